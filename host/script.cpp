@@ -1,0 +1,64 @@
+#include "script.h"
+
+namespace host {
+
+CommandLine ParseCommandLine(const std::string& line) {
+  CommandLine out;
+  out.text = line;
+  while (!out.text.empty() && (out.text.back() == '\r' || out.text.back() == '\n')) {
+    out.text.pop_back();
+  }
+  const std::string& s = out.text;
+  size_t i = 0;
+  auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  while (i < s.size() && isBlank(s[i])) ++i;
+  if (i >= s.size() || s[i] == '#') return out;
+
+  std::vector<std::string> words;
+  while (i < s.size()) {
+    while (i < s.size() && isBlank(s[i])) ++i;
+    if (i >= s.size()) break;
+    std::string word;
+    bool any = false;
+    while (i < s.size() && !isBlank(s[i])) {
+      if (s[i] == '"') {
+        any = true;
+        ++i;
+        bool closed = false;
+        while (i < s.size()) {
+          if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == '"' || s[i + 1] == '\\')) {
+            word.push_back(s[i + 1]);
+            i += 2;
+          } else if (s[i] == '"') {
+            closed = true;
+            ++i;
+            break;
+          } else {
+            word.push_back(s[i++]);
+          }
+        }
+        if (!closed) throw ScriptError("unterminated quote");
+      } else {
+        any = true;
+        word.push_back(s[i++]);
+      }
+    }
+    if (any) words.push_back(std::move(word));
+  }
+  out.empty = false;
+  out.name = words.front();
+  out.args.assign(words.begin() + 1, words.end());
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> KeyValues(const std::vector<std::string>& args) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& a : args) {
+    const size_t eq = a.find('=');
+    if (eq == std::string::npos || eq == 0) throw ScriptError("expected key=value: " + a);
+    out.emplace_back(a.substr(0, eq), a.substr(eq + 1));
+  }
+  return out;
+}
+
+}  // namespace host

@@ -1,0 +1,49 @@
+#pragma once
+// The entry points of ZLorvane.ezrq, as the host resolves them by name.
+//
+// Texts of the W variants are zero-terminated UTF-16; a null pointer counts as an empty text. The
+// W getters store the address of a constant text of the module, valid while the library is
+// loaded; the host must neither free nor change it. The other variants take zero-terminated UTF-8;
+// the plain getters return a new UTF-8 text allocated with malloc, which the host frees with free.
+// Errors raised inside an entry point are not trapped: they reach the host as C++ exceptions
+// (rtl::Exception and its kin from the shared platform library).
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+void CambiarTamanoW(const char16_t* pA, const char16_t* pB);
+void CambiarTamano(int32_t pA, int32_t pB);
+void CambiarAltura(int32_t pH);
+void getServerPublicTW(const char16_t** pOut);
+void getServerNameNetW(const char16_t** pOut);
+void getServerGuidNetW(const char16_t** pOut);
+uint32_t ZOpLoadDllW(const char16_t* p1, const char16_t* pProtocolo, const char16_t* pAlias,
+                     const char16_t* pServidor, const char16_t* pUsuario,
+                     const char16_t* pClave, const char16_t* pEmpresa,
+                     const char16_t* pParametros, const char16_t* pVersionFecha);
+char* getServerPublicT(void);
+char* getServerNameNet(void);
+char* getServerGuidNet(void);
+void ZOpUnLoadDll(void);
+uint32_t ZOpLoadDll(const char* p1, const char* pProtocolo, const char* pAlias,
+                    const char* pServidor, const char* pUsuario, const char* pClave,
+                    const char* pEmpresa, const char* pParametros, const char* pVersionFecha);
+
+#ifdef __cplusplus
+}
+
+// Types of the entry points, for dlsym.
+using TCambiarTamanoW = void (*)(const char16_t*, const char16_t*);
+using TCambiarTamano = void (*)(int32_t, int32_t);
+using TCambiarAltura = void (*)(int32_t);
+using TGetServerTextW = void (*)(const char16_t**);
+using TZOpLoadDllW = uint32_t (*)(const char16_t*, const char16_t*, const char16_t*,
+                                  const char16_t*, const char16_t*, const char16_t*,
+                                  const char16_t*, const char16_t*, const char16_t*);
+using TGetServerText = char* (*)();
+using TZOpUnLoadDll = void (*)();
+using TZOpLoadDll = uint32_t (*)(const char*, const char*, const char*, const char*, const char*,
+                                 const char*, const char*, const char*, const char*);
+#endif

@@ -1,0 +1,544 @@
+#include "rtl/format.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "rtl/exceptions.h"
+#include "rtl/strings.h"
+#include "rtl/variant.h"
+
+namespace rtl {
+namespace {
+
+FormatSettings LoadSettings() {
+  FormatSettings fs;
+  const char* env = std::getenv("LORVANE_FORMAT");
+  if (!env) return fs;
+  for (const std::string& item : SplitString(env, ';')) {
+    size_t eq = item.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = Trim(item.substr(0, eq));
+    std::string value = item.substr(eq + 1);
+    if (value.empty()) continue;
+    if (key == "date") {
+      fs.ShortDateFormat = value;
+      for (char c : value)
+        if (c != 'd' && c != 'm' && c != 'y') {
+          fs.DateSeparator = c;
+          break;
+        }
+    } else if (key == "decimal") {
+      fs.DecimalSeparator = value[0];
+    } else if (key == "thousands") {
+      fs.ThousandSeparator = value[0];
+    } else if (key == "currency") {
+      fs.CurrencyString = value;
+    }
+  }
+  return fs;
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// Decimal digits of |value| rounded half away from zero to `decimals` places.
+std::string FixedDigits(double value, int decimals) {
+  char buf[512];
+  // Nudge by a relative epsilon so 2.675 (stored as 2.67499999...) rounds as written.
+  double a = std::fabs(value);
+  double scale = std::pow(10.0, decimals);
+  double r = std::floor(a * scale * (1 + 4 * 2.220446049250313e-16) + 0.5) / scale;
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, r);
+  return buf;
+}
+
+}  // namespace
+
+FormatSettings& GetFormatSettings() {
+  static FormatSettings fs = LoadSettings();
+  return fs;
+}
+
+void SetFormatSettings(const FormatSettings& fs) { GetFormatSettings() = fs; }
+
+std::string IntToStr(int64_t value) { return std::to_string(value); }
+
+bool TryStrToInt(const std::string& text, int& out) {
+  std::string t = TrimLeft(text);
+  if (t.empty()) return false;
+  const char* p = t.c_str();
+  int base = 10;
+  bool neg = false;
+  if (*p == '+' || *p == '-') {
+    neg = *p == '-';
+    ++p;
+  }
+  if (*p == '$') {
+    base = 16;
+    ++p;
+  } else if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    base = 16;
+    p += 2;
+  }
+  if (*p == '\0') return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(p, &end, base);
+  if (errno != 0 || *end != '\0' || end == p) return false;
+  if (neg) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+int StrToInt(const std::string& text) {
+  int v;
+  if (!TryStrToInt(text, v)) throw EConvertError(Quote(text) + " is not a valid integer value");
+  return v;
+}
+
+int StrToIntDef(const std::string& text, int def) {
+  int v;
+  return TryStrToInt(text, v) ? v : def;
+}
+
+int64_t StrToInt64(const std::string& text) {
+  std::string t = TrimLeft(text);
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(t.c_str(), &end, 10);
+  if (t.empty() || errno != 0 || *end != '\0')
+    throw EConvertError(Quote(text) + " is not a valid integer value");
+  return v;
+}
+
+bool TryStrToFloat(const std::string& text, double& out, char decimalSeparator) {
+  std::string t = Trim(text);
+  if (t.empty()) return false;
+  std::string c;
+  c.reserve(t.size());
+  bool seenDigit = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    char ch = t[i];
+    if (ch == decimalSeparator) {
+      c.push_back('.');
+    } else if ((ch >= '0' && ch <= '9')) {
+      seenDigit = true;
+      c.push_back(ch);
+    } else if (ch == '+' || ch == '-' || ch == 'e' || ch == 'E') {
+      c.push_back(ch);
+    } else {
+      return false;
+    }
+  }
+  if (!seenDigit) return false;
+  errno = 0;
+  char* end = nullptr;
+  double v = std::strtod(c.c_str(), &end);
+  if (*end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+bool TryStrToFloat(const std::string& text, double& out) {
+  return TryStrToFloat(text, out, GetFormatSettings().DecimalSeparator);
+}
+
+double StrToFloat(const std::string& text) {
+  double v;
+  if (!TryStrToFloat(text, v))
+    throw EConvertError(Quote(text) + " is not a valid floating point value");
+  return v;
+}
+
+double StrToFloatDef(const std::string& text, double def) {
+  double v;
+  return TryStrToFloat(text, v) ? v : def;
+}
+
+std::string FloatToStr(double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15G", value);
+  std::string s = buf;
+  std::string out;
+  size_t e = s.find('E');
+  std::string mant = e == std::string::npos ? s : s.substr(0, e);
+  for (char& ch : mant)
+    if (ch == '.') ch = GetFormatSettings().DecimalSeparator;
+  out = mant;
+  if (e != std::string::npos) {
+    int exp = std::atoi(s.c_str() + e + 1);
+    out += "E" + std::to_string(exp);
+  }
+  return out;
+}
+
+std::string FormatFloat(const std::string& fullPattern, double value) {
+  // Sections: positive;negative;zero.
+  std::vector<std::string> sections;
+  {
+    std::string cur;
+    char q = 0;
+    for (char ch : fullPattern) {
+      if (q) {
+        if (ch == q) q = 0;
+        cur.push_back(ch);
+      } else if (ch == '"' || ch == '\'') {
+        q = ch;
+        cur.push_back(ch);
+      } else if (ch == ';') {
+        sections.push_back(cur);
+        cur.clear();
+      } else {
+        cur.push_back(ch);
+      }
+    }
+    sections.push_back(cur);
+  }
+  std::string pattern = sections[0];
+  bool useOwnSign = false;
+  if (value < 0 && sections.size() >= 2 && !sections[1].empty()) {
+    pattern = sections[1];
+    useOwnSign = true;
+  }
+  if (value == 0 && sections.size() >= 3 && !sections[2].empty()) pattern = sections[2];
+
+  const FormatSettings& fs = GetFormatSettings();
+  // Locate the digit placeholders.
+  size_t first = std::string::npos, last = std::string::npos, point = std::string::npos;
+  bool thousands = false;
+  {
+    char q = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+      char ch = pattern[i];
+      if (q) {
+        if (ch == q) q = 0;
+        continue;
+      }
+      if (ch == '"' || ch == '\'') {
+        q = ch;
+        continue;
+      }
+      if (ch == '0' || ch == '#') {
+        if (first == std::string::npos) first = i;
+        last = i;
+      } else if (ch == '.' && point == std::string::npos) {
+        point = i;
+        if (first == std::string::npos) first = i;
+        last = std::max(last == std::string::npos ? i : last, i);
+      } else if (ch == ',') {
+        thousands = true;
+      }
+    }
+  }
+  auto literal = [](const std::string& s) {
+    std::string out;
+    char q = 0;
+    for (char ch : s) {
+      if (q) {
+        if (ch == q)
+          q = 0;
+        else
+          out.push_back(ch);
+      } else if (ch == '"' || ch == '\'') {
+        q = ch;
+      } else {
+        out.push_back(ch);
+      }
+    }
+    return out;
+  };
+  if (first == std::string::npos) return literal(pattern);
+  const std::string prefix = literal(pattern.substr(0, first));
+  const std::string suffix = literal(pattern.substr(last + 1));
+  const std::string body = pattern.substr(first, last - first + 1);
+  int minInt = 0, minDec = 0, maxDec = 0;
+  {
+    size_t pt = point == std::string::npos ? std::string::npos : point - first;
+    for (size_t i = 0; i < body.size(); ++i) {
+      if (pt == std::string::npos || i < pt) {
+        if (body[i] == '0') ++minInt;
+      } else if (i > pt) {
+        if (body[i] == '0') {
+          ++minDec;
+          maxDec = static_cast<int>(i - pt);
+        } else if (body[i] == '#') {
+          maxDec = static_cast<int>(i - pt);
+        }
+      }
+    }
+  }
+  std::string digits = FixedDigits(value, maxDec);
+  std::string intPart = digits, decPart;
+  size_t dot = digits.find('.');
+  if (dot != std::string::npos) {
+    intPart = digits.substr(0, dot);
+    decPart = digits.substr(dot + 1);
+  }
+  while (static_cast<int>(decPart.size()) > minDec && !decPart.empty() && decPart.back() == '0')
+    decPart.pop_back();
+  if (intPart == "0" && minInt == 0) intPart.clear();
+  while (static_cast<int>(intPart.size()) < minInt) intPart.insert(intPart.begin(), '0');
+  if (thousands && intPart.size() > 3) {
+    std::string grouped;
+    int n = static_cast<int>(intPart.size());
+    for (int i = 0; i < n; ++i) {
+      if (i > 0 && (n - i) % 3 == 0) grouped.push_back(fs.ThousandSeparator);
+      grouped.push_back(intPart[i]);
+    }
+    intPart = grouped;
+  }
+  std::string number = intPart;
+  if (!decPart.empty()) number += fs.DecimalSeparator + decPart;
+  bool isZero = true;
+  for (char ch : digits)
+    if (ch >= '1' && ch <= '9') isZero = false;
+  std::string sign = (value < 0 && !useOwnSign && !isZero) ? "-" : "";
+  return prefix + sign + number + suffix;
+}
+
+std::string FormatDateTime(const std::string& pattern, TDateTime dt) {
+  const FormatSettings& fs = GetFormatSettings();
+  int y, m, d, h, n, s, ms;
+  DecodeDate(dt, y, m, d);
+  DecodeTime(dt, h, n, s, ms);
+  std::string out;
+  char buf[16];
+  size_t i = 0;
+  auto run = [&](char c) {
+    size_t k = i;
+    while (k < pattern.size() && (pattern[k] == c || pattern[k] == c - 32)) ++k;
+    return k - i;
+  };
+  while (i < pattern.size()) {
+    char c = pattern[i];
+    char lc = (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if (c == '"' || c == '\'') {
+      size_t e = pattern.find(c, i + 1);
+      if (e == std::string::npos) e = pattern.size();
+      out += pattern.substr(i + 1, e - i - 1);
+      i = e + 1;
+      continue;
+    }
+    if (lc == 'd' || lc == 'm' || lc == 'y' || lc == 'h' || lc == 'n' || lc == 's' || lc == 'z') {
+      size_t len = run(lc);
+      int v = 0;
+      switch (lc) {
+        case 'd': v = d; break;
+        case 'm': v = m; break;
+        case 'h': v = h; break;
+        case 'n': v = n; break;
+        case 's': v = s; break;
+        case 'z': v = ms; break;
+        case 'y': v = y; break;
+      }
+      if (lc == 'y') {
+        if (len <= 2)
+          std::snprintf(buf, sizeof buf, "%02d", y % 100);
+        else
+          std::snprintf(buf, sizeof buf, "%04d", y);
+      } else if (lc == 'z') {
+        std::snprintf(buf, sizeof buf, len >= 3 ? "%03d" : "%d", v);
+      } else {
+        std::snprintf(buf, sizeof buf, len >= 2 ? "%02d" : "%d", v);
+      }
+      out += buf;
+      i += len;
+      continue;
+    }
+    if (c == '/') {
+      out.push_back(fs.DateSeparator);
+    } else if (c == ':') {
+      out.push_back(fs.TimeSeparator);
+    } else {
+      out.push_back(c);
+    }
+    ++i;
+  }
+  return out;
+}
+
+std::string DateToStr(TDateTime dt) { return FormatDateTime(GetFormatSettings().ShortDateFormat, dt); }
+std::string TimeToStr(TDateTime dt) { return FormatDateTime(GetFormatSettings().LongTimeFormat, dt); }
+std::string DateTimeToStr(TDateTime dt) {
+  int h, n, s, ms;
+  DecodeTime(dt, h, n, s, ms);
+  if (h == 0 && n == 0 && s == 0 && ms == 0) return DateToStr(dt);
+  return DateToStr(dt) + " " + TimeToStr(dt);
+}
+
+bool TryStrToDate(const std::string& text, TDateTime& out) {
+  const FormatSettings& fs = GetFormatSettings();
+  // Order of the day, month and year from the short format.
+  std::string order;
+  for (char c : fs.ShortDateFormat) {
+    char lc = (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if ((lc == 'd' || lc == 'm' || lc == 'y') && order.find(lc) == std::string::npos)
+      order.push_back(lc);
+  }
+  if (order.size() != 3) order = "dmy";
+  std::string t = Trim(text);
+  int parts[3] = {0, 0, 0};
+  int digitsOf[3] = {0, 0, 0};
+  int count = 0;
+  size_t i = 0;
+  while (i < t.size() && count < 3) {
+    if (t[i] < '0' || t[i] > '9') return false;
+    int v = 0, nd = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+      v = v * 10 + (t[i] - '0');
+      if (++nd > 4) return false;
+      ++i;
+    }
+    parts[count] = v;
+    digitsOf[count] = nd;
+    ++count;
+    if (i < t.size()) {
+      if (count == 3) break;
+      if (t[i] != fs.DateSeparator && t[i] != '/' && t[i] != '-' && t[i] != '.') return false;
+      ++i;
+    }
+  }
+  if (i != t.size()) return false;
+  int d = 0, m = 0, y = 0;
+  if (count == 2) {
+    // Day and month of the current year.
+    int k = 0;
+    for (char c : order) {
+      if (c == 'y') continue;
+      (c == 'd' ? d : m) = parts[k++];
+    }
+    y = YearOf(Date());
+  } else if (count == 3) {
+    for (int k = 0; k < 3; ++k) {
+      if (order[k] == 'd') d = parts[k];
+      if (order[k] == 'm') m = parts[k];
+      if (order[k] == 'y') {
+        y = parts[k];
+        if (digitsOf[k] <= 2) y += y < 50 ? 2000 : 1900;
+      }
+    }
+  } else {
+    return false;
+  }
+  return TryEncodeDate(y, m, d, out);
+}
+
+TDateTime StrToDate(const std::string& text) {
+  TDateTime dt;
+  if (!TryStrToDate(text, dt)) throw EConvertError(Quote(text) + " is not a valid date");
+  return dt;
+}
+
+bool TryStrToDateTime(const std::string& text, TDateTime& out) {
+  std::string t = Trim(text);
+  size_t sp = t.find(' ');
+  std::string datePart = sp == std::string::npos ? t : t.substr(0, sp);
+  TDateTime date;
+  if (!TryStrToDate(datePart, date)) return false;
+  if (sp == std::string::npos) {
+    out = date;
+    return true;
+  }
+  std::string timePart = Trim(t.substr(sp + 1));
+  int h = 0, n = 0, s = 0;
+  char extra = 0;
+  int got = std::sscanf(timePart.c_str(), "%d:%d:%d%c", &h, &n, &s, &extra);
+  if (got < 2 || got > 3 || h < 0 || h > 23 || n < 0 || n > 59 || s < 0 || s > 59) return false;
+  out = date + EncodeTime(h, n, s, 0);
+  return true;
+}
+
+TDateTime StrToDateTime(const std::string& text) {
+  TDateTime dt;
+  if (!TryStrToDateTime(text, dt)) throw EConvertError(Quote(text) + " is not a valid date and time");
+  return dt;
+}
+
+std::string Format(const std::string& pattern, const std::vector<Variant>& args) {
+  std::string out;
+  size_t argIndex = 0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    char c = pattern[i];
+    if (c != '%') {
+      out.push_back(c);
+      continue;
+    }
+    if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+      out.push_back('%');
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    bool left = false;
+    if (j < pattern.size() && pattern[j] == '-') {
+      left = true;
+      ++j;
+    }
+    int width = 0;
+    while (j < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[j])))
+      width = width * 10 + (pattern[j++] - '0');
+    int prec = -1;
+    if (j < pattern.size() && pattern[j] == '.') {
+      prec = 0;
+      ++j;
+      while (j < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[j])))
+        prec = prec * 10 + (pattern[j++] - '0');
+    }
+    if (j >= pattern.size()) throw EConvertError("Format '" + pattern + "' invalid or incompatible with argument");
+    char type = static_cast<char>(std::tolower(static_cast<unsigned char>(pattern[j])));
+    if (argIndex >= args.size())
+      throw EConvertError("Format '" + pattern + "' invalid or incompatible with argument");
+    const Variant& a = args[argIndex++];
+    std::string piece;
+    switch (type) {
+      case 's':
+        piece = VarToStr(a);
+        if (prec >= 0) piece = Copy(piece, 1, prec);
+        break;
+      case 'd':
+        if (a.Type() != VarType::Integer && a.Type() != VarType::Boolean)
+          throw EConvertError("Format '" + pattern + "' invalid or incompatible with argument");
+        piece = std::to_string(a.AsInt64());
+        if (prec > 0 && static_cast<int>(piece.size()) < prec)
+          piece.insert(piece.begin(), prec - piece.size(), '0');
+        break;
+      case 'f':
+      case 'n': {
+        if (!a.IsNumeric()) throw EConvertError("Format '" + pattern + "' invalid or incompatible with argument");
+        int p = prec < 0 ? 2 : prec;
+        piece = FormatFloat(type == 'n' ? "#,##0." + std::string(p, '0') : "0." + std::string(p, '0'),
+                            a.AsDouble());
+        if (p == 0) piece = FormatFloat(type == 'n' ? "#,##0" : "0", a.AsDouble());
+        break;
+      }
+      case 'g':
+        if (!a.IsNumeric()) throw EConvertError("Format '" + pattern + "' invalid or incompatible with argument");
+        piece = FloatToStr(a.AsDouble());
+        break;
+      case 'x': {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(a.AsInt64()));
+        piece = buf;
+        break;
+      }
+      default:
+        throw EConvertError("Format '" + pattern + "' invalid or incompatible with argument");
+    }
+    int len = Length(piece);
+    if (len < width) {
+      std::string pad(width - len, ' ');
+      piece = left ? piece + pad : pad + piece;
+    }
+    out += piece;
+    i = j;
+  }
+  return out;
+}
+
+}  // namespace rtl
