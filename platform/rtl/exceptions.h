@@ -18,11 +18,14 @@ class Exception : public std::exception {
   std::string message_;
 };
 
-#define LORVANE_EXCEPTION_CLASS(Name, Base)                          \
-  class Name : public Base {                                         \
-   public:                                                           \
-    using Base::Base;                                                \
-    std::string ClassName() const override { return #Name; }        \
+// Declares an exception class that takes its base's constructors; Base may be qualified.
+#define LORVANE_EXCEPTION_CLASS(Name, Base)                    \
+  class Name : public Base {                                   \
+    using BaseType = Base;                                     \
+                                                               \
+   public:                                                     \
+    using BaseType::BaseType;                                  \
+    std::string ClassName() const override { return #Name; }  \
   }
 
 // The silent stop: the application's exception handler shows every exception but this one.
