@@ -1,0 +1,687 @@
+#include "sqlparser/vqBasicSQLParser.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "rtl/exceptions.h"
+#include "rtl/regex.h"
+#include "rtl/strings.h"
+
+namespace {
+
+const char* const kTokenKindNames[] = {
+    "stSymbol",
+    "stQuotedSymbol",
+    "stString",
+    "stDelimitier",
+    "stParameter",
+    "stNumber",
+    "stComment",
+    "stComma",
+    "stPeriod",
+    "stEQ",
+    "stLParen",
+    "stRParen",
+    "stOther",
+    "stPlaceHolder",
+    "stSubStatementEnd",
+    "stEnd",
+    "stFiredacConditionStart",
+    "stFiredacConditionEnd",
+};
+
+bool IsAsciiLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// Characters that continue a symbol.
+bool IsSymbolChar(char32_t c) {
+  return c == U'"' || c == U'$' || IsDigit(c) || IsAsciiLetter(c) || c == U'_' ||
+         (c >= 127 && c <= 255);
+}
+
+bool IsNumberChar(char32_t c) {
+  return c == U'+' || c == U'-' || c == U'.' || IsDigit(c) || c == U'E' || c == U'e';
+}
+
+std::string Utf8(char32_t c) { return rtl::CodePointToUtf8(c); }
+
+// Horizontal white space as the regular expressions' "\h" reads it.
+bool IsHSpace(char32_t c) {
+  return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || c == 0x180E ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Letter case folded as the regular expressions' caseless matching does for the keywords.
+char32_t FoldCase(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 32;
+  if (c == 0x017F) return U's';  // long s
+  if (c == 0x212A) return U'k';  // Kelvin sign
+  return c;
+}
+
+// The code point that starts at byte i of s, and its length in bytes (a broken sequence reads as
+// one byte).
+char32_t DecodeUtf8(std::string_view s, size_t i, size_t& len) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) {
+    len = 1;
+    return c;
+  }
+  size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  if (n == 1 || i + n > s.size()) {
+    len = 1;
+    return c;
+  }
+  char32_t cp = c & (0x7F >> n);
+  for (size_t k = 1; k < n; ++k) {
+    const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+    if ((cc & 0xC0) != 0x80) {
+      len = 1;
+      return c;
+    }
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  len = n;
+  return cp;
+}
+
+// Length in bytes of the keyword t matched caselessly at byte pos of s (before end); 0 if none.
+size_t TokenAt(std::string_view s, size_t pos, size_t end, std::string_view t) {
+  if (t.empty()) return 0;
+  size_t p = pos;
+  for (size_t k = 0; k < t.size();) {
+    if (p >= end) return 0;
+    size_t ls = 0, lt = 0;
+    const char32_t a = DecodeUtf8(s, p, ls);
+    const char32_t b = DecodeUtf8(t, k, lt);
+    if (FoldCase(a) != FoldCase(b) || p + ls > end) return 0;
+    p += ls;
+    k += lt;
+  }
+  return p - pos;
+}
+
+bool HSpaceAt(std::string_view s, size_t pos, size_t end, size_t& len) {
+  if (pos >= end) return false;
+  return IsHSpace(DecodeUtf8(s, pos, len)) && pos + len <= end;
+}
+
+// Breaks one line [ls, le) (no line feed in it) before the keyword, as AgregarSaltoLineaEnToken
+// says, appending the result to out.
+void BreakLine(std::string_view v, size_t ls, size_t le, std::string_view t, std::string& out) {
+  // The match runs from the line's first character to the last keyword that has horizontal
+  // white space right before it and at least one character before that white space.
+  size_t last = std::string_view::npos, lastLen = 0, lastH = 0;
+  bool prevH = false;
+  size_t prevStart = ls;
+  for (size_t p = ls; p < le;) {
+    size_t len = 0;
+    const char32_t c = DecodeUtf8(v, p, len);
+    if (prevH && prevStart > ls) {
+      if (size_t tl = TokenAt(v, p, le, t)) {
+        last = p;
+        lastLen = tl;
+        lastH = prevStart;
+      }
+    }
+    prevH = IsHSpace(c);
+    prevStart = p;
+    p += len;
+  }
+  if (last == std::string_view::npos) {
+    out.append(v, ls, le - ls);
+    return;
+  }
+  const size_t mEnd = last + lastLen;
+  // A line that holds two hyphens before the white space of its last keyword stays whole.
+  if (v.substr(ls, lastH - ls).find("--") != std::string_view::npos) {
+    out.append(v, ls, le - ls);
+    return;
+  }
+  // "([^\n])\h+(T)" -> "$1", CRLF, "$2" over the match, left to right, without overlaps.
+  size_t copied = ls;
+  size_t p = ls;
+  while (p < mEnd) {
+    size_t len = 0;
+    DecodeUtf8(v, p, len);
+    size_t q = p + len, hl = 0;
+    if (HSpaceAt(v, q, mEnd, hl)) {
+      while (HSpaceAt(v, q, mEnd, hl)) q += hl;
+      if (size_t tl = TokenAt(v, q, mEnd, t)) {
+        out.append(v, copied, p + len - copied);
+        out += "\r\n";
+        out.append(v, q, tl);
+        copied = q + tl;
+        p = copied;
+        continue;
+      }
+      p = q;
+      continue;
+    }
+    p += len;
+  }
+  out.append(v, copied, le - copied);
+}
+
+// String literals and quoted names are taken out of the text before it is normalised and put
+// back afterwards, so a search value keeps its blanks, letters and case. Each one's inside is
+// replaced by a marker that no rule of the normaliser touches.
+struct ProtectedText {
+  std::string text;
+  std::string marker;  // a private-use character that does not occur in the input
+  std::vector<std::string> saved;
+};
+
+}  // namespace
+
+const char* TokenKindName(TvqSQLToken kind) {
+  int k = static_cast<int>(kind);
+  if (k < 0 || k > static_cast<int>(stFiredacConditionEnd)) return "stUnknown";
+  return kTokenKindNames[k];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quote table
+
+TvqSQLQuoteInfoItem& TvqSQLQuoteInfoCollection::Add() {
+  items_.push_back(std::make_unique<TvqSQLQuoteInfoItem>());
+  return *items_.back();
+}
+
+TvqSQLQuoteInfoItem& TvqSQLQuoteInfoCollection::Insert(int Index) {
+  if (Index < 0 || Index > Count())
+    throw rtl::EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  auto it = items_.insert(items_.begin() + Index, std::make_unique<TvqSQLQuoteInfoItem>());
+  return **it;
+}
+
+void TvqSQLQuoteInfoCollection::Delete(int Index) {
+  if (Index < 0 || Index >= Count())
+    throw rtl::EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  items_.erase(items_.begin() + Index);
+}
+
+TvqSQLQuoteInfoItem& TvqSQLQuoteInfoCollection::Items(int Index) const {
+  if (Index < 0 || Index >= Count())
+    throw rtl::EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  return *items_[Index];
+}
+
+void TvqSQLQuoteInfoCollection::SetItems(int Index, const TvqSQLQuoteInfoItem& Value) {
+  Items(Index) = Value;
+}
+
+void TvqSQLQuoteInfoCollection::Assign(const TvqSQLQuoteInfoCollection& Source) {
+  if (&Source == this) return;
+  std::vector<std::unique_ptr<TvqSQLQuoteInfoItem>> copy;
+  copy.reserve(Source.items_.size());
+  for (const auto& item : Source.items_)
+    copy.push_back(std::make_unique<TvqSQLQuoteInfoItem>(*item));
+  items_ = std::move(copy);
+}
+
+const TvqSQLQuoteInfoItem* TvqSQLQuoteInfoCollection::FindStart(char32_t c) const {
+  for (const auto& item : items_)
+    if (item->StartDelimitier == c) return item.get();
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tokenizer
+
+TvqBasicSQLParser::TvqBasicSQLParser(void* AOwner)
+    : owner_(AOwner),
+      sqlText_(std::make_unique<rtl::TStringList>()),
+      symbolQuotes_(std::make_unique<TvqSQLQuoteInfoCollection>(this)) {
+  sqlText_->OnChange = [this](rtl::TStringList&) { SQLTextChanged(); };
+  symbolQuotes_->Add() = TvqSQLQuoteInfoItem(U'"', U'"', qtSymbol);
+  symbolQuotes_->Add() = TvqSQLQuoteInfoItem(U'\'', U'\'', qtString);
+}
+
+TvqBasicSQLParser::~TvqBasicSQLParser() { sqlText_->OnChange = nullptr; }
+
+void TvqBasicSQLParser::SetText(const std::string& Value) {
+  if (Value == text_) return;
+  text_ = FixSQLtext(Value);
+  sqlText_->SetText(text_);
+  Reset();
+}
+
+void TvqBasicSQLParser::SetRawText(const std::string& Value) {
+  auto handler = std::move(sqlText_->OnChange);
+  sqlText_->OnChange = nullptr;
+  try {
+    sqlText_->SetText(Value);
+  } catch (...) {
+    sqlText_->OnChange = std::move(handler);
+    throw;
+  }
+  sqlText_->OnChange = std::move(handler);
+  text_ = Value;
+  Reset();
+}
+
+void TvqBasicSQLParser::SetSQLText(const rtl::TStringList& Value) {
+  const std::string given = Value.Text();
+  if (sqlText_->Text() == given) return;
+  // The caller's list stays as it is: the normalised text goes to a copy.
+  rtl::TStringList normalised;
+  normalised.SetText(FixSQLtext(given));
+  text_ = normalised.Text();
+  sqlText_->Assign(normalised);
+  Reset();
+}
+
+void TvqBasicSQLParser::SQLTextChanged() {
+  const std::string lines = sqlText_->Text();
+  if (text_ != lines) text_ = FixSQLtext(lines);
+}
+
+void TvqBasicSQLParser::Reset() {
+  // The scan works on its own copy, so a later change of Text never leaves it on a stale buffer.
+  chars_ = text_;
+  SourcePtr = 0;
+  token_ = stSymbol;
+  tokenCount_ = 0;
+  NextToken();
+}
+
+void TvqBasicSQLParser::DoTokenParsed() {
+  ++tokenCount_;
+  if (OnTokenParsed) OnTokenParsed(*this);
+}
+
+char32_t TvqBasicSQLParser::At(size_t pos) const {
+  if (pos >= chars_.size()) return U'\0';
+  size_t len = 0;
+  return DecodeUtf8(chars_, pos, len);
+}
+
+size_t TvqBasicSQLParser::After(size_t pos) const {
+  if (pos >= chars_.size()) return pos;
+  size_t len = 0;
+  DecodeUtf8(chars_, pos, len);
+  return pos + len;
+}
+
+std::string TvqBasicSQLParser::PeekAlphanumerics(int N) const {
+  std::string out;
+  for (size_t p = After(CurrentPos); p < chars_.size() && chars_[p] != '\0'; p = After(p)) {
+    char32_t c = At(p);
+    if (IsAsciiLetter(c) || IsDigit(c)) {
+      out.push_back(static_cast<char>(c));
+      if (static_cast<int>(out.size()) >= N) break;
+    }
+  }
+  return out;
+}
+
+TvqSQLToken TvqBasicSQLParser::NextToken() {
+  if (token_ == stEnd) rtl::Abort();
+  tokenString_.clear();
+  tokenQuoted_ = false;
+  undouble_ = false;
+  startQuote_ = U' ';
+  endQuote_ = U' ';
+  CurrentPos = SourcePtr;
+  TokenStart = SourcePtr;
+  TokenEnd = kNoPos;
+
+  const char32_t c = At(CurrentPos);
+  TvqSQLToken kind;
+  if (c == U'\0') {
+    kind = stEnd;
+  } else if (c <= 32) {
+    kind = ScanBlanks();
+  } else if (IsAsciiLetter(c) || c == U'_' || c == U'$' || (c >= 127 && c <= 255)) {
+    kind = ScanSymbol();
+  } else if (IsDigit(c)) {
+    kind = ScanNumber();
+  } else if (c == U':') {
+    kind = At(After(CurrentPos)) == U':' ? ScanSymbol() : ScanParameter();
+  } else if (c == U'(' || c == U')' || c == U',' || c == U'.' || c == U'=') {
+    kind = ScanSpecialChar();
+  } else if (c == U'-') {
+    if (At(After(CurrentPos)) == U'-') {
+      kind = ScanLineComment();
+    } else {
+      std::string next = PeekAlphanumerics(1);
+      kind = (!next.empty() && IsDigit(static_cast<unsigned char>(next[0]))) ? ScanNumber()
+                                                                             : ScanOther();
+    }
+  } else if (c == U'/') {
+    char32_t n = At(After(CurrentPos));
+    kind = n == U'/' ? ScanLineComment() : n == U'*' ? ScanBlockComment() : ScanOther();
+  } else if (c == U'{') {
+    std::string pair = rtl::UpperCase(rtl::Trim(PeekAlphanumerics(2)));
+    kind = (pair == "IF" || pair == "FI") ? ScanFiredacCondition(pair) : ScanOther();
+  } else if (symbolQuotes_->FindStart(c)) {
+    kind = ScanQuoted();
+  } else if (c == U'#') {
+    kind = ScanSymbol();
+  } else {
+    kind = ScanOther();
+  }
+
+  SourcePtr = CurrentPos;
+  if (TokenEnd == kNoPos) TokenEnd = CurrentPos;
+  std::string_view piece(chars_.data() + TokenStart, TokenEnd - TokenStart);
+  if (undouble_) {
+    const std::string quote = Utf8(endQuote_);
+    std::string single;
+    for (size_t k = 0; k < piece.size();) {
+      if (piece.compare(k, quote.size(), quote) == 0) {
+        single += quote;
+        k += quote.size();
+        if (piece.compare(k, quote.size(), quote) == 0) k += quote.size();
+        continue;
+      }
+      single.push_back(piece[k++]);
+    }
+    tokenString_ = std::move(single);
+  } else {
+    tokenString_.assign(piece);
+  }
+  token_ = kind;
+  DoTokenParsed();
+  return kind;
+}
+
+TvqSQLToken TvqBasicSQLParser::ScanBlanks() {
+  while (CurrentPos < chars_.size() && chars_[CurrentPos] >= 1 && chars_[CurrentPos] <= 32)
+    ++CurrentPos;
+  return stDelimitier;
+}
+
+TvqSQLToken TvqBasicSQLParser::ScanSymbol() {
+  CurrentPos = After(CurrentPos);
+  while (IsSymbolChar(At(CurrentPos))) CurrentPos = After(CurrentPos);
+  return stSymbol;
+}
+
+TvqSQLToken TvqBasicSQLParser::ScanNumber() {
+  CurrentPos = After(CurrentPos);
+  while (IsNumberChar(At(CurrentPos))) ++CurrentPos;
+  return stNumber;
+}
+
+TvqSQLToken TvqBasicSQLParser::ScanLineComment() {
+  CurrentPos += 2;
+  for (char32_t c = At(CurrentPos); c != U'\0' && c != U'\r' && c != U'\n'; c = At(CurrentPos))
+    CurrentPos = After(CurrentPos);
+  return stComment;
+}
+
+TvqSQLToken TvqBasicSQLParser::ScanBlockComment() {
+  CurrentPos += 2;
+  while (At(CurrentPos) != U'\0') {
+    CurrentPos = After(CurrentPos);
+    // Both characters are plain ASCII, so the two bytes before the position are enough.
+    if (chars_[CurrentPos - 2] == '*' && chars_[CurrentPos - 1] == '/') break;
+  }
+  return stComment;
+}
+
+TvqSQLToken TvqBasicSQLParser::ScanOther() {
+  CurrentPos = After(CurrentPos);
+  return stOther;
+}
+
+TvqSQLToken TvqBasicSQLParser::ScanParameter() {
+  ++CurrentPos;
+  TokenStart = CurrentPos;
+  const char32_t c = At(CurrentPos);
+  if (c <= 32 || c == U',') {
+    TokenEnd = CurrentPos;
+  } else if (c == U'"' || c == U'\'') {
+    ScanQuoted();
+  } else {
+    ScanSymbol();
+  }
+  return stParameter;
+}
+
+TvqSQLToken TvqBasicSQLParser::ScanSpecialChar() {
+  const char32_t c = At(CurrentPos);
+  TvqSQLToken kind;
+  switch (c) {
+    case U'(':
+      kind = stLParen;
+      break;
+    case U')':
+      kind = stRParen;
+      break;
+    case U',':
+      kind = stComma;
+      break;
+    case U'.':
+      kind = stPeriod;
+      break;
+    case U'=':
+      kind = stEQ;
+      break;
+    default:
+      throw rtl::Exception("Char \"" + Utf8(c) +
+                           "\" is treated as speacial char but it's type is unknown");
+  }
+  ++CurrentPos;
+  return kind;
+}
+
+TvqSQLToken TvqBasicSQLParser::ScanQuoted() {
+  const char32_t c = At(CurrentPos);
+  const TvqSQLQuoteInfoItem* info = symbolQuotes_->FindStart(c);
+  if (!info) throw rtl::Exception("Quote " + Utf8(c) + " is not defined in the quote table");
+  if (info->QuotedIdentifierType == qtUnknown)
+    throw rtl::Exception("The type of quote " + Utf8(info->StartDelimitier) + "<text>" +
+                         Utf8(info->EndDelimitier) + " is unknown");
+  const char32_t endQuote = info->EndDelimitier;
+  size_t p = After(CurrentPos);
+  const size_t start = p;
+  bool doubled = false;
+  for (;;) {
+    char32_t k = At(p);
+    if (k == U'\0')
+      throw rtl::Exception("No end quote (" + Utf8(endQuote) +
+                           ") found in SQL text for start quote (" + Utf8(info->StartDelimitier) +
+                           ")");
+    if (k == endQuote) {
+      // A doubled end quote belongs to the text.
+      if (At(After(p)) == endQuote) {
+        doubled = true;
+        p = After(After(p));
+        continue;
+      }
+      break;
+    }
+    p = After(p);
+  }
+  // Only now that the token is sure is the scan state changed.
+  startQuote_ = c;
+  endQuote_ = endQuote;
+  TokenStart = start;
+  TokenEnd = p;
+  CurrentPos = After(p);
+  tokenQuoted_ = true;
+  undouble_ = doubled;
+  return info->QuotedIdentifierType == qtSymbol ? stQuotedSymbol : stString;
+}
+
+TvqSQLToken TvqBasicSQLParser::ScanFiredacCondition(const std::string& pair) {
+  TvqSQLToken kind = pair == "IF" ? stFiredacConditionStart : stFiredacConditionEnd;
+  for (int k = 0; k < 3 && At(CurrentPos) != U'\0'; ++k) CurrentPos = After(CurrentPos);
+  while (At(CurrentPos) != U'\0') {
+    CurrentPos = After(CurrentPos);
+    if (chars_[CurrentPos - 1] == '}') break;
+  }
+  return kind;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Normaliser
+
+bool TvqBasicSQLParser::regexMatch(std::string_view Value, std::string_view Pattern) {
+  return rtl::RegexIsMatch(Value, Pattern, rtl::roIgnoreCase | rtl::roMultiLine);
+}
+
+std::string TvqBasicSQLParser::regexReplace(std::string_view Value, std::string_view Pattern,
+                                            std::string_view Replacement) {
+  return rtl::RegexReplace(Value, Pattern, Replacement,
+                           rtl::roIgnoreCase | rtl::roMultiLine | rtl::roSingleLine);
+}
+
+std::string TvqBasicSQLParser::regexUpperCase(std::string_view Value, std::string_view Ident) {
+  const std::string ident = rtl::Trim(Ident);
+  return regexReplace(Value, "\\b" + rtl::LowerCase(ident) + "\\b", rtl::UpperCase(ident));
+}
+
+std::string TvqBasicSQLParser::AgregarSaltoLineaEnToken(std::string_view Value,
+                                                        std::string_view TokenString) {
+  // Line by line rather than by a pattern over the whole text: the pattern's search is quadratic
+  // on long lines. Each line is broken at its own place.
+  std::string out;
+  out.reserve(Value.size() + 64);
+  size_t ls = 0;
+  for (;;) {
+    size_t le = Value.find('\n', ls);
+    if (le == std::string_view::npos) le = Value.size();
+    if (le > ls) BreakLine(Value, ls, le, TokenString, out);
+    if (le == Value.size()) break;
+    out.push_back('\n');
+    ls = le + 1;
+  }
+  return out;
+}
+
+std::string TvqBasicSQLParser::LimpiarSaltosDeLineaContinuos(std::string_view Value) {
+  std::string result = rtl::Trim(Value);
+  while (regexMatch(result, "(\\n\\s*\\n|\\r\\s*\\r|\\r\\n\\s*\\r\\n|\\n\\r\\s*\\n\\r)")) {
+    result = regexReplace(result, "\\r\\n\\s*\\r\\n", "\r\n");
+    result = regexReplace(result, "\\r\\s*\\r", "\r");
+    result = regexReplace(result, "\\n\\s*\\n", "\n");
+  }
+  return result;
+}
+
+std::string TvqBasicSQLParser::LimpiarSaltoDeLineaInicioFinal(std::string_view Value) {
+  std::string result = rtl::Trim(Value);
+  result = regexReplace(result, "^(\\n|\\r|\\r\\n|\\n\\r)", "");
+  result = regexReplace(result, "(\\n|\\r|\\r\\n|\\n\\r)\\z", "");
+  return result;
+}
+
+std::string TvqBasicSQLParser::IdentificadoresEnMayusculas(std::string_view Value) {
+  static const char* const kWords[] = {
+      "SELECT", "DISTINCT", "AS",      "COALESCE", "SUM",   "MAX",  "COUNT",   "CASE",
+      "FROM",   "INNER",    "LEFT",    "RIGHT",    "OUTER", "JOIN", "ON",      "WHERE",
+      "AND",    "OR",       "BETWEEN", "ORDER BY", "ASC",   "DESC", "GROUP BY"};
+  std::string result(Value);
+  for (const char* w : kWords) result = regexUpperCase(result, w);
+  return result;
+}
+
+namespace {
+
+ProtectedText ProtectLiterals(std::string_view text,
+                              const std::vector<std::pair<size_t, size_t>>& ranges) {
+  ProtectedText p;
+  char32_t marker = 0xE000;
+  p.marker = rtl::CodePointToUtf8(marker);
+  while (marker < 0xF8FF && text.find(p.marker) != std::string_view::npos)
+    p.marker = rtl::CodePointToUtf8(++marker);
+  std::string out;
+  out.reserve(text.size());
+  size_t copied = 0;
+  for (const auto& [b, e] : ranges) {
+    out.append(text, copied, b - copied);
+    out += p.marker + std::to_string(p.saved.size()) + p.marker;
+    p.saved.emplace_back(text.substr(b, e - b));
+    copied = e;
+  }
+  out.append(text, copied, std::string_view::npos);
+  p.text = std::move(out);
+  return p;
+}
+
+std::string RestoreLiterals(const std::string& text, const ProtectedText& p) {
+  std::string out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  for (;;) {
+    size_t a = text.find(p.marker, pos);
+    if (a == std::string::npos) break;
+    size_t d = a + p.marker.size();
+    size_t b = text.find(p.marker, d);
+    if (b == std::string::npos) break;
+    size_t index = 0;
+    bool digits = b > d;
+    for (size_t k = d; k < b; ++k) {
+      if (text[k] < '0' || text[k] > '9') {
+        digits = false;
+        break;
+      }
+      index = index * 10 + static_cast<size_t>(text[k] - '0');
+    }
+    if (!digits || index >= p.saved.size()) {
+      out.append(text, pos, d - pos);
+      pos = d;
+      continue;
+    }
+    out.append(text, pos, a - pos);
+    out += p.saved[index];
+    pos = b + p.marker.size();
+  }
+  out.append(text, pos, std::string::npos);
+  return out;
+}
+
+}  // namespace
+
+std::string TvqBasicSQLParser::FixSQLtext(std::string_view Value) {
+  // The insides of literals and quoted names, as the tokenizer reads them with the default quotes.
+  // An unclosed quote ends the search: the rest is normalised as it stands.
+  ProtectedText prot;
+  if (Value.find_first_of("'\"") != std::string_view::npos) {
+    TvqBasicSQLParser scanner;
+    scanner.chars_ = std::string(Value);
+    scanner.SourcePtr = 0;
+    scanner.token_ = stSymbol;
+    std::vector<std::pair<size_t, size_t>> ranges;
+    try {
+      for (TvqSQLToken k = scanner.NextToken(); k != stEnd; k = scanner.NextToken()) {
+        if (scanner.tokenQuoted_ && scanner.TokenEnd > scanner.TokenStart)
+          ranges.emplace_back(scanner.TokenStart, scanner.TokenEnd);
+      }
+    } catch (const rtl::Exception&) {
+    }
+    if (!ranges.empty()) prot = ProtectLiterals(Value, ranges);
+  }
+  if (prot.saved.empty()) prot.text = std::string(Value);
+
+  const unsigned opts = rtl::roIgnoreCase | rtl::roMultiLine;
+  std::string r = rtl::RegexReplace(prot.text, "(\\S)(\\s{3,})", "$1\r\n$2", opts);
+  for (const char* kw : {"FROM", "INNER", "LEFT", "RIGHT", "WHERE", "ORDER", "GROUP", "HAVING"})
+    r = AgregarSaltoLineaEnToken(r, kw);
+  r = LimpiarSaltosDeLineaContinuos(r);
+  static const std::pair<const char*, const char*> kSteps[] = {
+      {"(\\s+)(\\,)", "$2"},
+      {"(\\,)\\h{2,}(\\S)", "$1 $2"},
+      {"(\\,)(\\S)", "$1 $2"},
+      {"(\\=)(\\S)", "$1 $2"},
+      {"(\\S)(\\=)", "$1 $2"},
+      {"(\\<\\>)(\\S)", "$1 $2"},
+      {"(\\S)(\\<\\>)", "$1 $2"},
+      {"(\\S)(\\{)", "$1 $2"},
+      {"(\\})(\\S)", "$1 $2"},
+      {"(\\()\\s", "$1"},
+      {"\\s(\\))", "$1"},
+      {"(\\))(\\S)", "$1 $2"},
+      {"(\\w+)\\s*(\\.)\\s*(\\w+)", "$1$2$3"},
+  };
+  for (const auto& [pattern, replacement] : kSteps)
+    r = rtl::RegexReplace(r, pattern, replacement, opts);
+  r = LimpiarSaltosDeLineaContinuos(r);
+  r = LimpiarSaltoDeLineaInicioFinal(r);
+  r = IdentificadoresEnMayusculas(r);
+  return prot.saved.empty() ? r : RestoreLiterals(r, prot);
+}

@@ -1,0 +1,82 @@
+// The module's own statements: the token texts laid end to end give back the normalised text,
+// and the normaliser leaves every literal as it was written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rtl/strings.h"
+#include "sqlparser/vqBasicSQLParser.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> CorpusFiles() {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(fs::path(LORVANE_TEST_DATA) / ".." / "corpus"))
+    if (e.path().extension() == ".sql") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// A token as it was written: quotes (a doubled end quote inside) and a parameter's colon back.
+std::string Written(const TvqBasicSQLParser& p) {
+  std::string s = p.TokenString();
+  if (p.TokenQuoted()) {
+    const std::string end = rtl::CodePointToUtf8(p.EndQuote());
+    s = rtl::CodePointToUtf8(p.StartQuote()) +
+        rtl::StringReplace(s, end, end + end, rtl::rfReplaceAll) + end;
+  }
+  if (p.TokenType() == stParameter) s = ":" + s;
+  return s;
+}
+
+std::vector<std::string> Literals(TvqBasicSQLParser& p) {
+  std::vector<std::string> out;
+  for (; p.TokenType() != stEnd; p.NextToken())
+    if (p.TokenQuoted()) out.push_back(Written(p));
+  return out;
+}
+
+TEST(Corpus, TokensGiveBackTheNormalisedText) {
+  const auto files = CorpusFiles();
+  ASSERT_GE(files.size(), 10u);
+  for (const auto& f : files) {
+    TvqBasicSQLParser p;
+    p.SetText(ReadFile(f));
+    ASSERT_FALSE(p.Text().empty()) << f;
+    std::string joined;
+    int tokens = 1;
+    for (; p.TokenType() != stEnd; p.NextToken(), ++tokens) joined += Written(p);
+    EXPECT_EQ(joined, p.Text()) << f;
+    EXPECT_EQ(p.TokenCount(), tokens) << f;
+  }
+}
+
+TEST(Corpus, LiteralsSurviveTheNormaliser) {
+  size_t seen = 0;
+  for (const auto& f : CorpusFiles()) {
+    const std::string raw = ReadFile(f);
+    TvqBasicSQLParser before, after;
+    before.SetRawText(raw);
+    after.SetText(raw);
+    const auto a = Literals(before);
+    EXPECT_EQ(a, Literals(after)) << f;
+    seen += a.size();
+  }
+  EXPECT_GT(seen, 5u);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "rtl/regex.h"
+#include "sqlparser/vqBasicSQLParser.h"
+
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\r\n" : "") + lines[i];
+  return out;
+}
+
+struct FixCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> expected;
+};
+
+TEST(FixSQLtext, LayoutTable) {
+  const FixCase cases[] = {
+      {"worked example",
+       "select a.cod_empl,b.nom_empl from nm_contr a inner join bi_emple b on "
+       "a.cod_empl=b.cod_empl where a.ind_acti<>'I' order by 1",
+       {"SELECT a.cod_empl, b.nom_empl", "FROM nm_contr a",
+        "INNER JOIN bi_emple b ON a.cod_empl = b.cod_empl", "WHERE a.ind_acti <> 'I'",
+        "ORDER BY 1"}},
+      {"comparison signs",
+       "SELECT x FROM t WHERE a>=1 AND b <> 2",
+       {"SELECT x", "FROM t", "WHERE a> = 1 AND b <> 2"}},
+      {"parentheses and commas",
+       "select count( * ) as n from t  where x in (1,2)",
+       {"SELECT COUNT(*) AS n", "FROM t", "WHERE x in (1, 2)"}},
+      {"two blanks stay", "select  a  ,  b   from t", {"SELECT  a, b", "FROM t"}},
+      {"keyword needs no word end", "SELECT a FROM ORDERS", {"SELECT a", "FROM", "ORDERS"}},
+      {"line with a comment stays whole",
+       "select a from t -- from x\r\nwhere b=1",
+       {"SELECT a FROM t -- FROM x", "WHERE b = 1"}},
+      {"having keeps its case",
+       "select a from t group by a having count(*)>1",
+       {"SELECT a", "FROM t", "GROUP BY a", "having COUNT(*) >1"}},
+      {"blank lines go", "select a\r\n\r\n\r\n  from t\n\n", {"SELECT a", "FROM t"}},
+      {"qualified names lose their blanks",
+       "select a . b , c. d from t",
+       {"SELECT a.b, c.d", "FROM t"}},
+      {"dialect markers get blanks",
+       "select{IF ORA}x{FI}from t",
+       {"SELECT {IF ORA} x {FI} FROM t"}},
+      {"empty", "", {""}},
+      {"all blank", " \r\n\t  \n", {""}},
+      // Literals and quoted names keep their inside as written.
+      {"keyword inside a literal",
+       "select 'x from y' as c from t",
+       {"SELECT 'x from y' AS c", "FROM t"}},
+      {"search value keeps its blanks",
+       "select a from t where n like 'juan   perez'",
+       {"SELECT a", "FROM t", "WHERE n like 'juan   perez'"}},
+      {"search value keeps its case",
+       "select a from t where n = 'señor'",
+       {"SELECT a", "FROM t", "WHERE n = 'señor'"}},
+      {"outside literals the word rules stay", "select señor from t", {"SELECT señOR", "FROM t"}},
+      {"doubled quote stays inside",
+       "select a from t where n = 'It''s a,b=c'",
+       {"SELECT a", "FROM t", "WHERE n = 'It''s a,b=c'"}},
+      {"quoted name", "select \"nom   from\" , b from t", {"SELECT \"nom   from\", b", "FROM t"}},
+      {"quoted parameter name",
+       "select a from t where x=:'p  where'",
+       {"SELECT a", "FROM t", "WHERE x = :'p  where'"}},
+      {"quote inside a comment is no literal",
+       "select a -- don't\r\nfrom t where b=1",
+       {"SELECT a -- don't", "FROM t", "WHERE b = 1"}},
+      {"unclosed quote is normalised as it stands",
+       "select a from t where b='x,y",
+       {"SELECT a", "FROM t", "WHERE b = 'x, y"}},
+      // A comment line that happens to hold the text of a later line is left alone, and the later
+      // line is broken at its own place.
+      {"comment line holding a later line",
+       "x -- b from t\nb from t",
+       {"x -- b FROM t\nb", "FROM t"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TvqBasicSQLParser::FixSQLtext(c.input), Lines(c.expected)) << c.name;
+  }
+}
+
+TEST(FixSQLtext, LiteralsComeBackExactly) {
+  // A literal with everything the rules touch; the text around it is normalised.
+  const std::string lit = "'  a , b = c <> {IF x} ( y ) from   where or\r\n\r\n z. w '";
+  const std::string out = TvqBasicSQLParser::FixSQLtext("select " + lit + "  as c from t");
+  EXPECT_EQ(out, "SELECT " + lit + "  AS c\r\nFROM t");
+}
+
+TEST(Normaliser, Helpers) {
+  EXPECT_EQ(TvqBasicSQLParser::regexUpperCase("order by a, order  by b, orders", " order by "),
+            "ORDER BY a, order  by b, orders");
+  EXPECT_TRUE(TvqBasicSQLParser::regexMatch("a\r\nWHERE x", "^where"));
+  EXPECT_FALSE(TvqBasicSQLParser::regexMatch("a where", "^where"));
+  EXPECT_EQ(TvqBasicSQLParser::regexReplace("a\nb", "a.b", "$0-"), "a\nb-");
+  EXPECT_EQ(TvqBasicSQLParser::LimpiarSaltosDeLineaContinuos("  a\r\n \r\n\r\nb\n\n\nc\r\r "),
+            "a\r\nb\nc");
+  EXPECT_EQ(TvqBasicSQLParser::LimpiarSaltoDeLineaInicioFinal("a\n\nb\n"), "a\nb");
+  EXPECT_EQ(TvqBasicSQLParser::IdentificadoresEnMayusculas("select distinct a as b from t "
+                                                           "where x is not null group by a"),
+            "SELECT DISTINCT a AS b FROM t WHERE x is not null GROUP BY a");
+}
+
+TEST(AgregarSaltoLineaEnToken, Examples) {
+  EXPECT_EQ(TvqBasicSQLParser::AgregarSaltoLineaEnToken("select a   from t from u", "FROM"),
+            "select a\r\nfrom t\r\nfrom u");
+  // The blank right before the keyword is taken by the match before it.
+  EXPECT_EQ(TvqBasicSQLParser::AgregarSaltoLineaEnToken("a FROM FROM", "FROM"), "a\r\nFROM FROM");
+  // The first character of a line is never the white space that is broken.
+  EXPECT_EQ(TvqBasicSQLParser::AgregarSaltoLineaEnToken(" FROM x\n  FROM y", "FROM"),
+            " FROM x\n \r\nFROM y");
+  EXPECT_EQ(TvqBasicSQLParser::AgregarSaltoLineaEnToken("a from b -- from c", "FROM"),
+            "a from b -- from c");
+  EXPECT_EQ(TvqBasicSQLParser::AgregarSaltoLineaEnToken("a from b --from c", "FROM"),
+            "a\r\nfrom b --from c");
+}
+
+// The rule as its patterns state it, applied at each match's own place.
+std::string ReferenceBreak(const std::string& value, const std::string& t) {
+  std::string result;
+  size_t copied = 0;
+  for (const auto& m : rtl::RegexMatches(value, "[^\\n].*\\h+" + t, rtl::roIgnoreCase)) {
+    result.append(value, copied, m.Offset() - copied);
+    if (rtl::RegexIsMatch(m.Value(), "[-]{2,}.*\\h+" + t, rtl::roIgnoreCase))
+      result += m.Value();
+    else
+      result += rtl::RegexReplace(m.Value(), "([^\\n])\\h+(" + t + ")", "$1\r\n$2",
+                                  rtl::roIgnoreCase | rtl::roMultiLine);
+    copied = m.Offset() + m.Length();
+  }
+  result.append(value, copied, std::string::npos);
+  return result;
+}
+
+TEST(AgregarSaltoLineaEnToken, AgreesWithThePatternsOnRandomTexts) {
+  const std::vector<std::string> pieces = {" ",        "\t", "  ",  "from", "FROM", "fRoM",
+                                           "x",        "-",  "--",  "\n",   "\r\n", "ſrom",
+                                           "\xc2\xa0", "f",  "rom", "ñ",    "a.b",  "'"};
+  std::mt19937 rng(20240611);
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    int len = 1 + static_cast<int>(rng() % 14);
+    for (int k = 0; k < len; ++k) text += pieces[rng() % pieces.size()];
+    ASSERT_EQ(TvqBasicSQLParser::AgregarSaltoLineaEnToken(text, "FROM"),
+              ReferenceBreak(text, "FROM"))
+        << "input: " << text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// lorvane-sql normalize and tokens, run as a program: exact output and exit status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+class SqlTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("lorvane-sql-test-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    fs::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+
+  // Runs the tool with args; stdin comes from the given text.
+  ToolRun Tool(const std::vector<std::string>& args, const std::string& input = "") {
+    const fs::path in = Write("stdin", input), out = dir_ / "stdout", err = dir_ / "stderr";
+    const std::string exe = std::string(LORVANE_BIN_DIR) + "/lorvane-sql";
+    std::vector<std::string> argv_s = {exe};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ToolRun r;
+    int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+      ADD_FAILURE() << "cannot start " << exe;
+      return r;
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.out = ReadFile(out);
+    r.err = ReadFile(err);
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(SqlTool, NormalizePrintsTheTextAndNothingElse) {
+  const std::string sql = "select a,b from t where n='x  y'";
+  const std::string expected = "SELECT a, b\r\nFROM t\r\nWHERE n = 'x  y'";
+  ToolRun fromStdin = Tool({"normalize"}, sql);
+  EXPECT_EQ(fromStdin.status, 0);
+  EXPECT_EQ(fromStdin.out, expected);
+  ToolRun fromFile = Tool({"normalize", Write("q.sql", sql).string()});
+  EXPECT_EQ(fromFile.status, 0);
+  EXPECT_EQ(fromFile.out, expected);
+}
+
+TEST_F(SqlTool, TokensOneLineEach) {
+  ToolRun r = Tool({"tokens"}, "select 'It''s\\' ,:p from\tt -- x");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "stSymbol\tSELECT\n"
+            "stDelimitier\t \n"
+            "stString\tIt's\\\\\n"
+            "stComma\t,\n"
+            "stDelimitier\t \n"
+            "stParameter\tp\n"
+            "stDelimitier\t\\r\\n\n"
+            "stSymbol\tFROM\n"
+            "stDelimitier\t\\t\n"
+            "stSymbol\tt\n"
+            "stDelimitier\t \n"
+            "stComment\t-- x\n"
+            "stEnd\t\n");
+}
+
+TEST_F(SqlTool, TokensRawTakesTheTextAsItStands) {
+  ToolRun r = Tool({"tokens", "--raw", Write("q.sql", "a>=1\r\n").string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "stSymbol\ta\nstOther\t>\nstEQ\t=\nstNumber\t1\nstDelimitier\t\\r\\n\nstEnd\t\n");
+}
+
+TEST_F(SqlTool, ExitStatus) {
+  ToolRun bad = Tool({"tokens"}, "select 'abc");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "No end quote (') found in SQL text for start quote (')\n");
+  EXPECT_EQ(Tool({}).status, 2);
+  EXPECT_EQ(Tool({"nonsense"}).status, 2);
+  EXPECT_EQ(Tool({"tokens", "--bogus"}).status, 2);
+  EXPECT_EQ(Tool({"normalize", (dir_ / "missing.sql").string()}).status, 2);
+}
+
+}  // namespace
