@@ -1,0 +1,957 @@
+#include "data/dataset.h"
+
+#include <algorithm>
+
+#include "data/datasource.h"
+#include "data/filter.h"
+#include "data/row_store.h"
+#include "rtl/exceptions.h"
+#include "rtl/strings.h"
+
+namespace data {
+
+namespace {
+
+// Restores a value when the scope ends, also on an exception.
+template <typename T>
+class Restore {
+ public:
+  Restore(T& target, T value) : target_(target), saved_(target) { target_ = std::move(value); }
+  ~Restore() { target_ = std::move(saved_); }
+  Restore(const Restore&) = delete;
+  Restore& operator=(const Restore&) = delete;
+
+ private:
+  T& target_;
+  T saved_;
+};
+
+std::vector<std::string> SplitNames(const std::string& names) {
+  std::vector<std::string> out;
+  for (auto& part : rtl::SplitString(names, ';')) {
+    std::string n = rtl::Trim(part);
+    if (!n.empty()) out.push_back(n);
+  }
+  return out;
+}
+
+void Fire(const DataSetNotifyEvent& event, TDataSet& ds) {
+  if (event) event(ds);
+}
+
+}  // namespace
+
+// Fills the store from a provider's rows, straight into the packed form.
+class StoreSink : public RowSink {
+ public:
+  explicit StoreSink(TDataSet& ds) : ds_(ds) {}
+  void Begin(const std::vector<FieldDef>& defs) override {
+    ds_.fieldDefs_ = defs;
+    ds_.CreateFieldsFromDefs(defs);
+    ds_.BindFieldsToStore();
+    const RowLayout& layout = ds_.store_->Layout();
+    map_.assign(layout.ColumnCount(), -1);
+    for (auto& f : ds_.fields_) {
+      if (f->storeColumn_ < 0) continue;
+      for (size_t i = 0; i < defs.size(); ++i) {
+        if (rtl::SameText(defs[i].name, f->FieldName())) {
+          map_[f->storeColumn_] = static_cast<int>(i);
+          if (defs[i].key) f->SetKey(true);
+          break;
+        }
+      }
+    }
+  }
+  void Row(const RowReader& row) override {
+    ds_.store_->Append(ds_.store_->Layout().Encode(row, map_));
+  }
+
+ private:
+  TDataSet& ds_;
+  std::vector<int> map_;
+};
+
+TDataSet::TDataSet(std::string name)
+    : name_(std::move(name)), store_(std::make_unique<RowStore>()) {}
+
+TDataSet::~TDataSet() {
+  for (TDataSource* s : std::vector<TDataSource*>(sources_)) s->DataSetDestroyed();
+  // Lookup fields of other datasets may point here; their owners clear them.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fields
+
+TField& TDataSet::AddField(FieldType type, const std::string& fieldName, int size, FieldKind kind) {
+  CheckInactive();
+  if (FindField(fieldName)) {
+    throw rtl::EDatabaseError(name_ + ": Duplicate field name '" + fieldName + "'");
+  }
+  auto f = std::make_unique<TField>(*this, type, fieldName, size, kind);
+  f->index_ = static_cast<int>(fields_.size());
+  fields_.push_back(std::move(f));
+  return *fields_.back();
+}
+
+TField& TDataSet::AddLookupField(FieldType type, const std::string& fieldName, int size,
+                                 TDataSet& lookupDataSet, const std::string& keyFields,
+                                 const std::string& lookupKeyFields,
+                                 const std::string& resultField) {
+  TField& f = AddField(type, fieldName, size, FieldKind::Lookup);
+  f.SetLookupDataSet(&lookupDataSet);
+  f.SetKeyFields(keyFields);
+  f.SetLookupKeyFields(lookupKeyFields);
+  f.SetLookupResultField(resultField);
+  return f;
+}
+
+void TDataSet::RemoveField(TField& field) {
+  CheckInactive();
+  auto it =
+      std::find_if(fields_.begin(), fields_.end(), [&](auto& p) { return p.get() == &field; });
+  if (it == fields_.end()) return;
+  fields_.erase(it);
+  for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = static_cast<int>(i);
+}
+
+void TDataSet::ClearFields() {
+  CheckInactive();
+  fields_.clear();
+}
+
+TField& TDataSet::Fields(int index) const {
+  if (index < 0 || index >= FieldCount()) {
+    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  }
+  return *fields_[index];
+}
+
+TField* TDataSet::FindField(std::string_view name) const {
+  for (auto& f : fields_) {
+    if (rtl::SameText(f->FieldName(), name)) return f.get();
+  }
+  return nullptr;
+}
+
+TField& TDataSet::FieldByName(std::string_view name) const {
+  TField* f = FindField(name);
+  if (!f) throw rtl::EDatabaseError(name_ + ": Field '" + std::string(name) + "' not found");
+  return *f;
+}
+
+std::vector<TField*> TDataSet::FieldList() const {
+  std::vector<TField*> out;
+  for (auto& f : fields_) out.push_back(f.get());
+  return out;
+}
+
+void TDataSet::CreateFieldsFromDefs(const std::vector<FieldDef>& defs) {
+  if (!fields_.empty()) return;  // persistent fields: columns without a field are ignored
+  for (const FieldDef& d : defs) {
+    if (FindField(d.name)) continue;
+    auto f = std::make_unique<TField>(*this, d.type, d.name, d.size, FieldKind::Data);
+    f->SetRequired(d.required);
+    f->SetKey(d.key);
+    f->persistent_ = false;
+    f->index_ = static_cast<int>(fields_.size());
+    fields_.push_back(std::move(f));
+  }
+  defaultFields_ = true;
+}
+
+void TDataSet::BindFieldsToStore() {
+  std::vector<StoreColumn> columns;
+  int calcSlots = 0;
+  for (auto& f : fields_) {
+    if (f->Kind() == FieldKind::Data) {
+      f->storeColumn_ = static_cast<int>(columns.size());
+      f->calcSlot_ = -1;
+      StoreColumn c;
+      c.type = f->DataType();
+      c.size = f->Size();
+      columns.push_back(c);
+    } else {
+      f->storeColumn_ = -1;
+      f->calcSlot_ = calcSlots++;
+    }
+  }
+  store_->Reset(RowLayout(columns));
+  calc_.assign(calcSlots, rtl::Variant::Null());
+  calcValid_ = false;
+}
+
+std::unique_ptr<RowSink> TDataSet::MakeSink() { return std::make_unique<StoreSink>(*this); }
+
+// ---------------------------------------------------------------------------------------------
+// State
+
+void TDataSet::CheckActive() const {
+  if (!Active())
+    throw rtl::EDatabaseError(name_ + ": Cannot perform this operation on a closed dataset");
+}
+
+void TDataSet::CheckInactive() const {
+  if (Active())
+    throw rtl::EDatabaseError(name_ + ": Cannot perform this operation on an open dataset");
+}
+
+void TDataSet::SetState(DataSetState state) {
+  if (state_ == state) return;
+  state_ = state;
+  Notify(DataEvent::UpdateState);
+}
+
+void TDataSet::SetActive(bool active) {
+  if (active) {
+    Open();
+  } else {
+    Close();
+  }
+}
+
+void TDataSet::InternalOpen() {
+  if (!keepRowsOnOpen_) {
+    CreateFieldsFromDefs(fieldDefs_);
+    BindFieldsToStore();
+  }
+}
+
+void TDataSet::InternalClose() { store_->Clear(); }
+
+void TDataSet::Open() {
+  if (Active()) return;
+  Fire(BeforeOpen, *this);
+  try {
+    InternalOpen();
+  } catch (...) {
+    store_->Clear();
+    if (defaultFields_) {
+      fields_.clear();
+      defaultFields_ = false;
+    }
+    throw;
+  }
+  modified_ = false;
+  buffer_.clear();
+  state_ = DataSetState::Browse;
+  RebuildView();
+  ResetCursor();
+  Notify(DataEvent::UpdateState);
+  Notify(DataEvent::DataSetChange);
+  Fire(AfterOpen, *this);
+  if (!IsEmpty()) Fire(AfterScroll, *this);
+}
+
+void TDataSet::Close() {
+  if (!Active()) return;
+  Fire(BeforeClose, *this);
+  buffer_.clear();
+  modified_ = false;
+  InternalClose();
+  view_.clear();
+  useView_ = false;
+  cursor_ = -1;
+  bof_ = eof_ = true;
+  calcValid_ = false;
+  SetState(DataSetState::Inactive);
+  if (defaultFields_) {
+    fields_.clear();
+    defaultFields_ = false;
+    Notify(DataEvent::LayoutChange);
+  }
+  Fire(AfterClose, *this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cursor and view
+
+int TDataSet::ViewCount() const {
+  return useView_ ? static_cast<int>(view_.size()) : store_->Count();
+}
+
+int TDataSet::ViewRecord(int position) const {
+  return useView_ ? static_cast<int>(view_[position]) : position;
+}
+
+int TDataSet::CurrentRecordIndex() const {
+  if (cursor_ < 0 || cursor_ >= ViewCount()) return -1;
+  return ViewRecord(cursor_);
+}
+
+int64_t TDataSet::CurrentRecordId() const {
+  int i = CurrentRecordIndex();
+  return i < 0 ? -1 : store_->At(i).id;
+}
+
+void TDataSet::SetCurrentByRecordIndex(int index) {
+  if (!useView_) {
+    cursor_ = index;
+    return;
+  }
+  for (size_t p = 0; p < view_.size(); ++p) {
+    if (static_cast<int>(view_[p]) == index) {
+      cursor_ = static_cast<int>(p);
+      return;
+    }
+  }
+}
+
+void TDataSet::ResetCursor() {
+  cursor_ = ViewCount() > 0 ? 0 : -1;
+  bof_ = true;
+  eof_ = ViewCount() == 0;
+  calcValid_ = false;
+}
+
+void TDataSet::RebuildView() {
+  useView_ = filtered_ && (filterExpr_ || OnFilterRecord);
+  view_.clear();
+  if (!useView_) return;
+  for (int i = 0; i < store_->Count(); ++i) {
+    if (RecordPasses(i)) view_.push_back(static_cast<uint32_t>(i));
+  }
+}
+
+void TDataSet::Resync(const TBookmark& keep) {
+  int oldCursor = cursor_;
+  RebuildView();
+  cursor_ = -1;
+  if (!keep.IsEmpty()) {
+    int index = store_->IndexOfId(static_cast<uint32_t>(keep.id));
+    if (index >= 0) SetCurrentByRecordIndex(index);
+  }
+  if (cursor_ < 0) cursor_ = std::min(std::max(oldCursor, 0), ViewCount() - 1);
+  if (ViewCount() == 0) {
+    cursor_ = -1;
+    bof_ = eof_ = true;
+  }
+  calcValid_ = false;
+}
+
+bool TDataSet::RecordPasses(int recordIndex) {
+  if (filterExpr_) {
+    const auto& names = filterExpr_->FieldNames();
+    std::vector<TField*> fields;
+    for (const auto& n : names) fields.push_back(FindField(n));
+    bool ok = filterExpr_->Evaluate([&](int i) -> rtl::Variant {
+      if (!fields[i]) throw rtl::EDatabaseError(name_ + ": Field '" + names[i] + "' not found");
+      return StoredValue(recordIndex, *fields[i]);
+    });
+    if (!ok) return false;
+  }
+  if (OnFilterRecord) {
+    Restore<DataSetState> st(state_, DataSetState::Filter);
+    Restore<int> rec(filterRecord_, recordIndex);
+    calcValid_ = false;
+    bool accept = true;
+    OnFilterRecord(*this, accept);
+    calcValid_ = false;
+    return accept;
+  }
+  return true;
+}
+
+bool TDataSet::IsEmpty() const {
+  if (state_ == DataSetState::Insert) return false;
+  return !Active() || ViewCount() == 0;
+}
+
+int TDataSet::RecordCount() const { return Active() ? ViewCount() : 0; }
+
+int TDataSet::RecNo() const {
+  if (state_ == DataSetState::Insert) return insertPosition_ + 1;
+  return cursor_ + 1;
+}
+
+void TDataSet::SetRecNo(int recNo) {
+  CheckActive();
+  MoveBy(recNo - RecNo());
+}
+
+void TDataSet::AfterMoveEvents() {
+  calcValid_ = false;
+  Notify(DataEvent::DataSetScroll);
+  Fire(AfterScroll, *this);
+}
+
+void TDataSet::First() {
+  CheckActive();
+  CheckBrowseMode();
+  Fire(BeforeScroll, *this);
+  cursor_ = ViewCount() > 0 ? 0 : -1;
+  bof_ = true;
+  eof_ = ViewCount() == 0;
+  AfterMoveEvents();
+}
+
+void TDataSet::Last() {
+  CheckActive();
+  CheckBrowseMode();
+  Fire(BeforeScroll, *this);
+  cursor_ = ViewCount() - 1;
+  eof_ = true;
+  bof_ = ViewCount() == 0;
+  AfterMoveEvents();
+}
+
+void TDataSet::Next() { MoveBy(1); }
+void TDataSet::Prior() { MoveBy(-1); }
+
+int TDataSet::MoveBy(int distance) {
+  CheckActive();
+  if (distance == 0) return 0;
+  CheckBrowseMode();
+  Fire(BeforeScroll, *this);
+  int count = ViewCount();
+  bof_ = eof_ = false;
+  int moved = 0;
+  if (count == 0) {
+    bof_ = eof_ = true;
+  } else {
+    int target = cursor_ + distance;
+    if (target >= count) {
+      target = count - 1;
+      eof_ = true;
+    } else if (target < 0) {
+      target = 0;
+      bof_ = true;
+    }
+    moved = target - cursor_;
+    cursor_ = target;
+  }
+  AfterMoveEvents();
+  return moved;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
+    Notify(DataEvent::CheckBrowseMode);
+    UpdateRecord();
+    if (modified_) {
+      Post();
+    } else {
+      Cancel();
+    }
+  }
+}
+
+void TDataSet::UpdateRecord() {
+  if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) {
+    throw rtl::EDatabaseError(name_ + ": Dataset not in edit or insert mode");
+  }
+  Notify(DataEvent::UpdateRecord);
+}
+
+void TDataSet::Edit() {
+  CheckActive();
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
+  if (IsEmpty()) {
+    Insert();
+    return;
+  }
+  if (!CanModify()) throw rtl::EDatabaseError(name_ + ": Cannot modify a read-only dataset");
+  Fire(BeforeEdit, *this);
+  const RowLayout& layout = store_->Layout();
+  const PackedRow& row = store_->At(CurrentRecordIndex()).row;
+  buffer_.resize(layout.ColumnCount());
+  for (int c = 0; c < layout.ColumnCount(); ++c) buffer_[c] = layout.Get(row, c);
+  modified_ = false;
+  SetState(DataSetState::Edit);
+  if (!calc_.empty()) ComputeCalc();
+  Notify(DataEvent::RecordChange);
+  Fire(AfterEdit, *this);
+}
+
+void TDataSet::Insert() { BeginInsertAppend(false); }
+void TDataSet::Append() { BeginInsertAppend(true); }
+
+void TDataSet::BeginInsertAppend(bool append) {
+  CheckActive();
+  CheckBrowseMode();
+  if (!CanModify()) throw rtl::EDatabaseError(name_ + ": Cannot modify a read-only dataset");
+  Fire(BeforeInsert, *this);
+  Fire(BeforeScroll, *this);
+  insertPosition_ = append || cursor_ < 0 ? ViewCount() : cursor_;
+  buffer_.assign(store_->Layout().ColumnCount(), rtl::Variant::Null());
+  for (auto& v : calc_) v = rtl::Variant::Null();
+  calcValid_ = true;
+  modified_ = false;
+  bof_ = eof_ = false;
+  SetState(DataSetState::Insert);
+  try {
+    Fire(OnNewRecord, *this);
+  } catch (...) {
+    buffer_.clear();
+    SetState(DataSetState::Browse);
+    Resync({});
+    Notify(DataEvent::DataSetChange);
+    throw;
+  }
+  modified_ = false;
+  if (!calc_.empty()) ComputeCalc();
+  Notify(DataEvent::DataSetChange);
+  Fire(AfterInsert, *this);
+  Fire(AfterScroll, *this);
+}
+
+void TDataSet::CheckRequired() {
+  for (auto& f : fields_) {
+    if (f->Kind() != FieldKind::Data || !f->Required() || f->ReadOnly()) continue;
+    if (buffer_[f->storeColumn_].IsNullOrEmpty()) {
+      f->FocusControl();
+      throw rtl::EDatabaseError("Field '" + f->DisplayLabel() + "' must have a value");
+    }
+  }
+}
+
+void TDataSet::Post() {
+  CheckActive();
+  UpdateRecord();
+  Fire(BeforePost, *this);
+  CheckRequired();
+  const RowLayout& layout = store_->Layout();
+  PackedRow row = layout.Encode(buffer_);
+  TBookmark keep;
+  if (state_ == DataSetState::Edit) {
+    StoredRecord& rec = store_->At(CurrentRecordIndex());
+    if (logChanges_ && rec.status == static_cast<uint8_t>(UpdateStatus::Unmodified)) {
+      store_->Originals()[rec.id] = std::move(rec.row);
+      rec.status = static_cast<uint8_t>(UpdateStatus::Modified);
+    }
+    rec.row = std::move(row);
+    keep.id = rec.id;
+  } else {
+    StoredRecord rec;
+    rec.row = std::move(row);
+    rec.id = store_->NextId();
+    rec.status =
+        static_cast<uint8_t>(logChanges_ ? UpdateStatus::Inserted : UpdateStatus::Unmodified);
+    keep.id = rec.id;
+    int index = store_->Count();
+    if (insertPosition_ < ViewCount()) index = ViewRecord(insertPosition_);
+    store_->InsertAt(index, std::move(rec));
+  }
+  buffer_.clear();
+  modified_ = false;
+  state_ = DataSetState::Browse;
+  Resync(keep);
+  bof_ = eof_ = false;
+  Notify(DataEvent::UpdateState);
+  Notify(DataEvent::DataSetChange);
+  Fire(AfterPost, *this);
+  AfterChangeStored();
+}
+
+void TDataSet::Cancel() {
+  if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+  Fire(BeforeCancel, *this);
+  bool wasInsert = state_ == DataSetState::Insert;
+  buffer_.clear();
+  modified_ = false;
+  state_ = DataSetState::Browse;
+  if (wasInsert) {
+    cursor_ = std::min(insertPosition_, ViewCount() - 1);
+    bof_ = cursor_ <= 0;
+    eof_ = ViewCount() == 0;
+  }
+  calcValid_ = false;
+  Notify(DataEvent::UpdateState);
+  Notify(DataEvent::DataSetChange);
+  Fire(AfterCancel, *this);
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (state_ == DataSetState::Insert) {
+    Cancel();
+    return;
+  }
+  if (IsEmpty())
+    throw rtl::EDatabaseError(name_ + ": Cannot perform this operation on an empty dataset");
+  if (!CanModify()) throw rtl::EDatabaseError(name_ + ": Cannot modify a read-only dataset");
+  Fire(BeforeDelete, *this);
+  Fire(BeforeScroll, *this);
+  int index = CurrentRecordIndex();
+  StoredRecord& rec = store_->At(index);
+  auto& originals = store_->Originals();
+  if (logChanges_ && rec.status != static_cast<uint8_t>(UpdateStatus::Inserted)) {
+    DeletedRecord d;
+    d.id = rec.id;
+    d.index = index;
+    auto it = originals.find(rec.id);
+    if (it != originals.end()) {
+      d.original = std::move(it->second);
+      originals.erase(it);
+    } else {
+      d.original = std::move(rec.row);
+    }
+    store_->Deleted().push_back(std::move(d));
+  } else {
+    originals.erase(rec.id);
+  }
+  store_->RemoveAt(index);
+  buffer_.clear();
+  modified_ = false;
+  int position = cursor_;
+  state_ = DataSetState::Browse;
+  RebuildView();
+  cursor_ = std::min(position, ViewCount() - 1);
+  bof_ = eof_ = ViewCount() == 0;
+  calcValid_ = false;
+  Notify(DataEvent::UpdateState);
+  Notify(DataEvent::DataSetChange);
+  Fire(AfterDelete, *this);
+  Fire(AfterScroll, *this);
+  AfterChangeStored();
+}
+
+UpdateStatus TDataSet::RecordUpdateStatus() const {
+  int i = CurrentRecordIndex();
+  if (!Active() || i < 0) return UpdateStatus::Unmodified;
+  if (state_ == DataSetState::Insert) return UpdateStatus::Inserted;
+  return static_cast<UpdateStatus>(store_->At(i).status);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field values
+
+rtl::Variant TDataSet::StoredValue(int recordIndex, const TField& field) const {
+  if (field.storeColumn_ < 0) return rtl::Variant::Null();
+  return store_->Layout().Get(store_->At(recordIndex).row, field.storeColumn_);
+}
+
+rtl::Variant TDataSet::ReadField(const TField& field) const {
+  if (validating_ == &field) return proposed_;
+  if (state_ == DataSetState::Inactive) return rtl::Variant::Null();
+  DataSetState st = inCalc_ ? stateBeforeCalc_ : state_;
+  if (st == DataSetState::Filter) {
+    if (field.storeColumn_ >= 0) return StoredValue(filterRecord_, field);
+    // Calculated fields of the row being filtered are not computed.
+    return rtl::Variant::Null();
+  }
+  if (field.storeColumn_ >= 0) {
+    if (st == DataSetState::Edit || st == DataSetState::Insert) {
+      return buffer_[field.storeColumn_];
+    }
+    int i = CurrentRecordIndex();
+    if (i < 0) return rtl::Variant::Null();
+    EnsureCalc();
+    return StoredValue(i, field);
+  }
+  if (field.calcSlot_ < 0) return rtl::Variant::Null();
+  if (st == DataSetState::Browse && CurrentRecordIndex() < 0) return rtl::Variant::Null();
+  EnsureCalc();
+  return calc_[field.calcSlot_];
+}
+
+rtl::Variant TDataSet::ReadOldValue(const TField& field) const {
+  if (field.storeColumn_ < 0) return ReadField(field);
+  int i = CurrentRecordIndex();
+  if (!Active() || i < 0 || state_ == DataSetState::Insert) return rtl::Variant::Null();
+  const StoredRecord& rec = store_->At(i);
+  if (rec.status == static_cast<uint8_t>(UpdateStatus::Inserted)) return rtl::Variant::Null();
+  auto it = store_->Originals().find(rec.id);
+  const PackedRow& row = it != store_->Originals().end() ? it->second : rec.row;
+  return store_->Layout().Get(row, field.storeColumn_);
+}
+
+void TDataSet::EnsureCalc() const {
+  if (calcValid_ || inCalc_ || calc_.empty()) return;
+  ComputeCalc();
+}
+
+void TDataSet::ComputeCalc() const {
+  auto* self = const_cast<TDataSet*>(this);
+  calcValid_ = true;
+  for (auto& v : calc_) v = rtl::Variant::Null();
+  Restore<bool> in(inCalc_, true);
+  Restore<DataSetState> before(stateBeforeCalc_, state_);
+  Restore<DataSetState> st(self->state_, DataSetState::Calc);
+  ComputeLookups();
+  if (OnCalcFields) OnCalcFields(*self);
+}
+
+void TDataSet::ComputeLookups() const {
+  for (auto& f : fields_) {
+    if (f->Kind() != FieldKind::Lookup || !f->LookupDataSet()) continue;
+    TDataSet& other = *f->LookupDataSet();
+    if (!other.Active()) continue;
+    auto keys = SplitNames(f->KeyFields());
+    rtl::VariantArray values;
+    for (auto& k : keys) values.push_back(FieldByName(k).Value());
+    rtl::Variant key = values.size() == 1 ? values[0] : rtl::Variant(values);
+    bool anyNull =
+        std::any_of(values.begin(), values.end(), [](auto& v) { return v.IsNullOrEmpty(); });
+    if (anyNull) continue;
+    rtl::Variant v = other.Lookup(f->LookupKeyFields(), key, f->LookupResultField());
+    calc_[f->calcSlot_] = v.IsNullOrEmpty() ? rtl::Variant::Null() : f->Coerce(v);
+  }
+}
+
+void TDataSet::WriteField(TField& field, const rtl::Variant& value) {
+  if (field.ReadOnly() && !inCalc_) {
+    throw rtl::EDatabaseError("Field '" + field.DisplayLabel() + "' cannot be modified");
+  }
+  CheckActive();
+  rtl::Variant v = field.Coerce(value);
+  if (field.calcSlot_ >= 0) {
+    if (inCalc_) {
+      calc_[field.calcSlot_] = std::move(v);
+      return;
+    }
+    if (state_ == DataSetState::Browse && CurrentRecordIndex() < 0) {
+      throw rtl::EDatabaseError(name_ + ": Cannot perform this operation on an empty dataset");
+    }
+    EnsureCalc();
+    if (field.OnValidate) {
+      Restore<const TField*> val(validating_, &field);
+      Restore<rtl::Variant> prop(proposed_, v);
+      field.OnValidate(field);
+    }
+    calc_[field.calcSlot_] = std::move(v);
+    if (field.OnChange) field.OnChange(field);
+    Notify(DataEvent::FieldChange, &field);
+    return;
+  }
+  if (inCalc_ || (state_ != DataSetState::Edit && state_ != DataSetState::Insert)) {
+    throw rtl::EDatabaseError(name_ + ": Dataset not in edit or insert mode");
+  }
+  if (field.OnValidate) {
+    Restore<const TField*> val(validating_, &field);
+    Restore<rtl::Variant> prop(proposed_, v);
+    field.OnValidate(field);
+  }
+  // A handler may have left edit state (a post or cancel of its own): the value goes nowhere.
+  if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+  buffer_[field.storeColumn_] = std::move(v);
+  modified_ = true;
+  if (autoCalcFields_ && !calc_.empty()) ComputeCalc();
+  try {
+    if (field.OnChange) field.OnChange(field);
+  } catch (...) {
+    Notify(DataEvent::FieldChange, &field);
+    throw;
+  }
+  Notify(DataEvent::FieldChange, &field);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search
+
+namespace {
+
+bool ValuesMatch(const rtl::Variant& stored, const rtl::Variant& key, FieldType type,
+                 LocateOptions options) {
+  if (key.IsNullOrEmpty()) return stored.IsNullOrEmpty();
+  if (stored.IsNullOrEmpty()) return false;
+  switch (type) {
+    case FieldType::FixedChar:
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Unknown: {
+      std::string a = rtl::TrimRight(stored.AsString());
+      std::string b = key.Type() == rtl::VarType::Text ? key.AsString() : rtl::VarToStr(key);
+      if (!options.partialKey) b = rtl::TrimRight(b);
+      if (options.caseInsensitive) {
+        a = rtl::AnsiUpperCase(a);
+        b = rtl::AnsiUpperCase(b);
+      }
+      if (options.partialKey) return a.compare(0, b.size(), b) == 0;
+      return a == b;
+    }
+    case FieldType::Boolean:
+      return stored.AsBoolean() == key.AsBoolean();
+    case FieldType::Blob:
+      return stored.AsString() == key.AsString();
+    default: {
+      double k = 0;
+      if (key.Type() == rtl::VarType::Text) {
+        try {
+          k = rtl::Variant(rtl::Trim(key.AsString())).AsDouble();
+        } catch (const rtl::Exception&) {
+          return false;
+        }
+      } else {
+        k = type == FieldType::DateTime ? key.AsDateTime() : key.AsDouble();
+      }
+      double s = type == FieldType::DateTime ? stored.AsDateTime() : stored.AsDouble();
+      return s == k;
+    }
+  }
+}
+
+}  // namespace
+
+bool TDataSet::MatchesAt(int recordIndex, const std::vector<TField*>& fields,
+                         const std::vector<rtl::Variant>& values, LocateOptions options) const {
+  const RowLayout& layout = store_->Layout();
+  const PackedRow& row = store_->At(recordIndex).row;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    rtl::Variant stored = layout.Get(row, fields[i]->storeColumn_);
+    if (!ValuesMatch(stored, values[i], fields[i]->DataType(), options)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+std::vector<rtl::Variant> KeyValues(const rtl::Variant& keyValues, size_t count) {
+  std::vector<rtl::Variant> values;
+  if (keyValues.IsArray()) {
+    values = keyValues.Array();
+  } else {
+    values.push_back(keyValues);
+  }
+  if (values.size() != count) {
+    throw rtl::EDatabaseError("The number of key values does not match the key fields");
+  }
+  return values;
+}
+
+}  // namespace
+
+bool TDataSet::Locate(const std::string& keyFields, const rtl::Variant& keyValues,
+                      LocateOptions options) {
+  CheckActive();
+  CheckBrowseMode();
+  std::vector<TField*> fields;
+  for (auto& n : SplitNames(keyFields)) {
+    TField& f = FieldByName(n);
+    if (f.storeColumn_ < 0) throw rtl::EDatabaseError(name_ + ": Field '" + n + "' is not stored");
+    fields.push_back(&f);
+  }
+  std::vector<rtl::Variant> values = KeyValues(keyValues, fields.size());
+  int count = ViewCount();
+  for (int p = 0; p < count; ++p) {
+    if (MatchesAt(ViewRecord(p), fields, values, options)) {
+      Fire(BeforeScroll, *this);
+      cursor_ = p;
+      bof_ = eof_ = false;
+      AfterMoveEvents();
+      return true;
+    }
+  }
+  return false;
+}
+
+rtl::Variant TDataSet::Lookup(const std::string& keyFields, const rtl::Variant& keyValues,
+                              const std::string& resultFields) {
+  CheckActive();
+  std::vector<TField*> fields;
+  for (auto& n : SplitNames(keyFields)) {
+    TField& f = FieldByName(n);
+    if (f.storeColumn_ < 0) throw rtl::EDatabaseError(name_ + ": Field '" + n + "' is not stored");
+    fields.push_back(&f);
+  }
+  std::vector<rtl::Variant> values = KeyValues(keyValues, fields.size());
+  std::vector<TField*> results;
+  for (auto& n : SplitNames(resultFields)) results.push_back(&FieldByName(n));
+  int count = ViewCount();
+  for (int p = 0; p < count; ++p) {
+    int index = ViewRecord(p);
+    if (!MatchesAt(index, fields, values, {})) continue;
+    if (results.size() == 1) return StoredValue(index, *results[0]);
+    rtl::VariantArray out;
+    for (TField* r : results) out.push_back(StoredValue(index, *r));
+    return rtl::Variant(std::move(out));
+  }
+  return rtl::Variant::Null();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bookmarks
+
+TBookmark TDataSet::GetBookmark() const {
+  TBookmark b;
+  if (state_ != DataSetState::Insert) b.id = CurrentRecordId();
+  return b;
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
+  if (bookmark.IsEmpty() || !Active()) return false;
+  int index = store_->IndexOfId(static_cast<uint32_t>(bookmark.id));
+  if (index < 0) return false;
+  if (!useView_) return true;
+  return std::find(view_.begin(), view_.end(), static_cast<uint32_t>(index)) != view_.end();
+}
+
+void TDataSet::GotoBookmark(const TBookmark& bookmark) {
+  CheckActive();
+  CheckBrowseMode();
+  if (!BookmarkValid(bookmark)) throw rtl::EDatabaseError(name_ + ": Record not found");
+  Fire(BeforeScroll, *this);
+  SetCurrentByRecordIndex(store_->IndexOfId(static_cast<uint32_t>(bookmark.id)));
+  bof_ = eof_ = false;
+  AfterMoveEvents();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filter
+
+void TDataSet::SetFilter(const std::string& filter) {
+  std::unique_ptr<FilterExpr> expr;
+  if (!rtl::Trim(filter).empty()) expr = FilterExpr::Parse(filter);
+  if (Active() && filtered_) CheckBrowseMode();
+  filter_ = filter;
+  filterExpr_ = std::move(expr);
+  if (Active() && filtered_) {
+    RebuildView();
+    First();
+  }
+}
+
+void TDataSet::SetFiltered(bool filtered) {
+  if (filtered == filtered_) return;
+  if (Active()) CheckBrowseMode();
+  filtered_ = filtered;
+  if (Active()) {
+    RebuildView();
+    First();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+void TDataSet::AttachDataSource(TDataSource* source) {
+  if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) {
+    sources_.push_back(source);
+  }
+}
+
+void TDataSet::DetachDataSource(TDataSource* source) {
+  sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+void TDataSet::DisableControls() { ++disableCount_; }
+
+void TDataSet::EnableControls() {
+  if (disableCount_ == 0) return;
+  if (--disableCount_ == 0 && pendingChange_) {
+    pendingChange_ = false;
+    DataEventToSources(DataEvent::UpdateState);
+    DataEventToSources(DataEvent::DataSetChange);
+  }
+}
+
+void TDataSet::Notify(DataEvent event, TField* field) {
+  if (disableCount_ > 0 && event != DataEvent::UpdateRecord &&
+      event != DataEvent::CheckBrowseMode && event != DataEvent::FocusControl) {
+    pendingChange_ = true;
+    return;
+  }
+  DataEventToSources(event, field);
+}
+
+void TDataSet::DataEventToSources(DataEvent event, TField* field) {
+  for (TDataSource* s : std::vector<TDataSource*>(sources_)) {
+    if (std::find(sources_.begin(), sources_.end(), s) != sources_.end())
+      s->DataEvent(event, field);
+  }
+}
+
+}  // namespace data

@@ -1,0 +1,122 @@
+// Data sources and the links of data-aware controls.
+#include "data/datasource.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/clientdataset.h"
+#include "rtl/exceptions.h"
+
+namespace data {
+namespace {
+
+struct Fixture {
+  TClientDataSet ds{"Cds"};
+  TDataSource source{"Dts"};
+  Fixture() {
+    ds.AddField(FieldType::String, "NOM", 10);
+    ds.AddField(FieldType::Integer, "NUM");
+    ds.CreateDataSet();
+    for (int i = 0; i < 2; ++i) {
+      ds.Append();
+      ds.FieldByName("NOM").SetAsString("n" + std::to_string(i));
+      ds.FieldByName("NUM").SetAsInteger(i);
+      ds.Post();
+    }
+    ds.First();
+  }
+};
+
+// An edit box: shows the field, keeps what the user types, writes it on post.
+struct EditBox {
+  TFieldDataLink link;
+  std::string text;
+  std::vector<std::string> log;
+  EditBox(TDataSource& source, const char* field) {
+    link.OnDataChange = [this](TField* f) {
+      text = f ? f->AsString() : "";
+      log.push_back("show " + text);
+    };
+    link.OnUpdateData = [this] { link.Field()->SetAsString(text); };
+    link.OnEditingChange = [this] { log.push_back(link.Editing() ? "editing" : "browsing"); };
+    link.OnActiveChange = [this] { log.push_back(link.Active() ? "active" : "inactive"); };
+    link.SetDataSource(&source);
+    link.SetFieldName(field);
+  }
+  void Type(const std::string& t) {
+    if (!link.Edit()) return;
+    text = t;
+    link.SetModified();
+  }
+};
+
+TEST(DataLink, ControlFollowsRecordAndWritesThroughTheLink) {
+  Fixture fx;
+  fx.source.SetDataSet(&fx.ds);
+  EditBox box(fx.source, "nom");
+  EXPECT_EQ(box.text, "n0");
+  fx.ds.Next();
+  EXPECT_EQ(box.text, "n1");
+  box.log.clear();
+  box.Type("nuevo");
+  EXPECT_EQ(fx.ds.State(), DataSetState::Edit);
+  EXPECT_EQ(fx.ds.FieldByName("NOM").AsString(), "n1");  // not written until the update
+  fx.ds.Post();
+  EXPECT_EQ(fx.ds.FieldByName("NOM").AsString(), "nuevo");
+  EXPECT_EQ(box.log, (std::vector<std::string>{"editing", "show n1", "show nuevo", "browsing",
+                                               "show nuevo"}));
+  // A write from code to another field does not disturb the control's pending value.
+  box.Type("otro");
+  fx.ds.FieldByName("NUM").SetAsInteger(9);
+  EXPECT_EQ(box.text, "otro");
+  fx.ds.Cancel();
+  EXPECT_EQ(box.text, "nuevo");
+  box.log.clear();
+  fx.ds.Close();
+  EXPECT_EQ(box.log, (std::vector<std::string>{"show ", "inactive"}));
+}
+
+TEST(DataSource, AutoEditEnabledAndRetargeting) {
+  Fixture fx;
+  TClientDataSet other("Other");
+  other.FieldDefs().push_back({"NOM", FieldType::String, 10});
+  other.CreateDataSet();
+  fx.source.SetDataSet(&fx.ds);
+  fx.source.SetAutoEdit(false);
+  EditBox box(fx.source, "NOM");
+  box.Type("x");
+  EXPECT_EQ(fx.ds.State(), DataSetState::Browse);
+  fx.source.SetAutoEdit(true);
+  int changes = 0;
+  fx.source.OnStateChange = [&](TDataSource&) { ++changes; };
+  fx.source.SetEnabled(false);
+  EXPECT_EQ(fx.source.State(), DataSetState::Inactive);
+  fx.source.SetEnabled(true);
+  EXPECT_EQ(changes, 2);
+  fx.source.SetDataSet(&other);
+  EXPECT_EQ(box.link.DataSet(), &other);
+  EXPECT_EQ(box.text, "");
+  {
+    TDataSource gone;
+    gone.SetDataSet(&other);
+  }  // a source freed first detaches itself
+  other.Append();
+  EXPECT_EQ(fx.source.State(), DataSetState::Insert);
+}
+
+TEST(DataLink, FocusControlReachesTheControlOfTheField) {
+  Fixture fx;
+  fx.source.SetDataSet(&fx.ds);
+  EditBox nom(fx.source, "NOM");
+  EditBox num(fx.source, "NUM");
+  int focused = 0;
+  num.link.OnFocus = [&] { ++focused; };
+  nom.link.OnFocus = [&] { focused += 10; };
+  fx.ds.FieldByName("NUM").FocusControl();
+  EXPECT_EQ(focused, 1);
+}
+
+}  // namespace
+}  // namespace data
