@@ -1,0 +1,184 @@
+#include "ui/component.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "rtl/exceptions.h"
+#include "rtl/strings.h"
+
+namespace ui {
+
+namespace {
+
+bool IsIdentifier(const std::string& s) {
+  if (s.empty()) return false;
+  auto letter = [](unsigned char c) { return std::isalpha(c) || c == '_'; };
+  if (!letter(static_cast<unsigned char>(s[0]))) return false;
+  return std::all_of(s.begin(), s.end(),
+                     [&](unsigned char c) { return letter(c) || std::isdigit(c); });
+}
+
+}  // namespace
+
+void ThrowNoOwner(const std::string& name) {
+  throw rtl::EInvalidOperation("Component " + name + " needs an owner");
+}
+
+TComponent::TComponent() = default;
+
+TComponent::~TComponent() {
+  destroying_ = true;
+  // Those who asked are told first, while this object can still be compared by address.
+  auto notifies = std::move(freeNotifies_);
+  for (TComponent* other : notifies) {
+    other->RemoveFreeNotification(this);
+    other->Notification(this, TOperation::Remove);
+  }
+  DestroyComponents();
+}
+
+void TComponent::SetName(const std::string& name) {
+  if (rtl::SameText(name, name_)) {
+    name_ = name;
+    return;
+  }
+  if (!name.empty() && !IsIdentifier(name))
+    throw rtl::EInvalidOperation("\"" + name + "\" is not a valid component name");
+  if (owner_ && !name.empty() && owner_->FindComponent(name))
+    throw rtl::EInvalidOperation("A component named " + name + " already exists");
+  name_ = name;
+}
+
+TComponent* TComponent::Components(int index) const {
+  if (index < 0 || index >= ComponentCount())
+    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return components_[index].get();
+}
+
+int TComponent::ComponentIndex() const {
+  if (!owner_) return -1;
+  for (int i = 0; i < owner_->ComponentCount(); ++i) {
+    if (owner_->components_[i].get() == this) return i;
+  }
+  return -1;
+}
+
+TComponent* TComponent::FindComponent(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  for (const auto& c : components_) {
+    if (rtl::SameText(c->Name(), name)) return c.get();
+  }
+  return nullptr;
+}
+
+TComponent* TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
+  if (!component) return nullptr;
+  if (component->owner_) throw rtl::EInvalidOperation("Component already has an owner");
+  if (!component->Name().empty() && FindComponent(component->Name()))
+    throw rtl::EInvalidOperation("A component named " + component->Name() + " already exists");
+  TComponent* raw = component.get();
+  raw->owner_ = this;
+  components_.push_back(std::move(component));
+  Notification(raw, TOperation::Insert);
+  return raw;
+}
+
+std::unique_ptr<TComponent> TComponent::RemoveComponent(TComponent* component) {
+  auto it = std::find_if(components_.begin(), components_.end(),
+                         [&](const auto& c) { return c.get() == component; });
+  if (it == components_.end()) return nullptr;
+  std::unique_ptr<TComponent> owned = std::move(*it);
+  components_.erase(it);
+  owned->owner_ = nullptr;
+  Notification(component, TOperation::Remove);
+  return owned;
+}
+
+void TComponent::DestroyComponents() {
+  while (!components_.empty()) {
+    std::unique_ptr<TComponent> last = std::move(components_.back());
+    components_.pop_back();
+    last->destroying_ = true;
+    Notification(last.get(), TOperation::Remove);
+    last->owner_ = nullptr;
+    last.reset();
+  }
+}
+
+void TComponent::Free(TComponent* component) {
+  if (!component) return;
+  if (!component->owner_)
+    throw rtl::EInvalidOperation("Component " + component->Name() + " has no owner to free it");
+  auto owned = component->owner_->RemoveComponent(component);
+  owned.reset();
+}
+
+void TComponent::FreeNotification(TComponent* other) {
+  if (!other || other == this) return;
+  if (std::find(freeNotifies_.begin(), freeNotifies_.end(), other) == freeNotifies_.end()) {
+    freeNotifies_.push_back(other);
+    other->FreeNotification(this);  // both sides forget each other, whoever goes first
+  }
+}
+
+void TComponent::RemoveFreeNotification(TComponent* other) {
+  freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), other),
+                      freeNotifies_.end());
+}
+
+void TComponent::Notification(TComponent*, TOperation) {}
+
+PropertyValue TComponent::GetProperty(const std::string& name) const {
+  PropertyValue out;
+  if (!ReadProperty(name, out))
+    throw rtl::EInvalidOperation(ClassName() + " " + Name() + " has no property " + name);
+  return out;
+}
+
+void TComponent::SetProperty(const std::string& name, const PropertyValue& value) {
+  if (!WriteProperty(name, value))
+    throw rtl::EInvalidOperation(ClassName() + " " + Name() + " has no writable property " + name);
+}
+
+bool TComponent::HasProperty(const std::string& name) const {
+  PropertyValue out;
+  return ReadProperty(name, out);
+}
+
+std::vector<std::string> TComponent::PropertyNames() const {
+  std::vector<std::string> names;
+  ListProperties(names);
+  return names;
+}
+
+bool TComponent::ReadProperty(const std::string& name, PropertyValue& out) const {
+  if (rtl::SameText(name, "Name")) {
+    out = name_;
+  } else if (rtl::SameText(name, "ClassName")) {
+    out = ClassName();
+  } else if (rtl::SameText(name, "Tag")) {
+    out = tag_;
+  } else if (rtl::SameText(name, "Owner")) {
+    out = owner_ ? PropertyValue(owner_->Name()) : PropertyValue();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TComponent::WriteProperty(const std::string& name, const PropertyValue& value) {
+  if (rtl::SameText(name, "Name")) {
+    SetName(PropertyAsString(value, name));
+  } else if (rtl::SameText(name, "Tag")) {
+    tag_ = PropertyAsInt(value, name);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TComponent::ListProperties(std::vector<std::string>& names) const {
+  names.insert(names.end(), {"Name", "ClassName", "Owner", "Tag"});
+}
+
+}  // namespace ui

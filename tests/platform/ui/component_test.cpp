@@ -1,0 +1,123 @@
+#include "ui/component.h"
+
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "rtl/exceptions.h"
+#include "ui/forms.h"
+#include "ui/stdctrls.h"
+
+namespace ui {
+namespace {
+
+using testing::UiTest;
+
+// Counts its own destruction and forgets a partner that goes first.
+class Probe : public TComponent {
+ public:
+  explicit Probe(int* freed) : freed_(freed) {}
+  ~Probe() override { ++*freed_; }
+  TComponent* partner = nullptr;
+
+ protected:
+  void Notification(TComponent* c, TOperation op) override {
+    if (op == TOperation::Remove && c == partner) partner = nullptr;
+  }
+
+ private:
+  int* freed_;
+};
+
+using ComponentTest = UiTest;
+
+TEST_F(ComponentTest, FreeingTheOwnerFreesWhatItOwnsAndPartnersForgetIt) {
+  int freed = 0;
+  auto owner = CreateUnowned<TComponent>("Owner");
+  Probe* a = Create<Probe>(owner.get(), "ProbeA", &freed);
+  Create<Probe>(a, "Inner", &freed);
+  Probe* watcher = Create<Probe>(Application(), "Watcher", &freed);
+  watcher->partner = a;
+  a->FreeNotification(watcher);
+
+  EXPECT_EQ(owner->FindComponent("probea"), a);       // letter case ignored
+  EXPECT_EQ(owner->FindComponent("Inner"), nullptr);  // only what it owns directly
+  owner.reset();
+  EXPECT_EQ(freed, 2);
+  EXPECT_EQ(watcher->partner, nullptr);
+}
+
+TEST_F(ComponentTest, NamesAreUniquePerOwnerAndFreeingOneRemovesIt) {
+  int freed = 0;
+  Probe* a = Create<Probe>(Application(), "Same", &freed);
+  EXPECT_THROW(Create<Probe>(Application(), "SAME", &freed), rtl::EInvalidOperation);
+  EXPECT_EQ(freed, 1);  // the refused one is gone
+  int count = Application()->ComponentCount();
+  TComponent::Free(a);
+  EXPECT_EQ(freed, 2);
+  EXPECT_EQ(Application()->ComponentCount(), count - 1);
+  EXPECT_EQ(Application()->FindComponent("Same"), nullptr);
+}
+
+TEST_F(ComponentTest, ApplicationTagHoldsTheCompanyAndHandlesAreStable) {
+  Application()->SetTag(332);
+  EXPECT_EQ(Application()->Tag(), 332);
+  TForm* form = Create<TForm>(Application(), "FrmUno");
+  THandle h = form->Handle();
+  EXPECT_NE(h, 0u);
+  EXPECT_EQ(form->Handle(), h);
+  EXPECT_EQ(FindFormByHandle(h), form);
+  EXPECT_EQ(Application()->FindComponent("FrmUno"), form);
+  TComponent::Free(form);
+  EXPECT_EQ(FindFormByHandle(h), nullptr);
+}
+
+TEST_F(ComponentTest, ExceptionHandlerShowsAllButTheSilentStop) {
+  std::vector<std::string> seen;
+  auto raise = [](auto error) {
+    try {
+      throw error;
+    } catch (...) {
+      Application()->HandleException();
+    }
+  };
+  raise(rtl::EAbort());
+  raise(rtl::EDatabaseError("No se puede grabar"));
+  EXPECT_EQ(Transcript(), (std::vector<std::string>{"error \"No se puede grabar\""}));
+
+  Application()->OnException = [&](TComponent*, const std::exception& e) {
+    seen.push_back(e.what());
+  };
+  raise(rtl::EConvertError("'x' is not a valid integer value"));
+  raise(rtl::EAbort());
+  EXPECT_EQ(seen, (std::vector<std::string>{"'x' is not a valid integer value"}));
+  // A fault of the dialog script is not the program's: it goes on.
+  EXPECT_THROW(raise(EDialogScript("no answer")), EDialogScript);
+}
+
+TEST_F(ComponentTest, ProcessMessagesRunsWhatIsPendingOnly) {
+  std::vector<int> order;
+  Application()->PostMessage([&] {
+    order.push_back(1);
+    Application()->PostMessage([&] { order.push_back(3); });
+  });
+  Application()->PostMessage([&] { order.push_back(2); });
+  Application()->ProcessMessages();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  Application()->ProcessMessages();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(ComponentTest, ErrorInOnCreateIsReportedAndTheFormStillExists) {
+  struct TFrmBroken : TForm {
+    TFrmBroken() {
+      OnCreate = [](TComponent*) { throw rtl::Exception("Falla en la creación"); };
+    }
+    std::string ClassName() const override { return "TFrmBroken"; }
+  };
+  TFrmBroken* form = Create<TFrmBroken>(Application(), "FrmBroken");
+  EXPECT_NE(form, nullptr);
+  EXPECT_EQ(Transcript(), (std::vector<std::string>{"error \"Falla en la creación\""}));
+}
+
+}  // namespace
+}  // namespace ui

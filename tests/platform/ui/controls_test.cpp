@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "rtl/exceptions.h"
+#include "ui/dump.h"
+#include "ui/forms.h"
+#include "ui/stdctrls.h"
+
+namespace ui {
+namespace {
+
+class ControlsTest : public testing::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    form = Create<TForm>(Application(), "FrmPrueba");
+    form->Show();
+  }
+  template <class T>
+  T* Add(const std::string& name, TControl* parent = nullptr) {
+    T* c = Create<T>(form, name);
+    c->SetParent(parent ? parent : form);
+    return c;
+  }
+  TForm* form = nullptr;
+};
+
+// The event rules of the plain controls: what a person does fires the events, writes from code
+// fire none (edits excepted: their OnChange follows every change of the text).
+TEST_F(ControlsTest, UserActionsFireEventsAndCodeWritesDoNot) {
+  int comboChange = 0, comboClick = 0, pageChange = 0, radioClick = 0, editChange = 0,
+      listClick = 0;
+  auto* combo = Add<TComboBox>("CmbBoxCodPens");
+  combo->Items().SetCommaText("\"0. No Aplica\",\"1. Vejez\",\"2. Invalidez\"");
+  combo->OnChange = [&](TComponent*) { ++comboChange; };
+  combo->OnClick = [&](TComponent*) { ++comboClick; };
+  auto* pages = Add<TPageControl>("PageControl1");
+  auto* page0 = Add<TTabSheet>("TbSInformacion", pages);
+  auto* page1 = Add<TTabSheet>("TbSFechas", pages);
+  page0->SetCaption("&Información Básica");
+  page1->SetCaption("&Fechas Contrato");
+  pages->OnChange = [&](TComponent*) { ++pageChange; };
+  auto* radio = Add<TRadioGroup>("RdGrp");
+  radio->Items().SetCommaText("Si,No");
+  radio->OnClick = [&](TComponent*) { ++radioClick; };
+  auto* edit = Add<TEdit>("Edit1");
+  edit->OnChange = [&](TComponent*) { ++editChange; };
+  auto* list = Add<TListBox>("LstBx");
+  list->Items().SetCommaText("b,a");
+  list->OnClick = [&](TComponent*) { ++listClick; };
+
+  // From code.
+  combo->SetItemIndex(2);
+  pages->SetActivePage(page1);
+  pages->SetActivePageIndex(0);
+  radio->SetItemIndex(1);
+  list->SetItemIndex(0);
+  EXPECT_EQ(combo->Text(), "2. Invalidez");
+  EXPECT_EQ(comboChange + comboClick + pageChange + radioClick + listClick, 0);
+  edit->SetText("uno");
+  EXPECT_EQ(editChange, 1);
+
+  // By the user.
+  EXPECT_TRUE(combo->UserChoose("1. vejez"));
+  EXPECT_TRUE(pages->UserChoose("Fechas Contrato"));
+  EXPECT_TRUE(radio->UserChoose("si"));
+  EXPECT_TRUE(list->UserChoose("a"));
+  EXPECT_TRUE(edit->UserType("dos"));
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  EXPECT_EQ(pages->ActivePage(), page1);
+  EXPECT_EQ(radio->ItemIndex(), 0);
+  EXPECT_EQ((std::vector<int>{comboChange, comboClick, pageChange, radioClick, listClick}),
+            (std::vector<int>{1, 1, 1, 1, 1}));
+  EXPECT_EQ(edit->Text(), "dos");
+  EXPECT_EQ(editChange, 1 + 3);  // one change a key
+
+  // Choosing the page that is shown changes nothing.
+  EXPECT_TRUE(pages->UserChoose("Fechas Contrato"));
+  EXPECT_EQ(pageChange, 1);
+}
+
+TEST_F(ControlsTest, DisabledParentsDisableInEffectAndUsersCannotUseThem) {
+  auto* panel = Add<TPanel>("Panel9");
+  auto* inner = Add<TPanel>("Panel10", panel);
+  auto* button = Add<TButton>("SpdBttnPlanta", inner);
+  int clicks = 0;
+  button->OnClick = [&](TComponent*) { ++clicks; };
+  panel->SetEnabled(false);
+  EXPECT_TRUE(button->Enabled());
+  EXPECT_FALSE(button->EnabledInEffect());
+  EXPECT_FALSE(button->CanFocus());
+  EXPECT_THROW(button->SetFocus(), rtl::EInvalidOperation);
+  EXPECT_FALSE(button->UserClick());
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(Transcript(),
+            (std::vector<std::string>{"error \"Control SpdBttnPlanta is disabled\""}));
+  button->Click();  // code still can
+  EXPECT_EQ(clicks, 1);
+  panel->SetEnabled(true);
+  EXPECT_TRUE(button->UserClick());
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ControlsTest, KeyPressMayDiscardKeysAndFocusMovesRunExit) {
+  auto* nro = Add<TEdit>("DBEnro_cont");
+  auto* other = Add<TEdit>("DBEcod_empl");
+  nro->OnKeyPress = [&](TComponent*, char32_t& key) {
+    if (key == U' ' && nro->SelStart() == 0) key = 0;  // no leading blank
+  };
+  int exits = 0;
+  nro->OnExit = [&](TComponent*) { ++exits; };
+  EXPECT_TRUE(nro->UserType("  12 A"));
+  EXPECT_EQ(nro->Text(), "12 A");
+  EXPECT_TRUE(nro->Focused());
+  EXPECT_TRUE(other->UserEnter());
+  EXPECT_EQ(form->ActiveControl(), other);
+  EXPECT_EQ(exits, 1);
+  nro->SetReadOnly(true);
+  EXPECT_FALSE(nro->UserType("x"));
+  EXPECT_EQ(nro->Text(), "12 A");
+}
+
+TEST_F(ControlsTest, PagesTabsAndFocusOnHiddenPages) {
+  auto* pages = Add<TPageControl>("PgCConceptos");
+  TTabSheet* sheets[3];
+  for (int i = 0; i < 3; ++i) {
+    sheets[i] = Add<TTabSheet>("Tb" + std::to_string(i), pages);
+    sheets[i]->SetCaption("Pagina " + std::to_string(i));
+  }
+  auto* edit = Add<TEdit>("DBEfec_deja", sheets[1]);
+  EXPECT_EQ(pages->PageCount(), 3);
+  EXPECT_EQ(pages->ActivePageIndex(), 0);
+  EXPECT_FALSE(edit->CanFocus());  // its page is not shown
+  EXPECT_THROW(pages->Pages(3), rtl::EListError);
+
+  sheets[2]->SetTabVisible(false);
+  EXPECT_TRUE(sheets[2]->Visible());  // the tab and the sheet are apart
+  EXPECT_FALSE(pages->UserChoose("Pagina 2"));
+  pages->SetActivePageIndex(2);  // code may still show it
+  EXPECT_EQ(pages->ActivePage(), sheets[2]);
+
+  bool refuse = true;
+  pages->OnChanging = [&](TComponent*, bool& allow) { allow = !refuse; };
+  EXPECT_FALSE(RevealControl(*edit));
+  refuse = false;
+  EXPECT_TRUE(RevealControl(*edit));
+  EXPECT_TRUE(edit->CanFocus());
+  edit->SetFocus();
+  EXPECT_EQ(form->ActiveControl(), edit);
+}
+
+TEST_F(ControlsTest, CodeCombosKeepCodesBesideCaptions) {
+  auto* combo = Add<TCodeComboBox>("DBCBoxtip_rete");
+  combo->Items().SetCommaText("Simplificado,Común");
+  combo->Codigos().SetCommaText("1,2");
+  combo->SetCodigo("2 ");
+  EXPECT_EQ(combo->Text(), "Común");
+  EXPECT_EQ(combo->Codigo(), "2");
+  combo->SetCodigo("9");
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  EXPECT_EQ(combo->Codigo(), "");
+}
+
+TEST_F(ControlsTest, ButtonsCloseModalFormsAndTheDefaultButtonAnswersEnter) {
+  auto* ok = Add<TBitBtn>("BitBtnAceptar");
+  ok->SetModalResult(mrOk);
+  ok->SetDefault(true);
+  int clicks = 0;
+  ok->OnClick = [&](TComponent*) { ++clicks; };
+  EXPECT_TRUE(form->UserPressEnter());
+  EXPECT_EQ(form->ModalResult(), mrOk);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(form->UserPressEscape());  // no cancel button
+}
+
+TEST_F(ControlsTest, TreeNodesCarryIntegersAndDoubleClicksFocusFirst) {
+  auto* tree = Add<TTreeView>("VirtualStringTree1");
+  TTreeNode* root = tree->AddChild(nullptr, "Empresa", {1});
+  TTreeNode* leaf = tree->AddChild(root, "Ventas", {17, 3});
+  int dbl = 0;
+  int64_t seen = 0;
+  tree->OnDblClick = [&](TComponent*) {
+    ++dbl;
+    seen = tree->FocusedNode()->Data();
+  };
+  EXPECT_TRUE(tree->UserDblClickNode(leaf));
+  EXPECT_EQ(dbl, 1);
+  EXPECT_EQ(seen, 17);
+  EXPECT_EQ(leaf->Level(), 1);
+  EXPECT_EQ(tree->FindByData(17), leaf);
+  tree->Clear();
+  EXPECT_EQ(tree->FocusedNode(), nullptr);
+  EXPECT_EQ(tree->NodeCount(), 0);
+}
+
+TEST_F(ControlsTest, SaveDialogAsksForAFileName) {
+  auto* save = Create<TSaveDialog>(form, "Exportar");
+  save->SetDefaultExt("txt");
+  save->SetFilter("Texto (*.txt)|*.txt");
+  dialogs_->QueuePick("/tmp/contratos");
+  EXPECT_TRUE(save->Execute());
+  EXPECT_EQ(save->FileName(), "/tmp/contratos.txt");
+  dialogs_->QueueAnswer("Cancel");
+  EXPECT_FALSE(save->Execute());
+  EXPECT_EQ(save->FileName(), "/tmp/contratos.txt");
+}
+
+TEST_F(ControlsTest, PropertiesPrintAsTheHostShowsThem) {
+  auto* label = Add<TLabel>("Label46");
+  label->SetCaption("Tipo de Cotizante/Pensión");
+  auto* edit = Add<TEdit>("DBEval_comp");
+  edit->SetColor(clLockedGrey);
+  edit->SetReadOnly(true);
+  edit->SetText("12\"5");
+  EXPECT_EQ(
+      DumpProperties(*edit, {"Color", "ReadOnly", "Text", "Left", "Hint"}),
+      (std::vector<std::string>{"DBEval_comp.Color = \"$E9E9E9\"", "DBEval_comp.ReadOnly = true",
+                                "DBEval_comp.Text = \"12\\\"5\"", "DBEval_comp.Left = 0",
+                                "DBEval_comp.Hint = \"\""}));
+  edit->SetProperty("color", std::string("clWindow"));
+  EXPECT_EQ(edit->Color(), clWindow);
+  EXPECT_THROW(edit->GetProperty("NoSuchThing"), rtl::EInvalidOperation);
+  edit->Hide();
+  EXPECT_EQ(DumpControls(*form, true),
+            "FrmPrueba form\n  Label46 label \"Tipo de Cotizante/Pensión\"\n");
+}
+
+}  // namespace
+}  // namespace ui
