@@ -1,0 +1,548 @@
+#include "appserver/dialect.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace appserver {
+namespace {
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// ---- dialect markers ----------------------------------------------------------------------
+
+// Reads a marker "{...}" at pos; returns its normalised content ("IF MSSQL", "FI") or "" when
+// the brace does not open a marker. end receives the position after "}".
+std::string ReadMarker(std::string_view text, size_t pos, size_t& end) {
+  size_t close = text.find('}', pos);
+  if (close == std::string_view::npos || close - pos > 40) return {};
+  std::string words;
+  bool space = false;
+  for (size_t i = pos + 1; i < close; ++i) {
+    char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      space = !words.empty();
+      continue;
+    }
+    if (space) words += ' ';
+    space = false;
+    words += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  if (words == "FI" || words.rfind("IF ", 0) == 0) {
+    end = close + 1;
+    return words;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string ResolveDialectMarkers(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool dropping = false;
+  bool inString = false;
+  for (size_t i = 0; i < text.size();) {
+    char c = text[i];
+    if (c == '\'') inString = !inString;
+    if (c == '{' && !inString) {
+      size_t end = 0;
+      std::string marker = ReadMarker(text, i, end);
+      if (!marker.empty()) {
+        if (marker == "FI")
+          dropping = false;
+        else
+          dropping = marker != "IF MSSQL";
+        i = end;
+        continue;
+      }
+    }
+    if (!dropping) out += c;
+    ++i;
+  }
+  return out;
+}
+
+namespace {
+
+// ---- tokens --------------------------------------------------------------------------------
+
+struct Token {
+  enum Kind { Word, Number, String, Ident, Param, Punct, Comment };
+  Kind kind;
+  std::string text;
+  std::string space;  // the blanks before the token, kept as sent
+  bool Is(const char* word) const { return (kind == Word || kind == Punct) && Upper(text) == word; }
+};
+
+bool WordChar(unsigned char c) {
+  return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c == '@' || c >= 0x80;
+}
+
+std::vector<Token> Tokenize(std::string_view s) {
+  std::vector<Token> out;
+  std::string space;
+  size_t i = 0;
+  auto push = [&](Token::Kind kind, size_t from, size_t to) {
+    out.push_back({kind, std::string(s.substr(from, to - from)), std::move(space)});
+    space.clear();
+  };
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c <= ' ') {
+      space += static_cast<char>(c);
+      ++i;
+    } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+      size_t e = s.find('\n', i);
+      e = e == std::string_view::npos ? s.size() : e;
+      push(Token::Comment, i, e);
+      i = e;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      size_t e = s.find("*/", i + 2);
+      e = e == std::string_view::npos ? s.size() : e + 2;
+      push(Token::Comment, i, e);
+      i = e;
+    } else if (c == '\'' || c == '"' || c == '[') {
+      char close = c == '[' ? ']' : static_cast<char>(c);
+      size_t e = i + 1;
+      while (e < s.size()) {
+        if (s[e] == close) {
+          if (close != ']' && e + 1 < s.size() && s[e + 1] == close) {
+            e += 2;
+            continue;
+          }
+          break;
+        }
+        ++e;
+      }
+      e = e < s.size() ? e + 1 : s.size();
+      push(c == '\'' ? Token::String : Token::Ident, i, e);
+      i = e;
+    } else if (c == ':' && i + 1 < s.size() && WordChar(static_cast<unsigned char>(s[i + 1]))) {
+      size_t e = i + 1;
+      while (e < s.size() && WordChar(static_cast<unsigned char>(s[e]))) ++e;
+      push(Token::Param, i, e);
+      i = e;
+    } else if (std::isdigit(c) || (c == '.' && i + 1 < s.size() &&
+                                   std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+      size_t e = i;
+      while (e < s.size() && (std::isdigit(static_cast<unsigned char>(s[e])) || s[e] == '.')) ++e;
+      if (e < s.size() && (s[e] == 'e' || s[e] == 'E')) {
+        size_t f = e + 1;
+        if (f < s.size() && (s[f] == '+' || s[f] == '-')) ++f;
+        if (f < s.size() && std::isdigit(static_cast<unsigned char>(s[f]))) {
+          e = f;
+          while (e < s.size() && std::isdigit(static_cast<unsigned char>(s[e]))) ++e;
+        }
+      }
+      push(Token::Number, i, e);
+      i = e;
+    } else if (WordChar(c)) {
+      size_t e = i;
+      while (e < s.size() && WordChar(static_cast<unsigned char>(s[e]))) ++e;
+      push(Token::Word, i, e);
+      i = e;
+    } else {
+      size_t len = 1;
+      if (i + 1 < s.size()) {
+        std::string_view two = s.substr(i, 2);
+        if (two == "<>" || two == "<=" || two == ">=" || two == "!=" || two == "||") len = 2;
+      }
+      push(Token::Punct, i, i + len);
+      i += len;
+    }
+  }
+  if (!space.empty()) out.push_back({Token::Comment, "", std::move(space)});
+  return out;
+}
+
+std::string Join(const std::vector<Token>& tokens) {
+  std::string out;
+  for (const Token& t : tokens) {
+    out += t.space;
+    out += t.text;
+  }
+  return out;
+}
+
+// Index of the ")" that closes the "(" at open, or tokens.size().
+size_t MatchingParen(const std::vector<Token>& t, size_t open) {
+  int depth = 0;
+  for (size_t i = open; i < t.size(); ++i) {
+    if (t[i].kind != Token::Punct) continue;
+    if (t[i].text == "(") ++depth;
+    if (t[i].text == ")" && --depth == 0) return i;
+  }
+  return t.size();
+}
+
+bool IsName(const Token& t) { return t.kind == Token::Word || t.kind == Token::Ident; }
+bool IsPunct(const std::vector<Token>& t, size_t i, const char* p) {
+  return i < t.size() && t[i].kind == Token::Punct && t[i].text == p;
+}
+
+std::vector<Token> Rewrite(const std::vector<Token>& in);
+
+// CONVERT(type, expr [, style]) as a CAST SQLite knows; false when the type is not mapped.
+bool RewriteConvert(const std::vector<Token>& in, size_t& i, std::vector<Token>& out) {
+  size_t open = i + 1;
+  size_t close = MatchingParen(in, open);
+  if (close >= in.size()) return false;
+  std::vector<size_t> commas;
+  int depth = 0;
+  for (size_t k = open + 1; k < close; ++k) {
+    if (IsPunct(in, k, "(")) ++depth;
+    if (IsPunct(in, k, ")")) --depth;
+    if (depth == 0 && IsPunct(in, k, ",")) commas.push_back(k);
+  }
+  if (commas.empty() || open + 1 >= commas[0]) return false;
+  std::string type = Upper(in[open + 1].text);
+  std::vector<int> numbers;
+  for (size_t k = open + 2; k < commas[0]; ++k)
+    if (in[k].kind == Token::Number) numbers.push_back(std::atoi(in[k].text.c_str()));
+  size_t exprEnd = commas.size() > 1 ? commas[1] : close;
+  std::vector<Token> expr(in.begin() + static_cast<long>(commas[0]) + 1,
+                          in.begin() + static_cast<long>(exprEnd));
+  std::string body = Join(Rewrite(expr));
+  std::string text;
+  if (type == "DECIMAL" || type == "NUMERIC") {
+    int scale = numbers.size() > 1 ? numbers[1] : 0;
+    text = scale == 0 ? "CAST(" + body + " AS INTEGER)"
+                      : "ROUND(CAST(" + body + " AS REAL), " + std::to_string(scale) + ")";
+  } else if (type == "INT" || type == "INTEGER" || type == "SMALLINT" || type == "BIGINT" ||
+             type == "TINYINT") {
+    text = "CAST(" + body + " AS INTEGER)";
+  } else if (type == "FLOAT" || type == "REAL" || type == "MONEY") {
+    text = "CAST(" + body + " AS REAL)";
+  } else if (type == "VARCHAR" || type == "CHAR" || type == "NVARCHAR" || type == "NCHAR" ||
+             type == "TEXT") {
+    text = "CAST(" + body + " AS TEXT)";
+  } else if (type == "DATETIME" || type == "DATE") {
+    text = "(" + body + ")";
+  } else {
+    return false;
+  }
+  out.push_back({Token::Word, text, in[i].space});
+  i = close;
+  return true;
+}
+
+std::vector<Token> Rewrite(const std::vector<Token>& in) {
+  std::vector<Token> out;
+  out.reserve(in.size() + 4);
+  for (size_t i = 0; i < in.size(); ++i) {
+    const Token& t = in[i];
+    if (t.kind == Token::Param) {
+      out.push_back({Token::Param, Upper(t.text), t.space});
+      continue;
+    }
+    if (IsName(t)) {
+      // X.dbo.T, X..T and dbo.T name a table of this same database.
+      if (IsPunct(in, i + 1, ".") && i + 4 < in.size() && IsName(in[i + 2]) &&
+          Upper(in[i + 2].text) == "DBO" && IsPunct(in, i + 3, ".") && IsName(in[i + 4])) {
+        out.push_back({in[i + 4].kind, in[i + 4].text, t.space});
+        i += 4;
+        continue;
+      }
+      if (IsPunct(in, i + 1, ".") && IsPunct(in, i + 2, ".") && i + 3 < in.size() &&
+          IsName(in[i + 3])) {
+        out.push_back({in[i + 3].kind, in[i + 3].text, t.space});
+        i += 3;
+        continue;
+      }
+      if (Upper(t.text) == "DBO" && IsPunct(in, i + 1, ".") && i + 2 < in.size() &&
+          IsName(in[i + 2]) && !(i > 0 && IsPunct(in, i - 1, "."))) {
+        out.push_back({in[i + 2].kind, in[i + 2].text, t.space});
+        i += 2;
+        continue;
+      }
+    }
+    if (t.kind == Token::Word) {
+      std::string word = Upper(t.text);
+      bool call = IsPunct(in, i + 1, "(");
+      if (word == "N" && i + 1 < in.size() && in[i + 1].kind == Token::String &&
+          in[i + 1].space.empty()) {
+        out.push_back({Token::String, in[i + 1].text, t.space});
+        ++i;
+        continue;
+      }
+      if (word == "DELETE" && i + 1 < in.size() && IsName(in[i + 1]) &&
+          Upper(in[i + 1].text) != "FROM") {
+        out.push_back(t);
+        out.push_back({Token::Word, "FROM", " "});
+        continue;
+      }
+      if (word == "CONVERT" && call && RewriteConvert(in, i, out)) continue;
+      if (call && word == "ISNULL") {
+        out.push_back({Token::Word, "IFNULL", t.space});
+        continue;
+      }
+      if (call && word == "SUBSTRING") {
+        out.push_back({Token::Word, "SUBSTR", t.space});
+        continue;
+      }
+      if (call && (word == "DATEADD" || word == "DATEDIFF") && i + 2 < in.size() &&
+          in[i + 2].kind == Token::Word) {
+        out.push_back(t);
+        out.push_back(in[i + 1]);
+        out.push_back({Token::String, "'" + Upper(in[i + 2].text) + "'", in[i + 2].space});
+        i += 2;
+        continue;
+      }
+      if (word == "COLLATE" && i + 1 < in.size() && IsName(in[i + 1])) {
+        bool caseless = Upper(in[i + 1].text).find("_CI") != std::string::npos;
+        out.push_back(t);
+        out.push_back({Token::Word, caseless ? kCodeCollation : "BINARY", in[i + 1].space});
+        ++i;
+        continue;
+      }
+      if (word == "WITH" && IsPunct(in, i + 1, "(") && i + 3 < in.size() &&
+          in[i + 2].kind == Token::Word && IsPunct(in, i + 3, ")")) {
+        std::string hint = Upper(in[i + 2].text);
+        if (hint == "NOLOCK" || hint == "ROWLOCK" || hint == "UPDLOCK" || hint == "READPAST") {
+          i += 3;
+          continue;
+        }
+      }
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+// SELECT [DISTINCT|ALL] TOP n ... becomes SELECT ... LIMIT n, the LIMIT placed where that
+// SELECT ends: before the ")" that closes its level, or at the end of the text.
+std::vector<Token> RewriteTop(const std::vector<Token>& in) {
+  std::vector<Token> out;
+  struct Pending {
+    int depth;
+    std::string count;
+  };
+  std::vector<Pending> pending;
+  int depth = 0;
+  auto flush = [&](int level) {
+    while (!pending.empty() && pending.back().depth == level) {
+      out.push_back({Token::Word, "LIMIT " + pending.back().count, " "});
+      pending.pop_back();
+    }
+  };
+  for (size_t i = 0; i < in.size(); ++i) {
+    const Token& t = in[i];
+    if (t.kind == Token::Punct && t.text == "(") ++depth;
+    if (t.kind == Token::Punct && t.text == ")") {
+      flush(depth);
+      --depth;
+    }
+    if (t.kind == Token::Punct && t.text == ";" && depth == 0) flush(0);
+    out.push_back(t);
+    if (t.kind == Token::Word && t.Is("SELECT")) {
+      size_t j = i + 1;
+      if (j < in.size() && (in[j].Is("DISTINCT") || in[j].Is("ALL"))) {
+        out.push_back(in[j]);
+        ++j;
+      }
+      if (j < in.size() && in[j].Is("TOP")) {
+        if (j + 1 < in.size() && in[j + 1].kind == Token::Number) {
+          pending.push_back({depth, in[j + 1].text});
+          i = j + 1;
+          continue;
+        }
+        if (IsPunct(in, j + 1, "(") && j + 3 < in.size() && in[j + 2].kind == Token::Number &&
+            IsPunct(in, j + 3, ")")) {
+          pending.push_back({depth, in[j + 2].text});
+          i = j + 3;
+          continue;
+        }
+      }
+      i = j - 1;
+    }
+  }
+  while (!pending.empty()) {
+    out.push_back({Token::Word, "LIMIT " + pending.back().count, " "});
+    pending.pop_back();
+  }
+  return out;
+}
+
+// ---- collation and functions -------------------------------------------------------------
+
+size_t TrimmedLength(const char* s, size_t n) {
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return n;
+}
+
+// Letters fold to capitals: ASCII, and the Latin-1 letters in their two-byte UTF-8 form.
+inline unsigned char FoldAt(const unsigned char* s, size_t i) {
+  unsigned char c = s[i];
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+  if (i > 0 && s[i - 1] == 0xC3 && c >= 0xA0 && c <= 0xBE && c != 0xB7)
+    return static_cast<unsigned char>(c - 32);
+  return c;
+}
+
+int CompareRaw(const char* a, size_t na, const char* b, size_t nb) {
+  na = TrimmedLength(a, na);
+  nb = TrimmedLength(b, nb);
+  const auto* ua = reinterpret_cast<const unsigned char*>(a);
+  const auto* ub = reinterpret_cast<const unsigned char*>(b);
+  size_t n = na < nb ? na : nb;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = FoldAt(ua, i), y = FoldAt(ub, i);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
+int CodeCollation(void*, int na, const void* a, int nb, const void* b) {
+  return CompareRaw(static_cast<const char*>(a), static_cast<size_t>(na),
+                    static_cast<const char*>(b), static_cast<size_t>(nb));
+}
+
+using Clock = std::function<rtl::TDateTime()>;
+
+void ResultDate(sqlite3_context* ctx, rtl::TDateTime dt) {
+  std::string iso = rtl::DateTimeToIso(dt);
+  sqlite3_result_text(ctx, iso.c_str(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+}
+
+bool ArgDate(sqlite3_value* v, rtl::TDateTime& out) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+      return false;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      out = sqlite3_value_double(v);
+      return true;
+    default: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      return p && rtl::TryIsoToDateTime(p, out);
+    }
+  }
+}
+
+void FnGetDate(sqlite3_context* ctx, int, sqlite3_value**) {
+  auto* clock = static_cast<Clock*>(sqlite3_user_data(ctx));
+  ResultDate(ctx, clock && *clock ? (*clock)() : rtl::SystemNow());
+}
+
+void FnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  size_t n = TrimmedLength(p, static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+  int64_t chars = 0;
+  for (size_t i = 0; i < n; ++i)
+    if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) ++chars;
+  sqlite3_result_int64(ctx, chars);
+}
+
+void FnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  rtl::TDateTime dt;
+  if (!ArgDate(argv[0], dt)) return sqlite3_result_null(ctx);
+  int y, m, d;
+  rtl::DecodeDate(dt, y, m, d);
+  intptr_t which = reinterpret_cast<intptr_t>(sqlite3_user_data(ctx));
+  sqlite3_result_int(ctx, which == 0 ? y : which == 1 ? m : d);
+}
+
+std::string Part(sqlite3_value* v) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  std::string part = Upper(p ? p : "");
+  if (part == "YY" || part == "YYYY" || part == "YEAR") return "Y";
+  if (part == "MM" || part == "M" || part == "MONTH") return "M";
+  if (part == "DD" || part == "D" || part == "DAY" || part == "DY" || part == "DAYOFYEAR")
+    return "D";
+  if (part == "HH" || part == "HOUR") return "H";
+  if (part == "MI" || part == "N" || part == "MINUTE") return "N";
+  if (part == "SS" || part == "S" || part == "SECOND") return "S";
+  return part;
+}
+
+void FnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  rtl::TDateTime dt;
+  if (sqlite3_value_type(argv[1]) == SQLITE_NULL || !ArgDate(argv[2], dt))
+    return sqlite3_result_null(ctx);
+  int64_t n = sqlite3_value_int64(argv[1]);
+  std::string part = Part(argv[0]);
+  if (part == "Y")
+    dt = rtl::IncMonth(dt, static_cast<int>(n * 12));
+  else if (part == "M")
+    dt = rtl::IncMonth(dt, static_cast<int>(n));
+  else if (part == "D")
+    dt += static_cast<double>(n);
+  else if (part == "H")
+    dt += static_cast<double>(n) / 24.0;
+  else if (part == "N")
+    dt += static_cast<double>(n) / 1440.0;
+  else if (part == "S")
+    dt += static_cast<double>(n) / 86400.0;
+  else
+    return sqlite3_result_error(ctx, "DATEADD: parte de fecha desconocida", -1);
+  ResultDate(ctx, dt);
+}
+
+void FnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  rtl::TDateTime a, b;
+  if (!ArgDate(argv[1], a) || !ArgDate(argv[2], b)) return sqlite3_result_null(ctx);
+  std::string part = Part(argv[0]);
+  int ya, ma, da, yb, mb, db;
+  rtl::DecodeDate(a, ya, ma, da);
+  rtl::DecodeDate(b, yb, mb, db);
+  int64_t r;
+  if (part == "Y")
+    r = yb - ya;
+  else if (part == "M")
+    r = (yb * 12 + mb) - (ya * 12 + ma);
+  else if (part == "D")
+    r = static_cast<int64_t>(std::floor(b) - std::floor(a));
+  else if (part == "H")
+    r = std::llround(std::floor((b - a) * 24.0 + 1e-9));
+  else if (part == "N")
+    r = std::llround(std::floor((b - a) * 1440.0 + 1e-9));
+  else if (part == "S")
+    r = std::llround((b - a) * 86400.0);
+  else
+    return sqlite3_result_error(ctx, "DATEDIFF: parte de fecha desconocida", -1);
+  sqlite3_result_int64(ctx, r);
+}
+
+void DeleteClock(void* p) { delete static_cast<Clock*>(p); }
+
+}  // namespace
+
+std::string TranslateSql(std::string_view text) {
+  std::string resolved = ResolveDialectMarkers(text);
+  return Join(RewriteTop(Rewrite(Tokenize(resolved))));
+}
+
+int CompareCodes(std::string_view a, std::string_view b) {
+  return CompareRaw(a.data(), a.size(), b.data(), b.size());
+}
+
+void RegisterDialect(sqlite3* db, std::function<rtl::TDateTime()> clock) {
+  sqlite3_create_collation_v2(db, kCodeCollation, SQLITE_UTF8, nullptr, CodeCollation, nullptr);
+  const int flags = SQLITE_UTF8;
+  const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  // The clock lives as long as the function; the connection frees it.
+  auto holder = std::make_unique<Clock>(std::move(clock));
+  sqlite3_create_function_v2(db, "GETDATE", 0, flags, holder.release(), FnGetDate, nullptr, nullptr,
+                             DeleteClock);
+  sqlite3_create_function_v2(db, "LEN", 1, pure, nullptr, FnLen, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "YEAR", 1, pure, reinterpret_cast<void*>(intptr_t{0}), FnDatePart,
+                             nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "MONTH", 1, pure, reinterpret_cast<void*>(intptr_t{1}), FnDatePart,
+                             nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "DAY", 1, pure, reinterpret_cast<void*>(intptr_t{2}), FnDatePart,
+                             nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "DATEADD", 3, pure, nullptr, FnDateAdd, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "DATEDIFF", 3, pure, nullptr, FnDateDiff, nullptr, nullptr,
+                             nullptr);
+}
+
+}  // namespace appserver

@@ -1,0 +1,305 @@
+#include "appserver/embedded_server.h"
+
+#include <cstring>
+
+#include "appserver/dialect.h"
+#include "rtl/strings.h"
+
+namespace appserver {
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+bool LooksLikeIsoDate(const unsigned char* p, int n) {
+  if (n != 10 && n != 19) return false;
+  auto digit = [&](int i) { return p[i] >= '0' && p[i] <= '9'; };
+  for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (!digit(i)) return false;
+  if (p[4] != '-' || p[7] != '-') return false;
+  if (n == 19 && !(p[10] == ' ' && p[13] == ':' && p[16] == ':')) return false;
+  return true;
+}
+
+data::FieldDef FieldFromDeclType(const char* name, const char* declType) {
+  data::FieldDef f;
+  f.name = name ? name : "";
+  std::string t = Upper(declType ? declType : "");
+  int size = 0;
+  if (size_t open = t.find('('); open != std::string::npos) {
+    size = std::atoi(t.c_str() + open + 1);
+    t = t.substr(0, open);
+  }
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  using data::FieldType;
+  if (t == "SMALLINT" || t == "TINYINT")
+    f.type = FieldType::SmallInt;
+  else if (t == "INTEGER" || t == "INT")
+    f.type = FieldType::Integer;
+  else if (t == "BIGINT")
+    f.type = FieldType::LargeInt;
+  else if (t == "FLOAT" || t == "REAL" || t == "DOUBLE" || t == "MONEY" || t == "NUMERIC" ||
+           t == "DECIMAL")
+    f.type = FieldType::Float;
+  else if (t == "CHAR" || t == "NCHAR")
+    f.type = FieldType::FixedChar, f.size = size;
+  else if (t == "VARCHAR" || t == "NVARCHAR")
+    f.type = FieldType::String, f.size = size;
+  else if (t == "DATETIME" || t == "DATE")
+    f.type = FieldType::DateTime;
+  else if (t == "TEXT" || t == "MEMO")
+    f.type = FieldType::Memo;
+  else if (t == "BLOB" || t == "IMAGE")
+    f.type = FieldType::Blob;
+  else if (t == "BOOLEAN" || t == "BIT")
+    f.type = FieldType::Boolean;
+  return f;
+}
+
+// The fields of a result: declared columns by their type in the schema, expressions by the value
+// of the first row (texts that read as ISO dates are dates).
+std::vector<data::FieldDef> Describe(sqlite3_stmt* st, bool hasRow) {
+  int n = sqlite3_column_count(st);
+  std::vector<data::FieldDef> fields;
+  fields.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    data::FieldDef f =
+        FieldFromDeclType(sqlite3_column_name(st, i), sqlite3_column_decltype(st, i));
+    if (f.type == data::FieldType::Unknown) {
+      f.type = data::FieldType::String;
+      f.size = 255;
+      if (hasRow) {
+        switch (sqlite3_column_type(st, i)) {
+          case SQLITE_INTEGER: {
+            int64_t v = sqlite3_column_int64(st, i);
+            f.type = v >= INT32_MIN && v <= INT32_MAX ? data::FieldType::Integer
+                                                      : data::FieldType::LargeInt;
+            f.size = 0;
+            break;
+          }
+          case SQLITE_FLOAT:
+            f.type = data::FieldType::Float;
+            f.size = 0;
+            break;
+          case SQLITE_BLOB:
+            f.type = data::FieldType::Blob;
+            f.size = 0;
+            break;
+          case SQLITE_TEXT: {
+            int bytes = sqlite3_column_bytes(st, i);
+            if (LooksLikeIsoDate(sqlite3_column_text(st, i), bytes)) {
+              f.type = data::FieldType::DateTime;
+              f.size = 0;
+            } else if (bytes > 255) {
+              f.type = data::FieldType::Memo;
+              f.size = 0;
+            }
+            break;
+          }
+          default:
+            break;
+        }
+      }
+    }
+    fields.push_back(std::move(f));
+  }
+  return fields;
+}
+
+// Dates are stored as "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss": read them without the general parser,
+// which shows on large fetches.
+bool FastIso(const unsigned char* p, int n, rtl::TDateTime& out) {
+  if (!LooksLikeIsoDate(p, n)) return false;
+  auto num = [&](int at, int len) {
+    int v = 0;
+    for (int i = 0; i < len; ++i) v = v * 10 + (p[at + i] - '0');
+    return v;
+  };
+  rtl::TDateTime date;
+  if (!rtl::TryEncodeDate(num(0, 4), num(5, 2), num(8, 2), date)) return false;
+  if (n == 19) {
+    int h = num(11, 2), m = num(14, 2), s = num(17, 2);
+    if (h > 23 || m > 59 || s > 59) return false;
+    date += rtl::EncodeTime(h, m, s, 0);
+  }
+  out = date;
+  return true;
+}
+
+class StatementRow : public data::RowReader {
+ public:
+  explicit StatementRow(sqlite3_stmt* st) : st_(st) {}
+  int ColumnCount() const override { return sqlite3_column_count(st_); }
+  bool IsNull(int c) const override { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
+  int64_t AsInt64(int c) const override { return sqlite3_column_int64(st_, c); }
+  double AsDouble(int c) const override { return sqlite3_column_double(st_, c); }
+  rtl::TDateTime AsDateTime(int c) const override {
+    if (sqlite3_column_type(st_, c) != SQLITE_TEXT) return sqlite3_column_double(st_, c);
+    rtl::TDateTime dt = 0;
+    const unsigned char* u = sqlite3_column_text(st_, c);
+    if (!u) return 0.0;
+    if (FastIso(u, sqlite3_column_bytes(st_, c), dt)) return dt;
+    return rtl::TryIsoToDateTime(reinterpret_cast<const char*>(u), dt) ? dt : 0.0;
+  }
+  std::string_view AsText(int c) const override {
+    if (sqlite3_column_type(st_, c) == SQLITE_BLOB) {
+      const void* p = sqlite3_column_blob(st_, c);
+      return {static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st_, c))};
+    }
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
+    if (!p) return {};
+    return {p, static_cast<size_t>(sqlite3_column_bytes(st_, c))};
+  }
+
+ private:
+  sqlite3_stmt* st_;
+};
+
+}  // namespace
+
+void BindValue(Statement& st, int index, data::FieldType type, const rtl::Variant& value) {
+  if (value.IsNullOrEmpty()) return st.BindNull(index);
+  using data::FieldType;
+  switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+      if (value.Type() == rtl::VarType::Double) return st.BindDouble(index, value.AsDouble());
+      return st.BindInt64(index, value.AsInt64());
+    case FieldType::Boolean:
+      return st.BindInt64(index, value.AsBoolean() ? 1 : 0);
+    case FieldType::Float:
+      return st.BindDouble(index, value.AsDouble());
+    case FieldType::DateTime:
+      if (value.Type() == rtl::VarType::Text) {
+        rtl::TDateTime dt;
+        if (rtl::TryIsoToDateTime(value.AsString(), dt))
+          return st.BindText(index, rtl::DateTimeToIso(dt));
+      }
+      return st.BindText(index, rtl::DateTimeToIso(value.AsDateTime()));
+    case FieldType::FixedChar:
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Blob:
+      return st.BindText(index, value.AsString());
+    case FieldType::Unknown:
+      break;
+  }
+  switch (value.Type()) {
+    case rtl::VarType::Boolean:
+      return st.BindInt64(index, value.AsBoolean() ? 1 : 0);
+    case rtl::VarType::Integer:
+      return st.BindInt64(index, value.AsInt64());
+    case rtl::VarType::Double:
+      return st.BindDouble(index, value.AsDouble());
+    case rtl::VarType::DateTime:
+      return st.BindText(index, rtl::DateTimeToIso(value.AsDateTime()));
+    default:
+      return st.BindText(index, value.AsString());
+  }
+}
+
+void CreateServerTables(Database& db) {
+  db.Exec(
+      "CREATE TABLE IF NOT EXISTS srv_providers (name TEXT PRIMARY KEY COLLATE NOCASE, "
+      "  main_table TEXT, key_fields TEXT, number_column TEXT, query TEXT);"
+      "CREATE TABLE IF NOT EXISTS srv_counters (company INTEGER NOT NULL, "
+      "  table_name TEXT NOT NULL, column_name TEXT NOT NULL, last_number INTEGER NOT NULL, "
+      "  PRIMARY KEY (company, table_name, column_name));"
+      "CREATE TABLE IF NOT EXISTS srv_outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+      "  user_code TEXT, subject TEXT, body TEXT, recipients TEXT, extra1 TEXT, extra2 TEXT, "
+      "  queued_at TEXT NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS srv_calls (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+      "  method TEXT NOT NULL, arguments TEXT, result INTEGER, called_at TEXT NOT NULL);");
+}
+
+EmbeddedServer::EmbeddedServer(ServerOptions options) : options_(std::move(options)) {
+  if (options_.databasePath.empty())
+    throw rtl::EDatabaseError("No se indicó el archivo de la base de datos");
+  if (!std::filesystem::exists(options_.databasePath))
+    throw rtl::EDatabaseError("La base de datos " + options_.databasePath + " no existe");
+  db_ = std::make_unique<Database>(options_.databasePath, false);
+  SetClock(options_.clock);
+  CreateServerTables(*db_);
+  catalogue_.LoadFromDatabase(*db_);
+  for (const auto& p : options_.providerFiles) {
+    if (std::filesystem::is_directory(p))
+      catalogue_.LoadDirectory(p);
+    else
+      catalogue_.LoadFile(p);
+  }
+}
+
+EmbeddedServer::~EmbeddedServer() = default;
+
+void EmbeddedServer::SetClock(std::function<rtl::TDateTime()> clock) {
+  options_.clock = std::move(clock);
+  // GETDATE() in the SQL reads the same clock.
+  RegisterDialect(db_->Handle(), [this] { return Now(); });
+}
+
+rtl::TDateTime EmbeddedServer::Now() const {
+  return options_.clock ? options_.clock() : rtl::SystemNow();
+}
+
+const std::vector<std::string>& EmbeddedServer::TableColumns(const std::string& table) {
+  std::string key = Upper(table);
+  auto it = columns_.find(key);
+  if (it != columns_.end()) return it->second;
+  std::vector<std::string> cols;
+  Statement st = db_->Prepare(
+      "SELECT p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+      "WHERE m.type IN ('table','view') AND m.name = ?1 COLLATE NOCASE ORDER BY p.cid");
+  st.BindText(1, table);
+  while (st.Step()) cols.push_back(st.Text(0));
+  if (cols.empty()) {
+    static const std::vector<std::string> kNone;
+    return kNone;  // not cached: the table may be created later
+  }
+  return columns_[key] = std::move(cols);
+}
+
+void EmbeddedServer::Fetch(const std::string& provider, const std::string& commandText,
+                           const data::ParamList& params, data::RowSink& sink) {
+  const ProviderEntry* entry = catalogue_.Find(provider);
+  std::string text = commandText;
+  if (rtl::Trim(text).empty()) {
+    if (!entry) throw rtl::EDatabaseError("Proveedor desconocido: " + provider);
+    if (entry->query.empty())
+      throw rtl::EDatabaseError("El proveedor " + provider + " no tiene consulta propia");
+    text = entry->query;
+  }
+  Statement st = db_->Prepare(TranslateSql(text));
+  sqlite3_stmt* h = st.Handle();
+  int count = sqlite3_bind_parameter_count(h);
+  for (int i = 1; i <= count; ++i) {
+    const char* raw = sqlite3_bind_parameter_name(h, i);
+    std::string name = raw ? raw + 1 : "";
+    const data::Param* found = nullptr;
+    for (const auto& p : params)
+      if (Upper(p.name) == name) {
+        found = &p;
+        break;
+      }
+    if (!found) throw rtl::EDatabaseError("Falta el valor del parámetro " + name);
+    BindValue(st, i, found->type, found->value);
+  }
+  bool has = st.Step();
+  std::vector<data::FieldDef> fields = Describe(h, has);
+  if (entry)
+    for (auto& f : fields)
+      for (const auto& k : entry->keyFields)
+        if (Upper(k) == Upper(f.name)) f.key = true;
+  sink.Begin(fields);
+  StatementRow row(h);
+  while (has) {
+    sink.Row(row);
+    has = st.Step();
+  }
+  sink.End();
+}
+
+}  // namespace appserver

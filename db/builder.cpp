@@ -1,0 +1,114 @@
+#include "db/builder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "appserver/catalogue.h"
+#include "appserver/embedded_server.h"
+#include "appserver/sqlite.h"
+#include "db/generator.h"
+#include "rtl/exceptions.h"
+
+namespace db {
+namespace {
+
+std::vector<std::filesystem::path> FilesOf(const std::filesystem::path& dir, const char* ext) {
+  std::vector<std::filesystem::path> files;
+  if (!std::filesystem::is_directory(dir)) return files;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ext) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void RunFile(appserver::Database& database, const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw rtl::EDatabaseError("No se pudo leer " + file.string());
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    database.Exec(text.str());
+  } catch (const rtl::Exception& e) {
+    throw rtl::EDatabaseError(file.string() + ": " + e.Message());
+  }
+}
+
+void RemoveDatabase(const std::filesystem::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    std::filesystem::remove(file.string() + suffix);
+}
+
+}  // namespace
+
+std::filesystem::path DefaultSourceDir() {
+  if (const char* env = std::getenv("LORVANE_DB_DIR"); env && *env) return env;
+  return LORVANE_DB_DIR;
+}
+
+BuildReport BuildDemoDatabase(const std::filesystem::path& file, const BuildOptions& options) {
+  std::filesystem::path source = options.sourceDir.empty() ? DefaultSourceDir() : options.sourceDir;
+  if (!std::filesystem::is_directory(source / "schema"))
+    throw rtl::EDatabaseError("No se encontró el esquema en " + (source / "schema").string());
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+  RemoveDatabase(file);
+
+  BuildReport report;
+  {
+    appserver::Database database(file.string(), true);
+    appserver::Transaction tx(database);
+    for (const auto& f : FilesOf(source / "schema", ".sql")) {
+      RunFile(database, f);
+      ++report.schemaFiles;
+    }
+    appserver::CreateServerTables(database);
+    std::vector<std::filesystem::path> seeds = FilesOf(source / "seed", ".sql");
+    for (const auto& dir : options.extraSeedDirs) {
+      if (!std::filesystem::is_directory(dir))
+        throw rtl::EDatabaseError("No existe la carpeta de datos " + dir.string());
+      for (const auto& f : FilesOf(dir, ".sql")) seeds.push_back(f);
+    }
+    for (const auto& f : seeds) {
+      RunFile(database, f);
+      ++report.seedFiles;
+    }
+    appserver::ProviderCatalogue catalogue;
+    if (std::filesystem::is_directory(source / "providers"))
+      catalogue.LoadDirectory(source / "providers");
+    catalogue.StoreInDatabase(database);
+    report.providers = static_cast<int>(catalogue.Size());
+
+    if (options.demoContracts > 0) {
+      // Most contracts in company 1, a share in each other company.
+      const int companies[] = {1, 2, 4, 5, 6, 332, 402, 107};
+      int rest = options.demoContracts;
+      int firstShare = options.demoContracts * 2 / 5;
+      int other = (options.demoContracts - firstShare) / 7;
+      int64_t employee = 10000000;
+      for (int i = 0; i < 8; ++i) {
+        int n = i == 0 ? firstShare : (i == 7 ? rest : other);
+        report.generatedContracts += GenerateContracts(database, companies[i], n, employee,
+                                                       1000u + static_cast<uint32_t>(i));
+        employee += 1000000;
+        rest -= n;
+      }
+    }
+    if (options.extraContracts > 0)
+      report.generatedContracts +=
+          GenerateContracts(database, 1, options.extraContracts, 20000000, 77u);
+    tx.Commit();
+    database.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  }
+  return report;
+}
+
+BuildReport BuildFixtureDatabase(const std::filesystem::path& file,
+                                 std::vector<std::filesystem::path> extraSeedDirs) {
+  BuildOptions options;
+  options.demoContracts = 0;
+  options.extraSeedDirs = std::move(extraSeedDirs);
+  return BuildDemoDatabase(file, options);
+}
+
+}  // namespace db

@@ -1,0 +1,291 @@
+// Providers: fetching with the dataset's text or the provider's own query, and applying change
+// logs in one transaction without lost updates.
+#include <gtest/gtest.h>
+
+#include "server_fixture.h"
+
+namespace {
+
+using data::FieldType;
+using data::UpdateKind;
+using testing_support::CollectSink;
+using testing_support::P;
+using testing_support::ServerTest;
+
+// The contract query as the data module sends it: the 102 columns, five to a line.
+std::string ContractQuery() {
+  const char* cols[] = {
+      "COD_EMPR", "COD_EMPL", "NRO_CONT", "TIP_CONT", "TIP_REMU", "POR_REMU", "MAN_TURN",
+      "ROT_TURN", "COD_TURN", "COD_GTUR", "TIP_SALA", "FEC_CONT", "FEC_INGR", "FEC_VENC",
+      "TIP_RETE", "IND_SIND", "COD_CARG", "COD_ESCA", "COD_CENP", "COD_CCOS", "FOR_PAGO",
+      "MAR_TARJ", "IND_ACTI", "FEC_NOMB", "RES_NOMB", "FEC_POSE", "RES_POSE", "COD_MDEJ",
+      "RES_DEJA", "FEC_DEJA", "COD_TNOM", "COD_GPRO", "TIP_PENS", "REG_CESA", "FEC_CESA",
+      "FEC_VACA", "FEC_ANTI", "SUE_BASI", "FEC_SUEL", "SUE_ANTE", "CON_FIJ1", "FEC_FIJ1",
+      "ANT_FIJ1", "CON_FIJ2", "FEC_FIJ2", "ANT_FIJ2", "CON_FIJ3", "FEC_FIJ3", "ANT_FIJ3",
+      "COD_ARBO", "IDE_ARBO", "COD_NIV1", "COD_NIV2", "COD_NIV3", "COD_NIV4", "COD_NIV5",
+      "COD_NIV6", "COD_NIV7", "RMT_NIVE", "OBS_ERVA", "ACT_USUA", "ACT_HORA", "ACT_ESTA",
+      "RMT_IMAG", "COD_AREA", "FOL_CONT", "COM_FLEX", "VAL_COMP", "COD_FREP", "FEC_RESO",
+      "PEN_TIPO", "COD_PENS", "PEN_COMP", "EST_PENS", "TIP_COTI", "CSR_PAMP", "RMT_PLAN",
+      "CAS_CONT", "POR_RUAF", "FEC_REVI", "COD_CARE", "DIA_CONF", "MOD_PENS", "OBS_ERV2",
+      "ARB_SUCU", "ARB_CSUC", "ARB_PROY", "ARB_CPRO", "ARB_AREA", "ARB_CARE", "FEC_NOVE",
+      "REG_SALA", "SUS_PATR", "TIP_VILA", "TIP_CNFJ", "EXN_NOCP", "FEC_PPRU", "FEC_NOTR",
+      "CLA_CATE", "GAS_PERS", "ADJ_GUID", "COD_FACT"};
+  std::string text = "SELECT\r\n";
+  for (size_t i = 0; i < std::size(cols); ++i) {
+    text += std::string("C.") + cols[i];
+    if (i + 1 < std::size(cols)) text += (i % 5 == 4) ? ",\r\n" : ", ";
+  }
+  return text + "\r\nFROM NM_CONTR C\r\n";
+}
+
+class ProviderTest : public ServerTest {
+ protected:
+  // The contract rows of an employee, fetched as the contract dataset does.
+  CollectSink Contracts(appserver::EmbeddedServer& server, double employee) {
+    CollectSink sink;
+    server.Fetch(
+        "DtsPNmContr",
+        ContractQuery() +
+            " WHERE C.COD_EMPR = :PSM_COD_EMPR AND "
+            "C.COD_EMPL = :PFL_COD_EMPL ORDER BY C.NRO_CONT",
+        {P("PSM_COD_EMPR", FieldType::SmallInt, 1), P("pfl_cod_empl", FieldType::Float, employee)},
+        sink);
+    return sink;
+  }
+
+  // A change log of the contract's key and the given columns, read from a fetched row.
+  static data::Delta ContractDelta(const CollectSink& read, size_t row,
+                                   const std::vector<std::string>& columns) {
+    data::Delta d;
+    std::vector<std::string> names = {"cod_empr", "cod_empl", "nro_cont"};
+    names.insert(names.end(), columns.begin(), columns.end());
+    data::DeltaRow r;
+    for (const auto& n : names) {
+      std::string upper = n;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      int col = read.Column(upper);
+      data::FieldDef f = read.fields[static_cast<size_t>(col)];
+      f.name = n;  // the dataset's field names are in lower case
+      d.fields.push_back(f);
+      r.oldValues.push_back(read.rows[row][static_cast<size_t>(col)]);
+    }
+    r.newValues = r.oldValues;
+    r.changed.assign(names.size(), false);
+    d.rows.push_back(r);
+    return d;
+  }
+};
+
+TEST_F(ProviderTest, CommandTextRunsWithTypedParameters) {
+  CollectSink sink;
+  server_->Fetch(
+      "DtsPNmContr",
+      "SELECT COD_EMPL, NRO_CONT, FEC_INGR, SUE_BASI FROM NM_CONTR WHERE "
+      "COD_EMPR = :PSM_COD_EMPR AND FEC_INGR >= :P_FEC_INGR AND COD_CARG = :PST_COD_CARG",
+      {P("PSM_COD_EMPR", FieldType::SmallInt, 1),
+       P("P_FEC_INGR", FieldType::DateTime,
+         rtl::Variant::FromDateTime(rtl::EncodeDate(2020, 1, 1))),
+       P("PST_COD_CARG", FieldType::FixedChar, "dir010")},
+      sink);
+  ASSERT_EQ(sink.rows.size(), 1u);
+  EXPECT_TRUE(sink.ended);
+  EXPECT_EQ(sink.At(0, "COD_EMPL").AsDouble(), 52987654.0);
+  EXPECT_EQ(sink.At(0, "FEC_INGR").AsDateTime(), rtl::EncodeDate(2020, 6, 1));
+  EXPECT_EQ(sink.At(0, "SUE_BASI").AsDouble(), 9000000.0);
+  // Key fields of the provider are marked.
+  EXPECT_TRUE(sink.fields[0].key);
+  EXPECT_FALSE(sink.fields[2].key);
+}
+
+TEST_F(ProviderTest, OwnQueryRunsWhenTheDatasetSendsNone) {
+  CollectSink sink;
+  server_->Fetch("dtspgnempre", "  \r\n", {P("PCODEMPR", FieldType::SmallInt, 332)}, sink);
+  ASSERT_EQ(sink.rows.size(), 1u);
+  EXPECT_EQ(sink.At(0, "NOM_EMPR").AsString(), "Universidad del Valle Central");
+  EXPECT_EQ(sink.At(0, "PAI_EMPR").AsInteger(), 1);
+}
+
+TEST_F(ProviderTest, ContractQueryDescribesTheColumnsByTheirSchemaTypes) {
+  CollectSink sink = Contracts(*server_, 52987654);
+  ASSERT_EQ(sink.fields.size(), 102u);
+  ASSERT_EQ(sink.rows.size(), 2u);
+  struct Expect {
+    const char* name;
+    FieldType type;
+    int size;
+  } expected[] = {{"COD_EMPR", FieldType::SmallInt, 0},   {"COD_EMPL", FieldType::Float, 0},
+                  {"NRO_CONT", FieldType::FixedChar, 12}, {"FEC_INGR", FieldType::DateTime, 0},
+                  {"RES_NOMB", FieldType::String, 20},    {"COD_NIV1", FieldType::Integer, 0},
+                  {"OBS_ERV2", FieldType::String, 255},   {"ADJ_GUID", FieldType::String, 38},
+                  {"COD_FACT", FieldType::SmallInt, 0}};
+  for (const Expect& e : expected) {
+    const data::FieldDef& f = sink.fields[static_cast<size_t>(sink.Column(e.name))];
+    EXPECT_EQ(f.type, e.type) << e.name;
+    EXPECT_EQ(f.size, e.size) << e.name;
+  }
+  EXPECT_EQ(sink.fields.back().name, "COD_FACT");
+  EXPECT_TRUE(sink.At(0, "FEC_VENC").Type() == rtl::VarType::DateTime);
+}
+
+TEST_F(ProviderTest, FetchErrorsNameTheirCause) {
+  CollectSink sink;
+  EXPECT_THROW(server_->Fetch("DtsPNoSuch", "", {}, sink), rtl::EDatabaseError);
+  EXPECT_THROW(server_->Fetch("DtsPTemporal", "", {}, sink), rtl::EDatabaseError);
+  try {
+    server_->Fetch("DtsPGnEmpre", "", {}, sink);
+    FAIL() << "a parameter without value must be refused";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("PCODEMPR"), std::string::npos);
+  }
+  EXPECT_THROW(server_->Fetch("DtsPTemporal", "SELECT * FROM NO_TABLE", {}, sink),
+               rtl::EDatabaseError);
+}
+
+TEST_F(ProviderTest, ApplyStoresTheGoodRowsAndReportsTheRefusedOne) {
+  CollectSink read = Contracts(*server_, 79123456);
+  data::Delta delta = ContractDelta(read, 0, {"obs_erv2", "act_usua", "act_hora", "act_esta"});
+  data::DeltaRow edit = delta.rows[0];
+  edit.id = 1;
+  edit.newValues[3] = rtl::Variant("Observación nueva");
+  edit.changed[3] = true;
+  data::DeltaRow good = edit;  // a new contract for the same employee
+  good.id = 2;
+  good.kind = UpdateKind::Insert;
+  good.oldValues.clear();
+  good.newValues[2] = rtl::Variant("7");
+  data::DeltaRow bad = good;  // the audit stamp is required
+  bad.id = 3;
+  bad.newValues[2] = rtl::Variant("8");
+  bad.newValues[4] = rtl::Variant::Null();
+  delta.rows = {edit, bad, good};
+
+  data::ApplyResult r = server_->Apply("DtsPNmContr", delta, -1);
+  EXPECT_TRUE(r.stored);
+  ASSERT_EQ(r.refused.size(), 1u);
+  EXPECT_EQ(r.refused[0].id, 3);
+  EXPECT_EQ(r.refused[0].kind, UpdateKind::Insert);
+  EXPECT_NE(r.refused[0].message.find("ACT_USUA"), std::string::npos) << r.refused[0].message;
+  EXPECT_EQ(Scalar("SELECT OBS_ERV2 FROM NM_CONTR WHERE COD_EMPL = 79123456 AND NRO_CONT = '1'")
+                .AsString(),
+            "Observación nueva");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM NM_CONTR WHERE COD_EMPL = 79123456").AsInteger(), 2);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM NM_CONTR WHERE NRO_CONT = '8'").AsInteger(), 0);
+}
+
+TEST_F(ProviderTest, RefusalsAboveTheMaximumStoreNothing) {
+  CollectSink read = Contracts(*server_, 79123456);
+  data::Delta delta = ContractDelta(read, 0, {"obs_erv2", "act_usua"});
+  data::DeltaRow edit = delta.rows[0];
+  edit.newValues[3] = rtl::Variant("no debe quedar");
+  edit.changed[3] = true;
+  data::DeltaRow bad = edit;
+  bad.id = 9;
+  bad.newValues[4] = rtl::Variant::Null();  // ACT_USUA is required
+  bad.changed[4] = true;
+  bad.changed[3] = false;
+  delta.rows = {edit, bad};
+  data::ApplyResult r = server_->Apply("DtsPNmContr", delta, 0);
+  EXPECT_FALSE(r.stored);
+  ASSERT_EQ(r.refused.size(), 1u);
+  EXPECT_EQ(r.refused[0].id, 9);
+  EXPECT_EQ(Scalar("SELECT OBS_ERV2 FROM NM_CONTR WHERE COD_EMPL = 79123456").AsString(),
+            "Gerente desde la fundación");
+}
+
+TEST_F(ProviderTest, SecondClientEditingTheSameContractIsRefused) {
+  auto other = Open();  // a second user on the same database file
+  CollectSink readA = Contracts(*server_, 52987654);
+  CollectSink readB = Contracts(*other, 52987654);
+
+  data::Delta a = ContractDelta(readA, 1, {"sue_basi", "obs_erv2"});
+  a.rows[0].newValues[3] = rtl::Variant(9500000.0);
+  a.rows[0].changed[3] = true;
+  ASSERT_TRUE(server_->Apply("DtsPNmContr", a, 0).refused.empty());
+
+  data::Delta b = ContractDelta(readB, 1, {"sue_basi", "obs_erv2"});
+  b.rows[0].id = 42;
+  b.rows[0].newValues[3] = rtl::Variant(8000000.0);
+  b.rows[0].changed[3] = true;
+  data::ApplyResult r = other->Apply("DtsPNmContr", b, 0);
+  ASSERT_EQ(r.refused.size(), 1u);
+  EXPECT_EQ(r.refused[0].id, 42);
+  EXPECT_EQ(r.refused[0].message, "El registro fue modificado por otro usuario.");
+  EXPECT_EQ(Scalar("SELECT SUE_BASI FROM NM_CONTR WHERE COD_EMPL = 52987654 AND NRO_CONT = '2'")
+                .AsDouble(),
+            9500000.0);
+
+  // A column the first user did not touch may still be changed from the same reading.
+  data::Delta c = ContractDelta(readB, 1, {"sue_basi", "obs_erv2"});
+  c.rows[0].newValues[4] = rtl::Variant("Cambio de otro campo");
+  c.rows[0].changed[4] = true;
+  EXPECT_TRUE(other->Apply("DtsPNmContr", c, 0).refused.empty());
+  EXPECT_EQ(Scalar("SELECT SUE_BASI FROM NM_CONTR WHERE COD_EMPL = 52987654 AND NRO_CONT = '2'")
+                .AsDouble(),
+            9500000.0);
+}
+
+TEST_F(ProviderTest, DeletingARowAnotherUserDeletedIsRefused) {
+  CollectSink read = Contracts(*server_, 52987654);
+  data::Delta d = ContractDelta(read, 0, {});
+  d.rows[0].kind = UpdateKind::Delete;
+  d.rows[0].newValues.clear();
+  EXPECT_TRUE(server_->Apply("DtsPNmContr", d, 0).refused.empty());
+  data::ApplyResult again = server_->Apply("DtsPNmContr", d, 0);
+  ASSERT_EQ(again.refused.size(), 1u);
+  EXPECT_EQ(again.refused[0].message, "El registro fue eliminado por otro usuario.");
+}
+
+TEST_F(ProviderTest, DatabaseFailureInTheMiddleRollsTheWholeApplyBack) {
+  // An update trigger that writes into a table that is gone: the database itself fails on the
+  // third row, after two inserts went through.
+  server_->Db().Exec(
+      "CREATE TABLE gone (x); CREATE TRIGGER breaks AFTER UPDATE ON NM_CONTR "
+      "BEGIN INSERT INTO gone VALUES (1); END; DROP TABLE gone;");
+  CollectSink read = Contracts(*server_, 79123456);
+  data::Delta delta = ContractDelta(read, 0, {"obs_erv2", "act_usua", "act_hora", "act_esta"});
+  data::DeltaRow edit = delta.rows[0];
+  edit.newValues[3] = rtl::Variant("cambio");
+  edit.changed[3] = true;
+  data::DeltaRow first = delta.rows[0];
+  first.kind = UpdateKind::Insert;
+  first.newValues[2] = rtl::Variant("5");
+  data::DeltaRow second = first;
+  second.newValues[2] = rtl::Variant("6");
+  delta.rows = {first, second, edit};
+  EXPECT_THROW(server_->Apply("DtsPNmContr", delta, -1), rtl::EDatabaseError);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM NM_CONTR WHERE COD_EMPL = 79123456").AsInteger(), 1);
+}
+
+TEST_F(ProviderTest, RowsSentWithZeroGetTheNextNumber) {
+  server_->Db().Exec(
+      "CREATE TABLE NM_HSUEL (COD_EMPR SMALLINT, COD_EMPL FLOAT, RMT_HSUE INTEGER, "
+      "SUE_BASI FLOAT, PRIMARY KEY (COD_EMPR, COD_EMPL, RMT_HSUE));"
+      "INSERT INTO NM_HSUEL VALUES (1, 5, 4, 10), (2, 5, 9, 10);");
+  server_->Catalogue().Add({"DtsPNmHSuel",
+                            "SELECT * FROM NM_HSUEL WHERE 1 = 0",
+                            "NM_HSUEL",
+                            {"COD_EMPR", "COD_EMPL", "RMT_HSUE"},
+                            "RMT_HSUE"});
+  data::Delta d;
+  d.fields = {{"cod_empr", FieldType::SmallInt},
+              {"cod_empl", FieldType::Float},
+              {"rmt_hsue", FieldType::Integer},
+              {"sue_basi", FieldType::Float}};
+  for (int id = 1; id <= 2; ++id) {
+    data::DeltaRow r;
+    r.id = id;
+    r.kind = UpdateKind::Insert;
+    r.newValues = {rtl::Variant(1), rtl::Variant(5.0), rtl::Variant(0), rtl::Variant(11.0 * id)};
+    d.rows.push_back(r);
+  }
+  data::ApplyResult r = server_->Apply("DtsPNmHSuel", d, 0);
+  ASSERT_TRUE(r.refused.empty());
+  ASSERT_EQ(r.applied.size(), 2u);
+  EXPECT_EQ(r.applied[0].values.at(0).column, 2);
+  EXPECT_EQ(r.applied[0].values.at(0).value.AsInteger(), 5);
+  EXPECT_EQ(r.applied[1].values.at(0).value.AsInteger(), 6);
+  EXPECT_EQ(Scalar("SELECT SUE_BASI FROM NM_HSUEL WHERE COD_EMPR = 1 AND RMT_HSUE = 6").AsDouble(),
+            22.0);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The database builder and lorvane-db: the demo database holds the companies, users and contracts
+// that the rest of the system expects.
+#include "db/builder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+
+#include "appserver/embedded_server.h"
+
+namespace {
+
+struct Sink : data::RowSink {
+  std::vector<std::vector<std::string>> rows;
+  void Begin(const std::vector<data::FieldDef>&) override {}
+  void Row(const data::RowReader& r) override {
+    std::vector<std::string> row;
+    for (int i = 0; i < r.ColumnCount(); ++i) row.emplace_back(r.AsText(i));
+    rows.push_back(std::move(row));
+  }
+};
+
+std::filesystem::path Dir(const std::string& name) {
+  auto d =
+      std::filesystem::temp_directory_path() / ("lorvane-db-" + std::to_string(::getpid())) / name;
+  std::filesystem::create_directories(d);
+  return d;
+}
+
+std::vector<std::vector<std::string>> Query(appserver::EmbeddedServer& s, const std::string& sql) {
+  Sink sink;
+  s.Fetch("DtsPTemporal", sql, {}, sink);
+  return sink.rows;
+}
+
+appserver::EmbeddedServer OpenServer(const std::filesystem::path& file) {
+  appserver::ServerOptions o;
+  o.databasePath = file.string();
+  return appserver::EmbeddedServer(o);
+}
+
+class DemoDatabase : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    file_ = Dir("demo") / "demo.db";
+    std::string command = std::string(LORVANE_BIN_DIR) + "/lorvane-db demo '" + file_.string() +
+                          "' --contracts 50 > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  static std::filesystem::path file_;
+};
+std::filesystem::path DemoDatabase::file_;
+
+TEST_F(DemoDatabase, HoldsTheCompaniesWithTheirCountriesAndConfiguration) {
+  appserver::ServerOptions o;
+  o.databasePath = file_.string();
+  appserver::EmbeddedServer s(o);
+  auto rows = Query(s,
+                    "SELECT E.COD_EMPR, E.PAI_EMPR, M.SIM_MONE, "
+                    "(SELECT COUNT(*) FROM GN_DIGIF D WHERE D.EMP_VARI IN (0, E.COD_DIFL)), "
+                    "(SELECT COUNT(*) FROM GN_ARBOL A WHERE A.COD_EMPR = E.COD_EMPR), "
+                    "(SELECT COUNT(*) FROM GN_ANIVE A WHERE A.COD_EMPR = E.COD_EMPR), "
+                    "(SELECT COUNT(*) FROM NM_PARAM P WHERE P.COD_EMPR = E.COD_EMPR) "
+                    "FROM GN_EMPRE E JOIN GN_MONED M ON M.COD_MONE = E.COD_MONE ORDER BY 1");
+  std::set<std::pair<std::string, std::string>> companies;
+  for (const auto& r : rows) {
+    companies.insert({r[0], r[1]});
+    EXPECT_FALSE(r[2].empty()) << "currency of " << r[0];
+    EXPECT_GE(std::stoi(r[3]), 12) << "configuration codes of " << r[0];
+    EXPECT_GE(std::stoi(r[4]), 1) << "tree of " << r[0];
+    EXPECT_GE(std::stoi(r[5]), 3) << "tree nodes of " << r[0];
+    EXPECT_EQ(r[6], "1") << "payroll parameters of " << r[0];
+  }
+  std::set<std::pair<std::string, std::string>> expected = {{"1", "1"},   {"2", "2"},  {"4", "4"},
+                                                            {"5", "5"},   {"6", "6"},  {"107", "1"},
+                                                            {"332", "1"}, {"402", "1"}};
+  EXPECT_EQ(companies, expected);
+  EXPECT_EQ(Query(s, "SELECT COUNT(*) FROM GN_PSEGU")[0][0], "1");
+}
+
+TEST_F(DemoDatabase, HoldsTheDemoUsersAndTheirRights) {
+  auto s = OpenServer(file_);
+  EXPECT_EQ(s.Login("ADMIN", "admin").modifyRight, "S");
+  EXPECT_EQ(s.Login("CONSULTA", "consulta").modifyRight, "N");
+  EXPECT_TRUE(s.Login("AUDITOR", "auditor").auditUser);
+  EXPECT_TRUE(Query(s, "SELECT 1 FROM NM_PECTR WHERE COD_USUA = 'ADMIN'").empty());
+  auto consulta = Query(s,
+                        "SELECT PER_MODS, PER_MOD1, MOD_ACTI FROM NM_PECTR WHERE COD_USUA = "
+                        "'CONSULTA'");
+  ASSERT_EQ(consulta.size(), 1u);
+  EXPECT_EQ(consulta[0], (std::vector<std::string>{"N", "N", "N"}));
+}
+
+TEST_F(DemoDatabase, HoldsContractsOfEveryStatusAndType) {
+  auto s = OpenServer(file_);
+  auto combos = Query(s, "SELECT DISTINCT IND_ACTI, TIP_CONT FROM NM_CONTR");
+  std::set<std::string> seen;
+  for (const auto& r : combos) seen.insert(r[0] + r[1]);
+  for (char status : std::string("AIRPJB"))
+    for (char type : std::string("IFSPC"))
+      EXPECT_TRUE(seen.count(std::string{status, type})) << status << "/" << type;
+  int total = std::stoi(Query(s, "SELECT COUNT(*) FROM NM_CONTR")[0][0]);
+  EXPECT_GE(total, 300 + 50);
+  EXPECT_EQ(
+      Query(s, "SELECT COUNT(*) FROM NM_CONTR WHERE COD_EMPL BETWEEN 20000000 AND 29999999")[0][0],
+      "50");
+  EXPECT_EQ(Query(s, "SELECT COUNT(DISTINCT COD_EMPR) FROM NM_CONTR")[0][0], "8");
+  // Every contract's employee exists (the foreign key holds).
+  EXPECT_TRUE(Query(s, "PRAGMA foreign_key_check").empty());
+  // The catalogue travels with the file.
+  EXPECT_NE(s.Catalogue().Find("DtsPNmContr"), nullptr);
+}
+
+TEST(Fixture, HasTheSeedWithoutGeneratedContractsAndTakesExtraSeedFolders) {
+  auto extra = Dir("extra-seed");
+  std::ofstream(extra / "90-more.sql") << "UPDATE GN_EMPRE SET NOM_EMPR = 'Cambiada' WHERE "
+                                          "COD_EMPR = 6;\n";
+  auto file = Dir("fixture") / "fixture.db";
+  db::BuildReport r = db::BuildFixtureDatabase(file, {extra});
+  EXPECT_EQ(r.generatedContracts, 0);
+  EXPECT_GT(r.providers, 10);
+  auto s = OpenServer(file);
+  EXPECT_EQ(Query(s, "SELECT COUNT(*) FROM BI_EMPLE WHERE COD_INTE LIKE 'G-%'")[0][0], "0");
+  EXPECT_GT(std::stoi(Query(s, "SELECT COUNT(*) FROM NM_CONTR")[0][0]), 0);
+  EXPECT_EQ(Query(s, "SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 6")[0][0], "Cambiada");
+}
+
+TEST(Fixture, ABrokenSeedFileIsNamedAndLeavesNoDatabase) {
+  auto extra = Dir("broken-seed");
+  std::ofstream(extra / "99-broken.sql") << "INSERT INTO NO_SUCH_TABLE VALUES (1);\n";
+  auto file = Dir("broken") / "broken.db";
+  try {
+    db::BuildFixtureDatabase(file, {extra});
+    FAIL() << "a broken seed file must stop the build";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("99-broken.sql"), std::string::npos) << e.Message();
+  }
+  // Nothing of the half-built database can be used as if it were complete.
+  auto s = [&] {
+    appserver::ServerOptions o;
+    o.databasePath = file.string();
+    return std::make_unique<appserver::EmbeddedServer>(o);
+  }();
+  EXPECT_TRUE(Query(*s, "SELECT name FROM sqlite_master WHERE name = 'NM_CONTR'").empty());
+}
+
+}  // namespace
