@@ -1,0 +1,770 @@
+#include "sqlparser/vqLnkList.h"
+
+namespace {
+
+constexpr const char* SCantDeleteHeadTail = "Can't delete Head or Tail node";
+constexpr const char* SNoHeadNode = "Invalid link list - no head node";
+constexpr const char* SNoCurrentItem =
+    "Either Bof or Eof is true - no current item for the operation";
+constexpr const char* SNoItems = "There is no items in the list";
+constexpr const char* SCursorNotInList = "New cursor is not part of the list";
+constexpr const char* SMasterAsDataUser = "Can't add master list to the data users list";
+constexpr const char* SNotMirroring =
+    "List is not a mirroring list: Can't set the start or end postions";
+constexpr const char* SNoSharedData =
+    "Lists do not share data: Can't set the start or end postions";
+constexpr const char* SBookmarkCantGet = "Invalid bookmark: Can't get the item";
+constexpr const char* SBookmarkCantSet = "Invalid bookmark: Can't set the item";
+constexpr const char* SBookmarkOtherData =
+    "Invalid bookmark: the bookmark does not belong to the list's data";
+constexpr const char* SHeadChange = "Changing Head node not allowed";
+constexpr const char* STailChange = "Changing Tail node not allowed";
+
+// Sets a flag for the length of a scope, also when the scope ends by an exception.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+bool ShareData(const TvqSimpleDoubleList* a, const TvqSimpleDoubleList* b) {
+  auto* sa = dynamic_cast<const TvqSharedDoubleList*>(a);
+  auto* sb = dynamic_cast<const TvqSharedDoubleList*>(b);
+  if (sa && sb && sa->DataOwner() && sa->DataOwner() == sb->DataOwner()) return true;
+  if (sa && sa->DataOwner() == b) return true;
+  if (sb && sb->DataOwner() == a) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TvqDoubleListBookmark
+
+TvqDoubleListBookmark::TvqDoubleListBookmark(TvqSimpleDoubleList* AOwnerList, PdllNode ANode)
+    : FOwnerList(AOwnerList) {
+  if (!FOwnerList) throw EAssertionFailed("Bookmark without list");
+  FOwnerList->AddDataUser(this, npSecondPass);
+  try {
+    SetCursorNode(ANode);
+  } catch (...) {
+    FOwnerList->RemoveDataUser(this);
+    throw;
+  }
+  FIsValid = FCursor != nullptr;
+}
+
+TvqDoubleListBookmark::~TvqDoubleListBookmark() {
+  if (FOwnerList) {
+    MoveTo(nullptr);
+    FOwnerList->RemoveDataUser(this);
+  }
+}
+
+void TvqDoubleListBookmark::RequireValid() const {
+  if (!FIsValid || !FOwnerList || !FCursor) throw EAssertionFailed("Bookmark used while invalid");
+}
+
+void TvqDoubleListBookmark::MoveTo(PdllNode ANode) {
+  if (ANode == FCursor) return;
+  if (FCursor && ANode) {
+    // From node to node the registration itself moves: a cursor walking a long list allocates
+    // nothing.
+    if (!TvqSimpleDoubleList::MoveRecord(&FCursor->dllnNotifiers, &ANode->dllnNotifiers, this))
+      throw EAssertionFailed("Node notifier removed that was never added");
+    FCursor = ANode;
+    return;
+  }
+  if (FCursor) FOwnerList->RemoveNodeNotifier(FCursor, this);
+  FCursor = ANode;
+  if (FCursor) FOwnerList->AddNodeNotifier(FCursor, this, npSecondPass);
+}
+
+void TvqDoubleListBookmark::SetCursorNode(PdllNode ANode) {
+  if (ANode == FCursor) return;
+  if (ANode && (!FOwnerList || !FOwnerList->IsNodeInList(ANode)))
+    throw EvqLinkListError(SCursorNotInList);
+  MoveTo(ANode);
+}
+
+bool TvqDoubleListBookmark::Bof() const {
+  RequireValid();
+  return FCursor == FOwnerList->Head();
+}
+
+bool TvqDoubleListBookmark::Eof() const {
+  RequireValid();
+  return FCursor == FOwnerList->Tail();
+}
+
+void TvqDoubleListBookmark::First() {
+  RequireValid();
+  MoveTo(FOwnerList->Head()->dllnNext);
+}
+
+void TvqDoubleListBookmark::Last() {
+  RequireValid();
+  MoveTo(FOwnerList->Tail()->dllnPrev);
+}
+
+void TvqDoubleListBookmark::Next() {
+  if (Eof()) return;
+  // A bookmark left outside a moved window may sit on the owner's last sentinel.
+  if (FCursor->dllnNext) MoveTo(FCursor->dllnNext);
+}
+
+void TvqDoubleListBookmark::Previous() {
+  if (Bof()) return;
+  if (FCursor->dllnPrev) MoveTo(FCursor->dllnPrev);
+}
+
+void TvqDoubleListBookmark::Reset() {
+  RequireValid();
+  MoveTo(FOwnerList->Head());
+}
+
+void* TvqDoubleListBookmark::GetItem() const {
+  if (!FIsValid || !FCursor) throw EvqListBookmarkError(SBookmarkCantGet);
+  return FCursor->dllnData;
+}
+
+void TvqDoubleListBookmark::SetItemValue(void* Value) {
+  if (!FIsValid || !FCursor) throw EvqListBookmarkError(SBookmarkCantSet);
+  FOwnerList->SetNodeData(FCursor, Value);
+}
+
+bool TvqDoubleListBookmark::IsValidForList(const TvqSimpleDoubleList* List) const {
+  if (List == FOwnerList) return FIsValid;
+  if (!FIsValid || !List) return false;
+  return ShareData(List, FOwnerList) && List->IsNodeInList(FCursor);
+}
+
+void TvqDoubleListBookmark::Syncronize(const TvqDoubleListBookmark* ABookmark) {
+  if (!ABookmark || !ABookmark->IsValidForList(FOwnerList))
+    throw EvqLinkListError(SBookmarkOtherData);
+  RequireValid();
+  SetCursorNode(ABookmark->FCursor);
+}
+
+void TvqDoubleListBookmark::NodeChanged(PdllNode Node, int Operation, int Relation) {
+  if (!FIsValid) return;
+  if (Operation == dllOpInsert && Node == FCursor) {
+    // A strict boundary of a mirror moved onto a node inserted next to it: a bookmark on the old
+    // boundary (at Bof or Eof) stays at Bof or Eof instead of being left outside the window.
+    if (Relation == dllRelPrevious && Node->dllnPrev == FOwnerList->Tail())
+      MoveTo(FOwnerList->Tail());
+    else if (Relation == dllRelNext && Node->dllnNext == FOwnerList->Head())
+      MoveTo(FOwnerList->Head());
+  } else if (Operation == dllOpDelete && Relation == dllRelSelf && Node == FCursor) {
+    if (Eof())
+      Previous();
+    else
+      Next();
+  } else if (Operation == dllOpClear) {
+    Reset();
+  }
+}
+
+void TvqDoubleListBookmark::OwnerListDestroyed() {
+  if (!FOwnerList) return;
+  MoveTo(nullptr);
+  FIsValid = false;
+  TvqSimpleDoubleList* list = FOwnerList;
+  FOwnerList = nullptr;
+  list->RemoveDataUser(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TvqSimpleDoubleList
+
+TvqSimpleDoubleList::TvqSimpleDoubleList() { CreateSentinels(); }
+
+TvqSimpleDoubleList::~TvqSimpleDoubleList() { FinalizeList(); }
+
+PdllNode TvqSimpleDoubleList::AllocNode() { return std::make_unique<TdllNode>().release(); }
+
+void TvqSimpleDoubleList::FreeNode(PdllNode Node) {
+  if (!Node) return;
+  FreeRecords(&Node->dllnNotifiers);
+  std::unique_ptr<TdllNode> owned(Node);
+}
+
+void TvqSimpleDoubleList::CreateSentinels() {
+  FHead = AllocNode();
+  FTail = AllocNode();
+  FHead->dllnNext = FTail;
+  FTail->dllnPrev = FHead;
+}
+
+void TvqSimpleDoubleList::FreeSentinels() {
+  FreeNode(FHead);
+  FreeNode(FTail);
+  FHead = nullptr;
+  FTail = nullptr;
+}
+
+void TvqSimpleDoubleList::FinalizeList() {
+  if (FFinalized) return;
+  FFinalized = true;
+  DestroyList();
+  FreeRecords(&FDataUserList);
+}
+
+void TvqSimpleDoubleList::DestroyList() {
+  if (FDataUserList) NotifyListDestroyed();
+  Clear();
+  FreeSentinels();
+}
+
+void TvqSimpleDoubleList::NotifyListDestroyed() {
+  while (FDataUserList) {
+    TvqListBaseObject* user = FDataUserList->dllRequester;
+    user->OwnerListDestroyed();
+    // Every data user removes its registration there; one that does not is dropped, so that
+    // nothing is left pointing at this list.
+    if (FDataUserList && FDataUserList->dllRequester == user) RemoveRecord(&FDataUserList, user);
+  }
+}
+
+void TvqSimpleDoubleList::AddRecord(PdllNotifyRecord* Chain, TvqListBaseObject* Requester,
+                                    TvqNotificationPass Pass) {
+  auto record = std::make_unique<TdllNotifyRecord>();
+  record->dllRequester = Requester;
+  record->dllNotifyPass = Pass;
+  record->dllNextNotifier = *Chain;
+  *Chain = record.release();
+}
+
+bool TvqSimpleDoubleList::RemoveRecord(PdllNotifyRecord* Chain,
+                                       const TvqListBaseObject* Requester) {
+  for (PdllNotifyRecord* link = Chain; *link; link = &(*link)->dllNextNotifier) {
+    if ((*link)->dllRequester == Requester) {
+      std::unique_ptr<TdllNotifyRecord> gone(*link);
+      *link = gone->dllNextNotifier;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TvqSimpleDoubleList::MoveRecord(PdllNotifyRecord* FromChain, PdllNotifyRecord* ToChain,
+                                     const TvqListBaseObject* Requester) {
+  for (PdllNotifyRecord* link = FromChain; *link; link = &(*link)->dllNextNotifier) {
+    if ((*link)->dllRequester == Requester) {
+      PdllNotifyRecord record = *link;
+      *link = record->dllNextNotifier;
+      record->dllNextNotifier = *ToChain;
+      *ToChain = record;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TvqSimpleDoubleList::FreeRecords(PdllNotifyRecord* Chain) {
+  while (*Chain) {
+    std::unique_ptr<TdllNotifyRecord> gone(*Chain);
+    *Chain = gone->dllNextNotifier;
+  }
+}
+
+void TvqSimpleDoubleList::NotifyRecords(PdllNotifyRecord* Chain, PdllNode Node, int Operation,
+                                        int Relation) {
+  for (TvqNotificationPass pass : {npFirstPass, npSecondPass}) {
+    PdllNotifyRecord record = *Chain;
+    while (record) {
+      PdllNotifyRecord next = record->dllNextNotifier;
+      if (record->dllNotifyPass == pass)
+        record->dllRequester->NodeChanged(Node, Operation, Relation);
+      record = next;
+    }
+  }
+}
+
+void TvqSimpleDoubleList::AddDataUser(TvqListBaseObject* User, TvqNotificationPass Pass) {
+  if (User == this) throw EvqLinkListError(SMasterAsDataUser);
+  AddRecord(&FDataUserList, User, Pass);
+}
+
+void TvqSimpleDoubleList::RemoveDataUser(TvqListBaseObject* User) {
+  RemoveRecord(&FDataUserList, User);
+}
+
+void TvqSimpleDoubleList::AddNodeNotifier(PdllNode Node, TvqListBaseObject* Requester,
+                                          TvqNotificationPass Pass) {
+  if (Node) AddRecord(&Node->dllnNotifiers, Requester, Pass);
+}
+
+void TvqSimpleDoubleList::RemoveNodeNotifier(PdllNode Node, TvqListBaseObject* Requester) {
+  if (!Node) return;
+  if (!RemoveRecord(&Node->dllnNotifiers, Requester))
+    throw EAssertionFailed("Node notifier removed that was never added");
+}
+
+void TvqSimpleDoubleList::InitHeadTail() {
+  if (!FHead) CreateSentinels();
+}
+
+void TvqSimpleDoubleList::ItemChanged(void* /*Item*/, int /*Operation*/) {}
+
+void TvqSimpleDoubleList::NotifyNodeChange(PdllNode Node, int Operation) {
+  if (Operation == dllOpClear) {
+    NotifyRecords(&FDataUserList, Node, Operation, dllRelSelf);
+    return;
+  }
+  if (!Node) return;
+  NotifyRecords(&Node->dllnNotifiers, Node, Operation, dllRelSelf);
+  if (PdllNode next = Node->dllnNext)
+    NotifyRecords(&next->dllnNotifiers, next, Operation, dllRelPrevious);
+  if (PdllNode prev = Node->dllnPrev)
+    NotifyRecords(&prev->dllnNotifiers, prev, Operation, dllRelNext);
+}
+
+void TvqSimpleDoubleList::SetHead(PdllNode /*Node*/) { throw EAssertionFailed(SHeadChange); }
+
+void TvqSimpleDoubleList::SetTail(PdllNode /*Node*/) { throw EAssertionFailed(STailChange); }
+
+void TvqSimpleDoubleList::Clear() {
+  if (!FHead) return;
+  NotifyNodeChange(nullptr, dllOpClear);
+  PdllNode node = FHead->dllnNext;
+  while (node && node != FTail) {
+    PdllNode next = node->dllnNext;
+    FHead->dllnNext = next;
+    void* item = node->dllnData;
+    FreeNode(node);
+    if (item) ItemChanged(item, dllOpClear);
+    node = next;
+  }
+  FHead->dllnNext = FTail;
+  FTail->dllnPrev = FHead;
+}
+
+PdllNode TvqSimpleDoubleList::InsertNodeAfter(void* Item, PdllNode Node) {
+  if (!Node || !FHead) throw EvqLinkListError(SNoHeadNode);
+  // Never after a tail: the list's own, or the last sentinel of the nodes' owner.
+  if (Node == FTail || !Node->dllnNext) Node = Node->dllnPrev;
+  if (!Node) throw EAssertionFailed("Insertion before the first sentinel");
+  PdllNode created = AllocNode();
+  created->dllnData = Item;
+  created->dllnPrev = Node;
+  created->dllnNext = Node->dllnNext;
+  Node->dllnNext->dllnPrev = created;
+  Node->dllnNext = created;
+  NotifyNodeChange(created, dllOpInsert);
+  if (Item) ItemChanged(Item, dllOpInsert);
+  return created;
+}
+
+void TvqSimpleDoubleList::DeleteNode(PdllNode Node) {
+  if (!Node) throw EAssertionFailed("No node to delete");
+  if (Node == FHead || Node == FTail || !Node->dllnPrev || !Node->dllnNext)
+    throw EvqLinkListError(SCantDeleteHeadTail);
+  Node->dllnPrev->dllnNext = Node->dllnNext;
+  Node->dllnNext->dllnPrev = Node->dllnPrev;
+  NotifyNodeChange(Node, dllOpDelete);
+  void* item = Node->dllnData;
+  FreeNode(Node);
+  if (item) ItemChanged(item, dllOpClear);
+}
+
+void TvqSimpleDoubleList::SetNodeData(PdllNode Node, void* Item) {
+  if (!Node || Node == FHead || Node == FTail || !Node->dllnPrev || !Node->dllnNext)
+    throw EAssertionFailed("SetNodeData needs an item node");
+  void* old = Node->dllnData;
+  if (old == Item) return;
+  Node->dllnData = Item;
+  if (old) ItemChanged(old, dllOpClear);
+  if (Item) ItemChanged(Item, dllOpInsert);
+}
+
+PdllNode TvqSimpleDoubleList::FindNode(const void* Item) const {
+  if (!FHead) throw EvqLinkListError(SNoHeadNode);
+  for (PdllNode node = FHead->dllnNext; node && node != FTail; node = node->dllnNext)
+    if (node->dllnData == Item) return node;
+  return nullptr;
+}
+
+bool TvqSimpleDoubleList::IsNodeInList(const TdllNode* Node) const {
+  if (!Node || !FHead) return false;
+  for (const TdllNode* node = FHead; node; node = node->dllnNext) {
+    if (node == Node) return true;
+    if (node == FTail) break;
+  }
+  return false;
+}
+
+bool TvqSimpleDoubleList::IsReachable(const TdllNode* AFrom, const TdllNode* ATo) {
+  if (!ATo) return false;
+  for (const TdllNode* node = AFrom; node; node = node->dllnNext)
+    if (node == ATo) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TvqDoubleList
+
+TvqDoubleList::TvqDoubleList() {
+  FCount = 0;
+  FCursorObj = std::make_unique<TvqDoubleListBookmark>(this, FHead);
+}
+
+TvqDoubleList::~TvqDoubleList() { FinalizeList(); }
+
+void TvqDoubleList::DestroyList() {
+  FCursorObj.reset();
+  TvqSimpleDoubleList::DestroyList();
+}
+
+void TvqDoubleList::InitHeadTail() {
+  TvqSimpleDoubleList::InitHeadTail();
+  FCount = 0;
+}
+
+void TvqDoubleList::NotifyNodeChange(PdllNode Node, int Operation) {
+  TvqSimpleDoubleList::NotifyNodeChange(Node, Operation);
+  switch (Operation) {
+    case dllOpInsert:
+      ++FCount;
+      break;
+    case dllOpDelete:
+      --FCount;
+      break;
+    case dllOpClear:
+      FCount = 0;
+      break;
+  }
+}
+
+void* TvqDoubleList::GetCurrentItem() const {
+  if (Bof() || Eof()) throw EvqLinkListError(SNoCurrentItem);
+  return FCursorObj->Item();
+}
+
+void TvqDoubleList::SetCurrentItemValue(void* Value) { FCursorObj->SetItem(Value); }
+
+bool TvqDoubleList::GetIsEmpty() const { return !FHead || FHead->dllnNext == FTail; }
+
+void TvqDoubleList::Add(void* Item) { InsertNodeAfter(Item, FTail); }
+
+void TvqDoubleList::CopyListContest(TvqDoubleList* ACopyList) {
+  Clear();
+  ACopyList->First();
+  while (!ACopyList->Eof()) {
+    Add(ACopyList->CurrentItem());
+    ACopyList->Next();
+  }
+}
+
+std::unique_ptr<TvqDoubleListBookmark> TvqDoubleList::GetBookmark() {
+  auto bookmark = std::make_unique<TvqDoubleListBookmark>(this, nullptr);
+  PlaceOnCursor(bookmark.get());
+  return bookmark;
+}
+
+void TvqDoubleList::PlaceOnCursor(TvqDoubleListBookmark* ABookmark) {
+  if (ABookmark->FOwnerList != this) throw EAssertionFailed("Bookmark of another list");
+  // The cursor lies in the list: no need to walk it.
+  ABookmark->MoveTo(CursorNode());
+  ABookmark->FIsValid = ABookmark->FCursor != nullptr;
+}
+
+void TvqDoubleList::InsertAfterCurrent(void* AItem, bool MoveCursorToNewItem) {
+  PdllNode created = InsertNodeAfter(AItem, CursorNode());
+  if (MoveCursorToNewItem) FCursorObj->MoveTo(created);
+}
+
+void TvqDoubleList::First() { FCursorObj->First(); }
+void TvqDoubleList::Last() { FCursorObj->Last(); }
+void TvqDoubleList::Next() { FCursorObj->Next(); }
+void TvqDoubleList::Previous() { FCursorObj->Previous(); }
+bool TvqDoubleList::Bof() const { return FCursorObj->Bof(); }
+bool TvqDoubleList::Eof() const { return FCursorObj->Eof(); }
+
+void TvqDoubleList::DeleteCurrent() {
+  if (Bof() || Eof()) throw EvqLinkListError(SNoCurrentItem);
+  DeleteNode(CursorNode());
+}
+
+void TvqDoubleList::GotoBookmark(const TvqDoubleListBookmark* ABookmark) {
+  FCursorObj->Syncronize(ABookmark);
+}
+
+bool TvqDoubleList::Locate(const void* AItem) {
+  PdllNode node = FindNode(AItem);
+  if (!node) return false;
+  FCursorObj->MoveTo(node);
+  return true;
+}
+
+void TvqDoubleList::Pack() {
+  PdllNode node = FHead->dllnNext;
+  while (node && node != FTail) {
+    PdllNode next = node->dllnNext;
+    if (!node->dllnData) DeleteNode(node);
+    node = next;
+  }
+}
+
+void TvqDoubleList::Remove(const void* Item) {
+  if (PdllNode node = FindNode(Item)) DeleteNode(node);
+}
+
+void* TvqDoubleList::FirstItem() const {
+  if (IsEmpty()) throw EvqLinkListError(SNoItems);
+  return FHead->dllnNext->dllnData;
+}
+
+void TvqDoubleList::SetFirstItem(void* Value) {
+  if (IsEmpty()) throw EvqLinkListError(SNoItems);
+  SetNodeData(FHead->dllnNext, Value);
+}
+
+void* TvqDoubleList::LastItem() const {
+  if (IsEmpty()) throw EvqLinkListError(SNoItems);
+  return FTail->dllnPrev->dllnData;
+}
+
+void TvqDoubleList::SetLastItem(void* Value) {
+  if (IsEmpty()) throw EvqLinkListError(SNoItems);
+  SetNodeData(FTail->dllnPrev, Value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TvqSharedDoubleList
+
+TvqSharedDoubleList::TvqSharedDoubleList() : TvqDoubleList() {
+  FDataOwner = this;
+  FIsDataOwner = true;
+}
+
+TvqSharedDoubleList::TvqSharedDoubleList(TvqDoubleList* AMirroredList) : TvqDoubleList(NoInit{}) {
+  FIsDataOwner = false;
+  if (!AMirroredList) throw EAssertionFailed("Mirror of no list");
+  if (auto* shared = dynamic_cast<TvqSharedDoubleList*>(AMirroredList)) {
+    FDataOwner = shared->FDataOwner;
+    FStrictStartPos = shared->FStrictStartPos;
+    FStrictEndPos = shared->FStrictEndPos;
+  } else {
+    FDataOwner = AMirroredList;
+  }
+  if (!FDataOwner || !AMirroredList->Head())
+    throw EAssertionFailed("Mirror of a list without data");
+  FDataOwner->AddDataUser(this, npFirstPass);
+  try {
+    SetHead(AMirroredList->Head());
+    SetTail(AMirroredList->Tail());
+    TvqSharedDoubleList::InitHeadTail();
+    FCursorObj = std::make_unique<TvqDoubleListBookmark>(this, FHead);
+    FCursorObj->SetCursorNode(AMirroredList->CursorNode());
+  } catch (...) {
+    FinalizeList();
+    throw;
+  }
+}
+
+TvqSharedDoubleList::~TvqSharedDoubleList() { FinalizeList(); }
+
+void TvqSharedDoubleList::DestroyList() {
+  if (!FIsDataOwner) {
+    if (FDataUserList) NotifyListDestroyed();
+    if (FDataOwner) {
+      SetTail(nullptr);
+      SetHead(nullptr);
+      FDataOwner->RemoveDataUser(this);
+    }
+    FHead = nullptr;
+    FTail = nullptr;
+    FDataOwner = nullptr;
+  }
+  TvqDoubleList::DestroyList();
+}
+
+void TvqSharedDoubleList::OwnerListDestroyed() {
+  if (FIsDataOwner || !FDataOwner) return;
+  NotifyListDestroyed();
+  SetTail(nullptr);
+  SetHead(nullptr);
+  FStrictStartPos = false;
+  FStrictEndPos = false;
+  TvqDoubleList* owner = FDataOwner;
+  FDataOwner = nullptr;
+  owner->RemoveDataUser(this);
+}
+
+void TvqSharedDoubleList::NodeChanged(PdllNode Node, int Operation, int Relation) {
+  if (FIsDataOwner || !FDataOwner) return;
+  switch (Operation) {
+    case dllOpInsert: {
+      if (FChangeInThisList) return;
+      if (FStrictStartPos && Node == FHead && Relation == dllRelNext) {
+        PdllNode inserted = Node->dllnNext;
+        // inserted == FTail: a strict end already took it out of an empty window.
+        if (inserted != FTail && inserted->dllnNext != FTail) SetHead(inserted);
+      }
+      if (FStrictEndPos && Node == FTail && Relation == dllRelPrevious) SetTail(Node->dllnPrev);
+      break;
+    }
+    case dllOpDelete:
+      if (Relation != dllRelSelf) return;
+      if (Node == FHead)
+        SetHead(Node->dllnPrev);
+      else if (Node == FTail)
+        SetTail(Node->dllnNext);
+      break;
+    case dllOpClear:
+      SetHead(FDataOwner->Head());
+      SetTail(FDataOwner->Tail());
+      break;
+  }
+}
+
+void TvqSharedDoubleList::AddDataUser(TvqListBaseObject* User, TvqNotificationPass Pass) {
+  if (User == FDataOwner || User == this) throw EvqLinkListError(SMasterAsDataUser);
+  TvqDoubleList::AddDataUser(User, Pass);
+  if (!FIsDataOwner && FDataOwner) FDataOwner->AddDataUser(User, Pass);
+}
+
+void TvqSharedDoubleList::RemoveDataUser(TvqListBaseObject* User) {
+  TvqDoubleList::RemoveDataUser(User);
+  if (!FIsDataOwner && FDataOwner) FDataOwner->RemoveDataUser(User);
+}
+
+void TvqSharedDoubleList::AddNodeNotifier(PdllNode Node, TvqListBaseObject* Requester,
+                                          TvqNotificationPass Pass) {
+  if (!FIsDataOwner && FDataOwner)
+    FDataOwner->AddNodeNotifier(Node, Requester, Pass);
+  else
+    TvqDoubleList::AddNodeNotifier(Node, Requester, Pass);
+}
+
+void TvqSharedDoubleList::RemoveNodeNotifier(PdllNode Node, TvqListBaseObject* Requester) {
+  if (!FIsDataOwner && FDataOwner)
+    FDataOwner->RemoveNodeNotifier(Node, Requester);
+  else
+    TvqDoubleList::RemoveNodeNotifier(Node, Requester);
+}
+
+void TvqSharedDoubleList::InitHeadTail() {
+  if (FIsDataOwner)
+    TvqDoubleList::InitHeadTail();
+  else
+    FCount = -1;
+}
+
+void TvqSharedDoubleList::ItemChanged(void* Item, int Operation) {
+  if (!FIsDataOwner && FDataOwner)
+    FDataOwner->ItemChanged(Item, Operation);
+  else
+    TvqDoubleList::ItemChanged(Item, Operation);
+}
+
+void TvqSharedDoubleList::NotifyNodeChange(PdllNode Node, int Operation) {
+  if (FIsDataOwner)
+    TvqDoubleList::NotifyNodeChange(Node, Operation);
+  else if (FDataOwner)
+    FDataOwner->NotifyNodeChange(Node, Operation);
+  else
+    TvqSimpleDoubleList::NotifyNodeChange(Node, Operation);
+}
+
+void TvqSharedDoubleList::SetHead(PdllNode Node) {
+  if (FIsDataOwner) throw EAssertionFailed(SHeadChange);
+  if (Node == FHead) return;
+  if (FHead) RemoveNodeNotifier(FHead, this);
+  FHead = Node;
+  if (FHead) AddNodeNotifier(FHead, this, npFirstPass);
+}
+
+void TvqSharedDoubleList::SetTail(PdllNode Node) {
+  if (FIsDataOwner) throw EAssertionFailed(STailChange);
+  if (Node == FTail) return;
+  if (FTail) RemoveNodeNotifier(FTail, this);
+  FTail = Node;
+  if (FTail) AddNodeNotifier(FTail, this, npFirstPass);
+}
+
+void TvqSharedDoubleList::Clear() {
+  if (FIsDataOwner) {
+    TvqDoubleList::Clear();
+    return;
+  }
+  if (!FHead || !FTail) return;
+  while (FHead->dllnNext && FHead->dllnNext != FTail) {
+    PdllNode node = FHead->dllnNext;
+    if (!node->dllnNext) break;  // never past the owner's last sentinel
+    node->dllnPrev->dllnNext = node->dllnNext;
+    node->dllnNext->dllnPrev = node->dllnPrev;
+    NotifyNodeChange(node, dllOpDelete);
+    void* item = node->dllnData;
+    FreeNode(node);
+    if (item) ItemChanged(item, dllOpClear);
+  }
+}
+
+void TvqSharedDoubleList::Add(void* Item) {
+  FlagScope scope(FChangeInThisList);
+  TvqDoubleList::Add(Item);
+}
+
+void TvqSharedDoubleList::InsertAfterCurrent(void* AItem, bool MoveCursorToNewItem) {
+  FlagScope scope(FChangeInThisList);
+  TvqDoubleList::InsertAfterCurrent(AItem, MoveCursorToNewItem);
+}
+
+void TvqSharedDoubleList::CheckPositionedList(const TvqDoubleList* APositionedList) const {
+  if (FIsDataOwner) throw EvqLinkListError(SNotMirroring);
+  if (!FDataOwner || !APositionedList) throw EvqLinkListError(SNoSharedData);
+  if (APositionedList == FDataOwner) return;
+  auto* shared = dynamic_cast<const TvqSharedDoubleList*>(APositionedList);
+  if (!shared || shared->FDataOwner != FDataOwner) throw EvqLinkListError(SNoSharedData);
+}
+
+void TvqSharedDoubleList::MoveStart(TvqDoubleList* APositionedList) {
+  PdllNode cursor = APositionedList->CursorNode();
+  if (!APositionedList->Bof() && cursor->dllnPrev)
+    SetHead(cursor->dllnPrev);
+  else
+    SetHead(cursor);
+}
+
+void TvqSharedDoubleList::MoveEnd(TvqDoubleList* APositionedList) {
+  PdllNode cursor = APositionedList->CursorNode();
+  if (!APositionedList->Eof() && cursor->dllnNext)
+    SetTail(cursor->dllnNext);
+  else
+    SetTail(cursor);
+}
+
+// The tail lies after the head (a window whose head is its tail holds nothing and would let a
+// clearing run past it).
+bool TvqSharedDoubleList::WindowIsSound() const {
+  return FHead && FTail && FHead != FTail && IsReachable(FHead, FTail);
+}
+
+void TvqSharedDoubleList::ResetCursorIntoWindow() {
+  if (FCursorObj && FCursorObj->IsValid() && !IsNodeInList(FCursorObj->Cursor()))
+    FCursorObj->Reset();
+}
+
+void TvqSharedDoubleList::SetStartPos(TvqDoubleList* APositionedList, bool AStrictStartPos) {
+  CheckPositionedList(APositionedList);
+  MoveStart(APositionedList);
+  if (!WindowIsSound()) MoveEnd(APositionedList);
+  ResetCursorIntoWindow();
+  FStrictStartPos = AStrictStartPos;
+}
+
+void TvqSharedDoubleList::SetEndPos(TvqDoubleList* APositionedList, bool AStrictEndPos) {
+  CheckPositionedList(APositionedList);
+  MoveEnd(APositionedList);
+  // An end before the start would leave no window at all: start at the anchor too.
+  if (!WindowIsSound()) MoveStart(APositionedList);
+  ResetCursorIntoWindow();
+  FStrictEndPos = AStrictEndPos;
+}

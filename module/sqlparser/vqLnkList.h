@@ -1,0 +1,306 @@
+#pragma once
+// Doubly linked lists of untyped items with sentinel nodes, a cursor, bookmarks that follow the
+// list as it changes, and mirror lists that show a window (a run of nodes) of another list's
+// nodes without copying them.
+//
+// Ownership: a list that owns its nodes (a data owner) allocates and frees every node and every
+// observer registration on them. A mirror owns no node; it and every bookmark register on the
+// nodes they sit on and as data users of the list, so that insertions, deletions, clearing and
+// the destruction of the list reach them (two passes: mirrors first, then bookmarks). What an
+// item is and who frees it is the business of the subclasses (ItemChanged).
+//
+// Destruction: a subclass that overrides a hook that runs while a list is destroyed (Clear,
+// ItemChanged, NodeChanged, OwnerListDestroyed, NotifyNodeChange) calls FinalizeList() first
+// thing in its destructor, so that the destruction runs with its overrides in place.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "rtl/exceptions.h"
+
+#define VQ_LIST_EXCEPTION_CLASS(Name)                        \
+  class Name : public rtl::Exception {                       \
+   public:                                                   \
+    using rtl::Exception::Exception;                         \
+    std::string ClassName() const override { return #Name; } \
+  }
+
+VQ_LIST_EXCEPTION_CLASS(EvqLinkListError);
+VQ_LIST_EXCEPTION_CLASS(EvqListBookmarkError);
+// Internal consistency checks: misuse of the classes, not a condition of the data.
+VQ_LIST_EXCEPTION_CLASS(EAssertionFailed);
+#undef VQ_LIST_EXCEPTION_CLASS
+
+class TvqListBaseObject;
+class TvqSimpleDoubleList;
+class TvqDoubleList;
+
+enum TvqNotificationPass : int { npFirstPass = 0, npSecondPass = 1 };
+
+// Notification operations and relations (the changed node seen from the observed one).
+inline constexpr int dllOpInsert = 0;
+inline constexpr int dllOpDelete = 1;
+inline constexpr int dllOpClear = 2;
+inline constexpr int dllRelSelf = 0;      // the observed node itself
+inline constexpr int dllRelPrevious = 1;  // the changed node is the observed node's previous one
+inline constexpr int dllRelNext = 2;      // the changed node is the observed node's next one
+
+struct TdllNotifyRecord;
+using PdllNotifyRecord = TdllNotifyRecord*;
+
+struct TdllNotifyRecord {
+  PdllNotifyRecord dllNextNotifier = nullptr;
+  TvqListBaseObject* dllRequester = nullptr;
+  TvqNotificationPass dllNotifyPass = npFirstPass;
+};
+
+struct TdllNode;
+using PdllNode = TdllNode*;
+
+struct TdllNode {
+  PdllNode dllnNext = nullptr;
+  PdllNode dllnPrev = nullptr;
+  void* dllnData = nullptr;
+  PdllNotifyRecord dllnNotifiers = nullptr;
+};
+
+class TvqListBaseObject {
+ public:
+  TvqListBaseObject() = default;
+  TvqListBaseObject(const TvqListBaseObject&) = delete;
+  TvqListBaseObject& operator=(const TvqListBaseObject&) = delete;
+  virtual ~TvqListBaseObject() = default;
+
+  // The observed list is going away; the observer must drop its registrations here.
+  virtual void OwnerListDestroyed() {}
+  virtual void NodeChanged(PdllNode /*Node*/, int /*Operation*/, int /*Relation*/) {}
+  virtual std::string ClassName() const { return "TvqListBaseObject"; }
+};
+
+class TvqListBookmark : public TvqListBaseObject {
+ public:
+  bool IsValid() const { return GetIsValid(); }
+  void* Item() const { return GetItem(); }
+  void SetItem(void* Value) { SetItemValue(Value); }
+
+  virtual bool Bof() const = 0;
+  virtual bool Eof() const = 0;
+  virtual void First() = 0;
+  virtual void Last() = 0;
+  virtual void Next() = 0;
+  virtual void Previous() = 0;
+  std::string ClassName() const override { return "TvqListBookmark"; }
+
+ protected:
+  virtual bool GetIsValid() const = 0;
+  virtual void* GetItem() const = 0;
+  virtual void SetItemValue(void* Value) = 0;
+};
+
+class TvqDoubleListBookmark : public TvqListBookmark {
+ public:
+  TvqDoubleListBookmark(TvqSimpleDoubleList* AOwnerList, PdllNode ANode);
+  ~TvqDoubleListBookmark() override;
+
+  bool Bof() const override;
+  bool Eof() const override;
+  void First() override;
+  void Last() override;
+  void Next() override;
+  void Previous() override;
+  void Reset();
+  // Moves this bookmark to ABookmark's node; ABookmark must be valid for this bookmark's list.
+  void Syncronize(const TvqDoubleListBookmark* ABookmark);
+  // Moves the cursor; a node outside the owner list raises "New cursor is not part of the list".
+  void SetCursorNode(PdllNode ANode);
+  virtual bool IsValidForList(const TvqSimpleDoubleList* List) const;
+
+  PdllNode Cursor() const { return FCursor; }
+  TvqSimpleDoubleList* OwnerList() const { return FOwnerList; }
+
+  void NodeChanged(PdllNode Node, int Operation, int Relation) override;
+  void OwnerListDestroyed() override;
+  std::string ClassName() const override { return "TvqDoubleListBookmark"; }
+
+ protected:
+  bool GetIsValid() const override { return FIsValid; }
+  void* GetItem() const override;
+  void SetItemValue(void* Value) override;
+
+ private:
+  friend class TvqDoubleList;
+  friend class TvqSharedDoubleList;
+  // Moves the cursor to a node known to lie in the owner list (no walk).
+  void MoveTo(PdllNode ANode);
+  void RequireValid() const;
+
+  PdllNode FCursor = nullptr;
+  bool FIsValid = false;
+  TvqSimpleDoubleList* FOwnerList = nullptr;
+};
+
+class TvqSimpleDoubleList : public TvqListBaseObject {
+ public:
+  TvqSimpleDoubleList();
+  ~TvqSimpleDoubleList() override;
+
+  virtual void AddDataUser(TvqListBaseObject* User, TvqNotificationPass Pass);
+  virtual void RemoveDataUser(TvqListBaseObject* User);
+  virtual void AddNodeNotifier(PdllNode Node, TvqListBaseObject* Requester,
+                               TvqNotificationPass Pass);
+  virtual void InitHeadTail();
+  // Operation 0: Item entered the list; 2: it left it. No effect here.
+  virtual void ItemChanged(void* Item, int Operation);
+  virtual void NotifyNodeChange(PdllNode Node, int Operation);
+  virtual void RemoveNodeNotifier(PdllNode Node, TvqListBaseObject* Requester);
+  virtual void SetHead(PdllNode Node);
+  virtual void SetTail(PdllNode Node);
+  virtual void Clear();
+
+  PdllNode InsertNodeAfter(void* Item, PdllNode Node);
+  void DeleteNode(PdllNode Node);
+  void SetNodeData(PdllNode Node, void* Item);
+  PdllNode FindNode(const void* Item) const;
+  bool IsNodeInList(const TdllNode* Node) const;
+  // Whether walking from AFrom by dllnNext meets ATo (AFrom itself counts).
+  static bool IsReachable(const TdllNode* AFrom, const TdllNode* ATo);
+  void NotifyListDestroyed();
+
+  PdllNode Head() const { return FHead; }
+  PdllNode Tail() const { return FTail; }
+  std::string ClassName() const override { return "TvqSimpleDoubleList"; }
+
+ protected:
+  friend class TvqDoubleListBookmark;
+  struct NoInit {};
+  explicit TvqSimpleDoubleList(NoInit) {}
+  // Runs the destruction (Destroy) once, with the overrides of the class that calls it.
+  void FinalizeList();
+  // The steps of Destroy; an override ends with the inherited steps.
+  virtual void DestroyList();
+  // Calls every observer registered in Chain, first-pass registrations before second-pass ones,
+  // newest first within a pass. The next registration is read before a requester is called, so
+  // a requester may remove its own registration.
+  static void NotifyRecords(PdllNotifyRecord* Chain, PdllNode Node, int Operation, int Relation);
+  static void AddRecord(PdllNotifyRecord* Chain, TvqListBaseObject* Requester,
+                        TvqNotificationPass Pass);
+  static bool RemoveRecord(PdllNotifyRecord* Chain, const TvqListBaseObject* Requester);
+  static void FreeRecords(PdllNotifyRecord* Chain);
+  // Moves the first registration of Requester to the front of another chain.
+  static bool MoveRecord(PdllNotifyRecord* FromChain, PdllNotifyRecord* ToChain,
+                         const TvqListBaseObject* Requester);
+  static PdllNode AllocNode();
+  static void FreeNode(PdllNode Node);
+  void CreateSentinels();
+  void FreeSentinels();
+
+  PdllNotifyRecord FDataUserList = nullptr;
+  PdllNode FHead = nullptr;
+  PdllNode FTail = nullptr;
+
+ private:
+  bool FFinalized = false;
+};
+
+class TvqDoubleList : public TvqSimpleDoubleList {
+ public:
+  TvqDoubleList();
+  ~TvqDoubleList() override;
+
+  void InitHeadTail() override;
+  void NotifyNodeChange(PdllNode Node, int Operation) override;
+
+  void* CurrentItem() const { return GetCurrentItem(); }
+  void SetCurrentItem(void* Value) { SetCurrentItemValue(Value); }
+  bool IsEmpty() const { return GetIsEmpty(); }
+  virtual void Add(void* Item);
+  // Clear, then adds every item of ACopyList (the items are shared, not copied).
+  virtual void CopyListContest(TvqDoubleList* ACopyList);
+  // A new bookmark on the cursor node; the caller owns it.
+  virtual std::unique_ptr<TvqDoubleListBookmark> GetBookmark();
+  virtual void InsertAfterCurrent(void* AItem, bool MoveCursorToNewItem);
+
+  void First();
+  void Last();
+  void Next();
+  void Previous();
+  bool Bof() const;
+  bool Eof() const;
+  void DeleteCurrent();
+  void GotoBookmark(const TvqDoubleListBookmark* ABookmark);
+  bool Locate(const void* AItem);
+  void Pack();
+  void Remove(const void* Item);
+
+  int32_t Count() const { return FCount; }
+  void* FirstItem() const;
+  void SetFirstItem(void* Value);
+  void* LastItem() const;
+  void SetLastItem(void* Value);
+  TvqDoubleListBookmark* CursorObj() const { return FCursorObj.get(); }
+  PdllNode CursorNode() const { return FCursorObj ? FCursorObj->Cursor() : nullptr; }
+  std::string ClassName() const override { return "TvqDoubleList"; }
+
+ protected:
+  explicit TvqDoubleList(NoInit) : TvqSimpleDoubleList(NoInit{}) {}
+  // Puts a bookmark of this list (made on no node) on the cursor node.
+  void PlaceOnCursor(TvqDoubleListBookmark* ABookmark);
+  void DestroyList() override;
+  virtual void* GetCurrentItem() const;
+  virtual bool GetIsEmpty() const;
+  virtual void SetCurrentItemValue(void* Value);
+
+  int32_t FCount = 0;
+  std::unique_ptr<TvqDoubleListBookmark> FCursorObj;
+};
+
+class TvqSharedDoubleList : public TvqDoubleList {
+ public:
+  // A list that owns its nodes.
+  TvqSharedDoubleList();
+  // A mirror: shows AMirroredList's window of its data owner's nodes.
+  explicit TvqSharedDoubleList(TvqDoubleList* AMirroredList);
+  ~TvqSharedDoubleList() override;
+
+  void OwnerListDestroyed() override;
+  void NodeChanged(PdllNode Node, int Operation, int Relation) override;
+  void AddDataUser(TvqListBaseObject* User, TvqNotificationPass Pass) override;
+  void RemoveDataUser(TvqListBaseObject* User) override;
+  void AddNodeNotifier(PdllNode Node, TvqListBaseObject* Requester,
+                       TvqNotificationPass Pass) override;
+  void InitHeadTail() override;
+  void ItemChanged(void* Item, int Operation) override;
+  void NotifyNodeChange(PdllNode Node, int Operation) override;
+  void RemoveNodeNotifier(PdllNode Node, TvqListBaseObject* Requester) override;
+  void SetHead(PdllNode Node) override;
+  void SetTail(PdllNode Node) override;
+  void Clear() override;
+  void Add(void* Item) override;
+  void InsertAfterCurrent(void* AItem, bool MoveCursorToNewItem) override;
+
+  // Anchor the window on the cursor of APositionedList (a list over the same data).
+  void SetStartPos(TvqDoubleList* APositionedList, bool AStrictStartPos);
+  void SetEndPos(TvqDoubleList* APositionedList, bool AStrictEndPos);
+
+  TvqDoubleList* DataOwner() const { return FDataOwner; }
+  bool IsDataOwner() const { return FIsDataOwner; }
+  bool StrictEndPos() const { return FStrictEndPos; }
+  bool StrictStartPos() const { return FStrictStartPos; }
+  std::string ClassName() const override { return "TvqSharedDoubleList"; }
+
+ protected:
+  void DestroyList() override;
+
+ private:
+  void CheckPositionedList(const TvqDoubleList* APositionedList) const;
+  void MoveStart(TvqDoubleList* APositionedList);
+  void MoveEnd(TvqDoubleList* APositionedList);
+  void ResetCursorIntoWindow();
+  bool WindowIsSound() const;
+
+  TvqDoubleList* FDataOwner = nullptr;
+  bool FChangeInThisList = false;
+  bool FIsDataOwner = true;
+  bool FStrictEndPos = false;
+  bool FStrictStartPos = false;
+};

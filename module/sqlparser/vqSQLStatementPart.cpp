@@ -1,0 +1,122 @@
+#include "sqlparser/vqSQLStatementPart.h"
+
+#include "rtl/format.h"
+#include "rtl/variant.h"
+#include "sqlparser/vqAdvancedSQLParser.h"
+#include "sqlparser/vqParserVisitor.h"
+#include "sqlparser/vqSQLParserConsts.h"
+
+namespace {
+
+constexpr const char* SInvalidToken =
+    "Statement part parser \"%s\" does not accept token \"%%s\" in it's current state";
+
+}  // namespace
+
+TvqCustomSQLStatement* TvqSQLStatementPart::RequireOwner(TvqCustomSQLStatement* AOwnerStatement) {
+  if (!AOwnerStatement) throw rtl::Exception(vqconsts::SPartWithoutOwner);
+  return AOwnerStatement;
+}
+
+TvqSQLTokenList* TvqSQLStatementPart::CurrentSQLOf(TvqCustomSQLStatement* AOwnerStatement) {
+  return RequireOwner(AOwnerStatement)->CurrentSQL();
+}
+
+TvqSQLStatementPart::TvqSQLStatementPart(TvqCustomSQLStatement* AOwnerStatement)
+    : TvqSQLTokenList(AOwnerStatement, CurrentSQLOf(AOwnerStatement)) {
+  InitParse();
+}
+
+TvqSQLStatementPart::TvqSQLStatementPart(TvqCustomSQLStatement* AOwnerStatement,
+                                         TvqSQLTokenList* AMirroredList)
+    : TvqSQLTokenList(RequireOwner(AOwnerStatement), AMirroredList) {
+  InitParse();
+}
+
+TvqSQLStatementPart::~TvqSQLStatementPart() {
+  if (FParseStarted && !FParseComplete && FOwnerStatement)
+    FOwnerStatement->ReleaseStatementPart(this);
+  FinalizeList();
+}
+
+void TvqSQLStatementPart::CheckOwnerStatement() const {
+  if (!FOwnerStatement) throw rtl::Exception(vqconsts::SPartOwnerNotSet);
+}
+
+void TvqSQLStatementPart::ReleaseParseState() {
+  if (FParseStarted && !FParseComplete && FOwnerStatement)
+    FOwnerStatement->ReleaseStatementPart(this);
+}
+
+void TvqSQLStatementPart::InitParse() {
+  TvqSQLTokenHolderList* currentSQL = FOwnerStatement->CurrentSQL();
+  SetStartPos(currentSQL, true);
+  SetEndPos(currentSQL, false);
+  FIsInvalid = false;
+  FParseComplete = false;
+}
+
+void TvqSQLStatementPart::DoParseComplete() {
+  if (!FParseStarted || FParseComplete) throw EAssertionFailed("Parse already completed");
+  FParseComplete = true;
+  SetEndPos(this, true);
+  FOwnerStatement->PopStatementPart(this);
+}
+
+void TvqSQLStatementPart::DoParseStarted() {
+  Last();
+  SetStartPos(this, true);
+  FOwnerStatement->PushStatementPart(this);
+  FParseStarted = true;
+}
+
+std::string TvqSQLStatementPart::InvalidTokenMessage(TvqSQLTokenObj* /*AToken*/) const {
+  return rtl::Format(SInvalidToken, {ClassName()});
+}
+
+void TvqSQLStatementPart::CompleteParseAtPreviousToken() {
+  Last();
+  Previous();
+  SetParseComplete(true);
+}
+
+void TvqSQLStatementPart::SetParseComplete(bool Value) {
+  if (!Value || FParseComplete) return;
+  if (!FParseStarted) DoParseStarted();
+  DoParseComplete();
+}
+
+void TvqSQLStatementPart::CheckTokenValid(TvqSQLTokenObj* AToken) {
+  bool valid = FParseStarted ? IsTokenValidInParse(AToken) : IsTokenValidAtStart(AToken);
+  if (!valid) throw EvqSQLInvalidTokenEncountered(this, AToken);
+}
+
+void TvqSQLStatementPart::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
+  if (FIsInvalid) throw EvqSQLInvalidParseState(rtl::Format(vqconsts::SPartInvalid, {ClassName()}));
+  if (FParseComplete)
+    throw EvqSQLInvalidParseState(rtl::Format(vqconsts::SPartParseFinished, {ClassName()}));
+  CheckTokenValid(AToken);
+  TvqSQLTokenList::ExecuteTokenAdded(Sender, AToken);
+  if (!FParseStarted) DoParseStarted();
+}
+
+void TvqSQLStatementPart::RestartParse() {
+  if (!FParseStarted) return;
+  ReleaseParseState();
+  // The statement's cursor goes to the token before the part (its window's head).
+  FOwnerStatement->CurrentSQL()->CursorObj()->SetCursorNode(FHead);
+  Clear();
+  InitParse();
+  FParseStarted = false;
+}
+
+void TvqSQLStatementPart::SetAsString(const std::string& Value) {
+  CheckOwnerStatement();
+  RestartParse();
+  First();
+  TvqSQLTokenList::SetAsString(Value);
+}
+
+void TvqSQLStatementPart::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
+  CheckParserVisitor(Visitor).VisitTvqSQLStatementPart(this);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// A statement part: a small parser for one piece of a statement (a field reference, an
+// expression, a table reference...) that is at the same time a token list whose window over the
+// statement's CurrentSQL holds exactly the tokens of that piece. The statement feeds it tokens;
+// the part takes them, completes, or refuses them.
+//
+// Lifecycle: created (window = the statement's current token), started on the first token it
+// accepts (pushed on the statement's part stack), growing while on the stack, complete (window
+// end fixed, popped), possibly restarted by a rewrite through SetAsString. An invalid part refuses
+// every further token.
+#include <memory>
+#include <string>
+
+#include "sqlparser/vqSQLTokenList.h"
+
+class TvqSQLStatementPart;
+
+// A class reference of statement parts: part lists create their parts through it.
+struct TvqSQLStatementPartClass {
+  using Factory = std::unique_ptr<TvqSQLStatementPart> (*)(TvqCustomSQLStatement*);
+  Factory Create = nullptr;
+
+  template <class T>
+  static TvqSQLStatementPartClass Of() {
+    return {[](TvqCustomSQLStatement* AOwnerStatement) -> std::unique_ptr<TvqSQLStatementPart> {
+      return std::make_unique<T>(AOwnerStatement);
+    }};
+  }
+};
+
+class TvqSQLStatementPart : public TvqSQLTokenList {
+ public:
+  // A mirror of the statement's CurrentSQL anchored on its current token.
+  explicit TvqSQLStatementPart(TvqCustomSQLStatement* AOwnerStatement);
+  TvqSQLStatementPart(TvqCustomSQLStatement* AOwnerStatement, TvqSQLTokenList* AMirroredList);
+  ~TvqSQLStatementPart() override;
+
+  // Re-parses the part from Value; the tokens before and after it stay in place.
+  void SetAsString(const std::string& Value) override;
+  void AcceptParserVisitor(TvqParserVisitorBase* Visitor) override;
+  void ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) override;
+
+  // Deletes the part's tokens from the statement and starts over (only once started).
+  void RestartParse();
+  void CheckTokenValid(TvqSQLTokenObj* AToken);
+
+  bool IsInvalid() const { return FIsInvalid; }
+  void SetIsInvalid(bool Value) { FIsInvalid = Value; }
+  bool ParseComplete() const { return FParseComplete; }
+  void SetParseComplete(bool Value);
+  bool ParseStarted() const { return FParseStarted; }
+  bool CanParseEnd() const { return GetCanParseEnd(); }
+
+  virtual void CheckOwnerStatement() const;
+  virtual void ReleaseParseState();
+  virtual void InitParse();
+  virtual void DoParseComplete();
+  virtual void DoParseStarted();
+  // The refusal message for AToken, with one %s left for the token's text.
+  virtual std::string InvalidTokenMessage(TvqSQLTokenObj* AToken) const;
+  virtual bool IsTokenValidInParse(TvqSQLTokenObj* /*AToken*/) const { return true; }
+  virtual bool IsTokenValidAtStart(TvqSQLTokenObj* /*AToken*/) const { return true; }
+  // Completes the part without its last token (the one that ended it).
+  virtual void CompleteParseAtPreviousToken();
+
+  std::string ClassName() const override { return "TvqSQLStatementPart"; }
+
+ protected:
+  virtual bool GetCanParseEnd() const { return true; }
+  static TvqCustomSQLStatement* RequireOwner(TvqCustomSQLStatement* AOwnerStatement);
+  static TvqSQLTokenList* CurrentSQLOf(TvqCustomSQLStatement* AOwnerStatement);
+
+  bool FIsInvalid = false;
+  bool FParseComplete = false;
+  bool FParseStarted = false;
+};

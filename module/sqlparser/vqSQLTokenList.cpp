@@ -1,0 +1,326 @@
+#include "sqlparser/vqSQLTokenList.h"
+
+#include "rtl/format.h"
+#include "rtl/strings.h"
+#include "rtl/variant.h"
+#include "sqlparser/vqAdvancedSQLParser.h"
+#include "sqlparser/vqParserVisitor.h"
+
+namespace {
+
+constexpr const char* SNotOwnerStatementList = "List to be mirrored is not the OwnerStatement list";
+constexpr const char* STokenNotInPart =
+    "Token beeing added is not part of the current statement part. Class: %s";
+
+std::string QuoteText(char32_t quote) { return quote ? rtl::CodePointToUtf8(quote) : ""; }
+
+// Whether a list holds the statement's tokens: its nodes are those of the holder's data owner.
+bool SameData(const TvqSharedDoubleList* list, const TvqSharedDoubleList* holder) {
+  return list && holder && list->DataOwner() && list->DataOwner() == holder->DataOwner();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// EvqSQLInvalidTokenEncountered
+
+EvqSQLInvalidTokenEncountered::EvqSQLInvalidTokenEncountered(TvqSQLStatementPart* AStatementPart,
+                                                             TvqSQLTokenObj* AToken)
+    : EvqSQLParserException(
+          rtl::Format(AStatementPart ? AStatementPart->InvalidTokenMessage(AToken) : "%s",
+                      {AToken ? AToken->TokenAsString() : std::string()})),
+      FStatementPart(AStatementPart),
+      FToken(AToken) {}
+
+// ---------------------------------------------------------------------------------------------
+// TvqSQLTokenObj
+
+std::unique_ptr<TvqSQLTokenObj> TvqSQLTokenObj::CreateDelimitier() {
+  auto token = std::make_unique<TvqSQLTokenObj>();
+  token->SetTokenInfo(" ", stDelimitier, false, 0, 0);
+  return token;
+}
+
+std::unique_ptr<TvqSQLTokenObj> TvqSQLTokenObj::CreatePlaceHolder() {
+  auto token = std::make_unique<TvqSQLTokenObj>();
+  token->SetTokenInfo("", stPlaceHolder, false, 0, 0);
+  return token;
+}
+
+std::unique_ptr<TvqSQLTokenObj> TvqSQLTokenObj::CreateSubStatementEnd() {
+  auto token = std::make_unique<TvqSQLTokenObj>();
+  token->SetTokenInfo("", stSubStatementEnd, false, 0, 0);
+  return token;
+}
+
+void TvqSQLTokenObj::AssignTokenInfo(const TvqBasicSQLParser& ASQLParser) {
+  SetTokenInfo(ASQLParser.TokenString(), ASQLParser.TokenType(), ASQLParser.TokenQuoted(),
+               ASQLParser.StartQuote(), ASQLParser.EndQuote());
+}
+
+void TvqSQLTokenObj::SetTokenInfo(const std::string& AString, TvqSQLToken ATokenType, bool AQuoted,
+                                  char32_t AStartQuote, char32_t AEndQuote) {
+  FTokenString = AString;
+  FTokenType = ATokenType;
+  FTokenQuoted = AQuoted;
+  FStartQuote = AStartQuote;
+  FEndQuote = AEndQuote;
+}
+
+bool TvqSQLTokenObj::TokenSymbolIs(const std::string& S) const {
+  return FTokenType == stSymbol && rtl::SameText(FTokenString, S);
+}
+
+std::string TvqSQLTokenObj::TokenAsString() const {
+  std::string text = FTokenString;
+  if (FTokenQuoted) {
+    // The tokenizer reads a doubled end quote inside a quoted text as one: write it doubled.
+    const std::string end = QuoteText(FEndQuote);
+    if (!end.empty()) text = rtl::StringReplace(text, end, end + end, rtl::rfReplaceAll);
+    text = QuoteText(FStartQuote) + text + end;
+  }
+  if (FTokenType == stParameter) text = ":" + text;
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TvqSQLTokenList
+
+TvqSQLTokenList::TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement)
+    : FOwnerStatement(AOwnerStatement) {}
+
+TvqSQLTokenList* TvqSQLTokenList::CheckMirrored(TvqCustomSQLStatement* AOwnerStatement,
+                                                TvqSQLTokenList* AMirroredList) {
+  if (!AMirroredList) throw EAssertionFailed("Mirror of no list");
+  if (AOwnerStatement) {
+    bool ok;
+    if (TvqCustomSQLStatement* parent = AOwnerStatement->OwnerStm())
+      ok = SameData(AMirroredList, parent->CurrentSQL()) ||
+           SameData(AMirroredList, parent->OriginalSQL());
+    else
+      ok = SameData(AMirroredList, AOwnerStatement->CurrentSQL());
+    if (!ok) throw rtl::Exception(SNotOwnerStatementList);
+  }
+  return AMirroredList;
+}
+
+TvqSQLTokenList::TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement,
+                                 TvqSQLTokenList* AMirroredList)
+    : TvqSharedDoubleList(CheckMirrored(AOwnerStatement, AMirroredList)),
+      FOwnerStatement(AOwnerStatement) {
+  SetStartPos(AMirroredList, true);
+}
+
+TvqSQLTokenList::~TvqSQLTokenList() { FinalizeList(); }
+
+std::string TvqSQLTokenList::AsString() const {
+  std::string out;
+  if (!FHead) return out;
+  for (PdllNode node = FHead->dllnNext; node && node != FTail; node = node->dllnNext)
+    if (node->dllnData) out += static_cast<TvqSQLTokenObj*>(node->dllnData)->TokenAsString();
+  return out;
+}
+
+void TvqSQLTokenList::AppendTokens(std::vector<std::unique_ptr<TvqSQLTokenObj>>& ATokens,
+                                   bool AFeedPlaceHolders) {
+  TvqSQLTokenHolderList* currentSQL = FOwnerStatement->CurrentSQL();
+  for (auto& owned : ATokens) {
+    TvqSQLTokenObj* token = owned.get();
+    Add(token);
+    // From here the statement's tokens hold it (and free it).
+    owned.release();
+    if (currentSQL) currentSQL->Locate(token);
+    if (AFeedPlaceHolders || token->TokenType() != stPlaceHolder) ExecuteTokenAdded(this, token);
+  }
+}
+
+void TvqSQLTokenList::SetAsString(const std::string& Value) {
+  if (!FOwnerStatement) throw EAssertionFailed("Token list without owner statement");
+  std::vector<std::unique_ptr<TvqSQLTokenObj>> tokens = TokenizeToObjects(Value);
+  if (tokens.empty()) tokens.push_back(TvqSQLTokenObj::CreatePlaceHolder());
+  AppendTokens(tokens, false);
+}
+
+TvqSQLTokenObj* TvqSQLTokenList::LastItem() const {
+  return static_cast<TvqSQLTokenObj*>(TvqDoubleList::LastItem());
+}
+
+TvqSQLTokenObj* TvqSQLTokenList::FirstToken() const {
+  return IsEmpty() ? nullptr : static_cast<TvqSQLTokenObj*>(TvqDoubleList::FirstItem());
+}
+
+void TvqSQLTokenList::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
+  CheckParserVisitor(Visitor).VisitTvqSQLTokenList(this);
+}
+
+void TvqSQLTokenList::ExecuteTokenAdded(void* /*Sender*/, TvqSQLTokenObj* AToken) {
+  if (!AToken || !Locate(AToken))
+    throw EvqSQLParserException(rtl::Format(STokenNotInPart, {ClassName()}));
+}
+
+std::unique_ptr<TvqDoubleListBookmark> TvqSQLTokenList::GetBookmark() { return GetTokenBookmark(); }
+
+std::unique_ptr<TvqSQLTokenListBookmark> TvqSQLTokenList::GetTokenBookmark() {
+  auto bookmark = std::make_unique<TvqSQLTokenListBookmark>(this, nullptr);
+  PlaceOnCursor(bookmark.get());
+  return bookmark;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TvqSQLTokenHolderList
+
+TvqSQLTokenHolderList::TvqSQLTokenHolderList(TvqCustomSQLStatement* AOwnerStatement)
+    : TvqSQLTokenList(AOwnerStatement) {}
+
+TvqSQLTokenHolderList::TvqSQLTokenHolderList(TvqCustomSQLStatement* AOwnerStatement,
+                                             TvqSQLTokenList* AMirroredList)
+    : TvqSQLTokenList(AOwnerStatement, AMirroredList) {}
+
+TvqSQLTokenHolderList::~TvqSQLTokenHolderList() { FinalizeList(); }
+
+TvqSQLTokenObj* TvqSQLTokenHolderList::NewToken() {
+  auto token = std::make_unique<TvqSQLTokenObj>();
+  AddToken(token.get());
+  return token.release();
+}
+
+void TvqSQLTokenHolderList::AddToken(TvqSQLTokenObj* AToken) {
+  Add(AToken);
+  Last();
+}
+
+void TvqSQLTokenHolderList::ItemChanged(void* Item, int Operation) {
+  if (Operation == dllOpClear && FOwnsAll && Item) {
+    // A holder over another holder's tokens leaves the freeing to the one that owns them.
+    auto* owner = dynamic_cast<TvqSQLTokenHolderList*>(DataOwner());
+    if (IsDataOwner() || !owner || !owner->OwnsAll()) {
+      std::unique_ptr<TvqSQLTokenObj> gone(static_cast<TvqSQLTokenObj*>(Item));
+      return;
+    }
+  }
+  TvqSQLTokenList::ItemChanged(Item, Operation);
+}
+
+void TvqSQLTokenHolderList::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
+  CheckParserVisitor(Visitor).VisitTvqSQLTokenHolderList(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TvqListOfSQLTokenLists
+
+TvqListOfSQLTokenLists::TvqListOfSQLTokenLists() = default;
+
+TvqListOfSQLTokenLists::~TvqListOfSQLTokenLists() { FinalizeList(); }
+
+std::string TvqListOfSQLTokenLists::AsString() const {
+  std::string out;
+  if (!FHead) return out;
+  for (PdllNode node = FHead->dllnNext; node && node != FTail; node = node->dllnNext)
+    if (node->dllnData) out += static_cast<TvqSQLTokenList*>(node->dllnData)->AsString();
+  return out;
+}
+
+TvqSQLTokenList* TvqListOfSQLTokenLists::LastItem() const {
+  return static_cast<TvqSQLTokenList*>(TvqDoubleList::LastItem());
+}
+
+void TvqListOfSQLTokenLists::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
+  CheckParserVisitor(Visitor).VisitTvqListOfSQLTokenLists(this);
+}
+
+void TvqListOfSQLTokenLists::ExecuteTokenAdded(void* /*Sender*/, TvqSQLTokenObj* /*AToken*/) {}
+
+std::unique_ptr<TvqDoubleListBookmark> TvqListOfSQLTokenLists::GetBookmark() {
+  return GetListBookmark();
+}
+
+std::unique_ptr<TvqListOfSQLTokenListsBookmark> TvqListOfSQLTokenLists::GetListBookmark() {
+  auto bookmark = std::make_unique<TvqListOfSQLTokenListsBookmark>(this, nullptr);
+  PlaceOnCursor(bookmark.get());
+  return bookmark;
+}
+
+std::string TvqListOfSQLTokenLists::CleanAndTrim(const std::string& Value) {
+  std::string out;
+  for (char c : rtl::Trim(Value))
+    if (c != '\r' && c != '\n' && c != '\t') out += c;
+  return out;
+}
+
+int32_t TvqListOfSQLTokenLists::IndexOf(TvqSQLTokenObj* Token, bool SameToken) {
+  if (!Token) return -1;
+  const std::string wanted = rtl::UpperCase(CleanAndTrim(Token->TokenAsString()));
+  int32_t index = 0;
+  for (First(); !Eof(); Next(), ++index) {
+    TvqSQLTokenList* field = CurrentItem();
+    if (!field) continue;
+    const std::string name = rtl::UpperCase(CleanAndTrim(field->FieldName()));
+    for (field->First(); !field->Eof(); field->Next()) {
+      if (SameToken && field->CurrentItem() != Token) continue;
+      if (name == wanted) return index;
+    }
+  }
+  return -1;
+}
+
+TvqSQLTokenList* TvqListOfSQLTokenLists::getToken(TvqSQLTokenObj* Token, bool SameToken) {
+  int32_t index = IndexOf(Token, SameToken);
+  return index < 0 ? nullptr : CurrentItem();
+}
+
+void TvqListOfSQLTokenLists::ItemChanged(void* Item, int Operation) {
+  if (Operation == dllOpClear && FOwnsLists && Item) {
+    auto* owner = dynamic_cast<TvqListOfSQLTokenLists*>(DataOwner());
+    if (IsDataOwner() || !owner || !owner->OwnsLists()) {
+      std::unique_ptr<TvqSQLTokenList> gone(static_cast<TvqSQLTokenList*>(Item));
+      return;
+    }
+  }
+  TvqSharedDoubleList::ItemChanged(Item, Operation);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TokenizeText(const std::string& AText, TvqSQLTokenHolderList* AHolderList) {
+  AHolderList->Clear();
+  auto parser = std::make_unique<TvqBasicSQLParser>();
+  parser->SetText(AText);
+  parser->Reset();
+  while (parser->TokenType() != stEnd) {
+    AHolderList->NewToken()->AssignTokenInfo(*parser);
+    parser->NextToken();
+  }
+}
+
+void TrimTokenList(TvqSQLTokenList* List, bool FreeTokens, const TvqSQLTokenSet& Kinds) {
+  auto* holder = dynamic_cast<TvqSQLTokenHolderList*>(List->DataOwner());
+  if (FreeTokens && holder && holder->OwnsAll())
+    throw EAssertionFailed("TrimTokenList would free tokens that their list owns");
+  auto trimCurrent = [&] {
+    TvqSQLTokenObj* token = List->CurrentItem();
+    List->DeleteCurrent();
+    if (FreeTokens) {
+      std::unique_ptr<TvqSQLTokenObj> gone(token);
+    }
+  };
+  List->First();
+  while (!List->Eof() && Kinds.Has(List->CurrentItem()->TokenType())) trimCurrent();
+  List->Last();
+  while (!List->Bof() && Kinds.Has(List->CurrentItem()->TokenType())) {
+    trimCurrent();
+    List->Last();
+  }
+}
+
+std::vector<std::unique_ptr<TvqSQLTokenObj>> TokenizeToObjects(const std::string& AText) {
+  // The holder owns the tokens while the text is scanned, so a scanning error frees them.
+  TvqSQLTokenHolderList holder(nullptr);
+  holder.SetOwnsAll(true);
+  TokenizeText(AText, &holder);
+  TrimTokenList(&holder, false, {stEnd});
+  std::vector<std::unique_ptr<TvqSQLTokenObj>> tokens;
+  holder.SetOwnsAll(false);
+  for (holder.First(); !holder.Eof(); holder.Next()) tokens.emplace_back(holder.CurrentItem());
+  holder.Clear();
+  return tokens;
+}

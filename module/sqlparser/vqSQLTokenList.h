@@ -1,0 +1,212 @@
+#pragma once
+// Token objects and the lists that hold them. A statement keeps every token once, in a holder list
+// that owns it (CurrentSQL); each clause piece is a mirror over that list whose window holds the
+// piece's tokens, so rewriting a piece rewrites the statement. Lists of token lists gather the
+// pieces of one kind.
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rtl/exceptions.h"
+#include "sqlparser/vqBasicSQLParser.h"
+#include "sqlparser/vqLnkList.h"
+
+class TvqCustomSQLStatement;
+class TvqSQLStatementPart;
+class TvqParserVisitorBase;
+
+// The parser's exceptions (message only).
+class EvqSQLParserException : public rtl::Exception {
+ public:
+  using rtl::Exception::Exception;
+  std::string ClassName() const override { return "EvqSQLParserException"; }
+};
+
+class EvqSQLInvalidParseState : public EvqSQLParserException {
+ public:
+  using EvqSQLParserException::EvqSQLParserException;
+  std::string ClassName() const override { return "EvqSQLInvalidParseState"; }
+};
+
+class TvqSQLTokenObj;
+
+// A token the statement part does not accept; the message is the part's InvalidTokenMessage
+// with the token's text.
+class EvqSQLInvalidTokenEncountered : public EvqSQLParserException {
+ public:
+  EvqSQLInvalidTokenEncountered(TvqSQLStatementPart* AStatementPart, TvqSQLTokenObj* AToken);
+  TvqSQLStatementPart* StatementPart() const { return FStatementPart; }
+  TvqSQLTokenObj* Token() const { return FToken; }
+  std::string ClassName() const override { return "EvqSQLInvalidTokenEncountered"; }
+
+ private:
+  TvqSQLStatementPart* FStatementPart;
+  TvqSQLTokenObj* FToken;
+};
+
+// A set of token kinds.
+class TvqSQLTokenSet {
+ public:
+  TvqSQLTokenSet(std::initializer_list<TvqSQLToken> kinds) {
+    for (TvqSQLToken k : kinds) bits_ |= Bit(k);
+  }
+  bool Has(TvqSQLToken k) const { return (bits_ & Bit(k)) != 0; }
+
+ private:
+  static uint32_t Bit(TvqSQLToken k) { return uint32_t{1} << static_cast<int>(k); }
+  uint32_t bits_ = 0;
+};
+
+class TvqSQLTokenObj {
+ public:
+  TvqSQLTokenObj() = default;
+  TvqSQLTokenObj(const TvqSQLTokenObj&) = delete;
+  TvqSQLTokenObj& operator=(const TvqSQLTokenObj&) = delete;
+
+  static std::unique_ptr<TvqSQLTokenObj> CreateDelimitier();
+  static std::unique_ptr<TvqSQLTokenObj> CreatePlaceHolder();
+  static std::unique_ptr<TvqSQLTokenObj> CreateSubStatementEnd();
+
+  // Copies the tokenizer's current token.
+  void AssignTokenInfo(const TvqBasicSQLParser& ASQLParser);
+  void SetTokenInfo(const std::string& AString, TvqSQLToken ATokenType, bool AQuoted,
+                    char32_t AStartQuote, char32_t AEndQuote);
+  // A symbol whose text is S, without regard to case; never a quoted name.
+  bool TokenSymbolIs(const std::string& S) const;
+
+  char32_t EndQuote() const { return FEndQuote; }
+  char32_t StartQuote() const { return FStartQuote; }
+  bool TokenQuoted() const { return FTokenQuoted; }
+  const std::string& TokenString() const { return FTokenString; }
+  TvqSQLToken TokenType() const { return FTokenType; }
+  // The token as written: quotes around a quoted text (an end quote inside it doubled again),
+  // the colon in front of a parameter.
+  std::string TokenAsString() const;
+
+ private:
+  char32_t FEndQuote = 0;
+  char32_t FStartQuote = 0;
+  bool FTokenQuoted = false;
+  std::string FTokenString;
+  TvqSQLToken FTokenType = stSymbol;
+};
+
+class TvqSQLTokenListBookmark : public TvqDoubleListBookmark {
+ public:
+  using TvqDoubleListBookmark::TvqDoubleListBookmark;
+  TvqSQLTokenObj* TokenObj() const { return static_cast<TvqSQLTokenObj*>(Item()); }
+  void SetTokenObj(TvqSQLTokenObj* Value) { SetItem(Value); }
+  std::string ClassName() const override { return "TvqSQLTokenListBookmark"; }
+};
+
+class TvqSQLTokenList : public TvqSharedDoubleList {
+ public:
+  // A list that owns its nodes.
+  explicit TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement);
+  // A mirror of AMirroredList starting at its current token (strict start) and ending where its
+  // window ends. AMirroredList must hold the statement's tokens (of the enclosing statement for a
+  // sub-select); else "List to be mirrored is not the OwnerStatement list" and nothing is made.
+  TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement, TvqSQLTokenList* AMirroredList);
+  ~TvqSQLTokenList() override;
+
+  // The tokens as written, run together (blank tokens carry the spacing).
+  virtual std::string AsString() const;
+  // Tokenises Value (normalised on the way) and adds its tokens at the window's end, feeding each
+  // to ExecuteTokenAdded (place holders excepted). Removing the old tokens is up to overrides.
+  virtual void SetAsString(const std::string& Value);
+  TvqSQLTokenObj* CurrentItem() const { return static_cast<TvqSQLTokenObj*>(GetCurrentItem()); }
+  // The token being replaced is freed once, by the list that owns it.
+  void SetCurrentItem(TvqSQLTokenObj* Value) { SetCurrentItemValue(Value); }
+  TvqSQLTokenObj* LastItem() const;
+  TvqSQLTokenObj* FirstToken() const;
+  virtual void AcceptParserVisitor(TvqParserVisitorBase* Visitor);
+  // Moves the cursor to AToken; a token outside the list raises EvqSQLParserException.
+  virtual void ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken);
+  std::unique_ptr<TvqDoubleListBookmark> GetBookmark() override;
+  std::unique_ptr<TvqSQLTokenListBookmark> GetTokenBookmark();
+  // The name under which lookups by field name (TvqListOfSQLTokenLists::getToken) know this list;
+  // a select field gives the name of its plain field reference. Empty here.
+  virtual std::string FieldName() const { return std::string(); }
+
+  TvqCustomSQLStatement* OwnerStatement() const { return FOwnerStatement; }
+  std::string ClassName() const override { return "TvqSQLTokenList"; }
+
+ protected:
+  static TvqSQLTokenList* CheckMirrored(TvqCustomSQLStatement* AOwnerStatement,
+                                        TvqSQLTokenList* AMirroredList);
+  // Appends the tokens (taking them over one by one) as SetAsString does.
+  void AppendTokens(std::vector<std::unique_ptr<TvqSQLTokenObj>>& ATokens, bool AFeedPlaceHolders);
+
+  TvqCustomSQLStatement* FOwnerStatement = nullptr;
+};
+
+class TvqSQLTokenHolderList : public TvqSQLTokenList {
+ public:
+  explicit TvqSQLTokenHolderList(TvqCustomSQLStatement* AOwnerStatement);
+  // A holder over another list's tokens (a sub-select's lists).
+  TvqSQLTokenHolderList(TvqCustomSQLStatement* AOwnerStatement, TvqSQLTokenList* AMirroredList);
+  ~TvqSQLTokenHolderList() override;
+
+  // A new empty token, appended; the list frees it if it owns its tokens.
+  virtual TvqSQLTokenObj* NewToken();
+  // Appends AToken and moves the cursor to it. With OwnsAll the list takes it over.
+  void AddToken(TvqSQLTokenObj* AToken);
+  void SetOwner(TvqCustomSQLStatement* AOwner) { FOwnerStatement = AOwner; }
+  bool OwnsAll() const { return FOwnsAll; }
+  void SetOwnsAll(bool Value) { FOwnsAll = Value; }
+
+  void ItemChanged(void* Item, int Operation) override;
+  void AcceptParserVisitor(TvqParserVisitorBase* Visitor) override;
+  std::string ClassName() const override { return "TvqSQLTokenHolderList"; }
+
+ private:
+  bool FOwnsAll = false;
+};
+
+class TvqListOfSQLTokenListsBookmark : public TvqDoubleListBookmark {
+ public:
+  using TvqDoubleListBookmark::TvqDoubleListBookmark;
+  TvqSQLTokenList* TokenList() const { return static_cast<TvqSQLTokenList*>(Item()); }
+  void SetTokenList(TvqSQLTokenList* Value) { SetItem(Value); }
+  std::string ClassName() const override { return "TvqListOfSQLTokenListsBookmark"; }
+};
+
+class TvqListOfSQLTokenLists : public TvqSharedDoubleList {
+ public:
+  TvqListOfSQLTokenLists();
+  ~TvqListOfSQLTokenLists() override;
+
+  virtual std::string AsString() const;
+  TvqSQLTokenList* CurrentItem() const { return static_cast<TvqSQLTokenList*>(GetCurrentItem()); }
+  TvqSQLTokenList* LastItem() const;
+  virtual void AcceptParserVisitor(TvqParserVisitorBase* Visitor);
+  virtual void ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken);
+  std::unique_ptr<TvqDoubleListBookmark> GetBookmark() override;
+  std::unique_ptr<TvqListOfSQLTokenListsBookmark> GetListBookmark();
+
+  // The first list (taken as a select field) whose field name equals Token's text (trimmed, line
+  // breaks and tabs removed, without regard to case); with SameToken, among the lists that hold
+  // Token itself. None / -1 when there is none.
+  TvqSQLTokenList* getToken(TvqSQLTokenObj* Token, bool SameToken);
+  int32_t IndexOf(TvqSQLTokenObj* Token, bool SameToken);
+  static std::string CleanAndTrim(const std::string& Value);
+
+  // With OwnsLists (the default) a list that leaves is freed.
+  bool OwnsLists() const { return FOwnsLists; }
+  void SetOwnsLists(bool Value) { FOwnsLists = Value; }
+  void ItemChanged(void* Item, int Operation) override;
+  std::string ClassName() const override { return "TvqListOfSQLTokenLists"; }
+
+ private:
+  bool FOwnsLists = true;
+};
+
+// Clears AHolderList and appends the tokens of AText (normalised), the end token left out.
+void TokenizeText(const std::string& AText, TvqSQLTokenHolderList* AHolderList);
+// Removes the tokens of the given kinds from both ends of List; FreeTokens frees them too (the
+// list must not own its tokens then).
+void TrimTokenList(TvqSQLTokenList* List, bool FreeTokens, const TvqSQLTokenSet& Kinds);
+// The tokens of AText (normalised), the end token left out, as owned objects.
+std::vector<std::unique_ptr<TvqSQLTokenObj>> TokenizeToObjects(const std::string& AText);
