@@ -1,0 +1,341 @@
+#include "sqlparser/vqAdvancedSQLParser.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "rtl/format.h"
+#include "rtl/variant.h"
+#include "sqlparser/vqParserVisitor.h"
+#include "sqlparser/vqSQLParserConsts.h"
+#include "sqlparser/vqSQLParserHelperClasses.h"
+
+std::unique_ptr<TvqListOfSQLTokenLists> TvqCustomSQLStatement::NewReferenceList() {
+  auto list = std::make_unique<TvqListOfSQLTokenLists>();
+  list->SetOwnsLists(false);
+  return list;
+}
+
+TvqCustomSQLStatement::TvqCustomSQLStatement(TvqAdvancedSQLParser* AOwner)
+    : FAllFieldReferences(NewReferenceList()),
+      FAllFields(NewReferenceList()),
+      FAllTables(NewReferenceList()),
+      FCurrentSQL(std::make_unique<TvqSQLTokenHolderList>(this)),
+      FOriginalSQL(std::make_unique<TvqSQLTokenHolderList>(this)),
+      FOwnerParser(AOwner) {
+  FCurrentSQL->SetOwnsAll(true);
+  FOriginalSQL->SetOwnsAll(true);
+}
+
+TvqCustomSQLStatement::TvqCustomSQLStatement(TvqCustomSQLStatement* AOwnerStatement)
+    : FAllFieldReferences(NewReferenceList()),
+      FAllFields(NewReferenceList()),
+      FAllTables(NewReferenceList()),
+      FOwnerStm(AOwnerStatement) {
+  if (!FOwnerStm) throw EAssertionFailed(vqconsts::SNoOwnerStatement);
+  FOwnerParser = FOwnerStm->FOwnerParser;
+  FCurrentSQL = std::make_unique<TvqSQLTokenHolderList>(this, FOwnerStm->CurrentSQL());
+  FOriginalSQL = std::make_unique<TvqSQLTokenHolderList>(this, FOwnerStm->CurrentSQL());
+}
+
+TvqCustomSQLStatement::TvqCustomSQLStatement(TvqAdvancedSQLParser* AOwner,
+                                             TvqNoSQLStatement* AStatement)
+    : FOwnerParser(AOwner) {
+  TvqCustomSQLStatement* from = AStatement;
+  FCurrentToken = from->FCurrentToken;
+  FAllFieldReferences = std::move(from->FAllFieldReferences);
+  FAllFields = std::move(from->FAllFields);
+  FAllTables = std::move(from->FAllTables);
+  FCurrentSQL = std::move(from->FCurrentSQL);
+  FOriginalSQL = std::move(from->FOriginalSQL);
+  from->ReleaseOwnedItems();
+  if (FCurrentSQL) FCurrentSQL->SetOwner(this);
+  if (FOriginalSQL) FOriginalSQL->SetOwner(this);
+}
+
+TvqCustomSQLStatement::~TvqCustomSQLStatement() {
+  Clear();
+  FStatementPartStack.clear();
+}
+
+std::string TvqCustomSQLStatement::AsString() const {
+  return FCurrentSQL ? FCurrentSQL->AsString() : std::string();
+}
+
+bool TvqCustomSQLStatement::IsStatementEnd(const TvqSQLTokenObj* AToken) const {
+  if (!AToken) return false;
+  switch (AToken->TokenType()) {
+    case stOther:
+      return AToken->TokenString() == ";";
+    case stSubStatementEnd:
+    case stEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TvqCustomSQLStatement::DoStatementComplete() {
+  if (FOwnerParser) FOwnerParser->DoStatementComplete();
+}
+
+void TvqCustomSQLStatement::DumpPartStack(const TvqSharedDoubleList* ARemovedPart) const {
+  // Only a program on a terminal gets the dump; it goes to standard output before the error.
+  if (!isatty(STDOUT_FILENO)) return;
+  auto text = [](const TvqSharedDoubleList* list) -> std::string {
+    if (!list) return std::string();
+    if (auto* tokens = dynamic_cast<const TvqSQLTokenList*>(list)) return tokens->AsString();
+    if (auto* lists = dynamic_cast<const TvqListOfSQLTokenLists*>(list)) return lists->AsString();
+    return std::string();
+  };
+  std::printf("RemovedPart\n%s: %s\nStmStackList\n",
+              ARemovedPart ? ARemovedPart->ClassName().c_str() : "nil", text(ARemovedPart).c_str());
+  for (size_t i = 0; i < FStatementPartStack.size(); ++i)
+    std::printf("%zu -> %s: %s\n", i, FStatementPartStack[i]->ClassName().c_str(),
+                text(FStatementPartStack[i]).c_str());
+  std::printf("%s\n", FOriginalSQL ? FOriginalSQL->AsString().c_str() : "");
+  std::fflush(stdout);
+}
+
+void TvqCustomSQLStatement::PopStatementPart(TvqSharedDoubleList* APart) {
+  if (FStatementPartStack.empty() || FStatementPartStack.back() != APart) {
+    DumpPartStack(APart);
+    throw EAssertionFailed(vqconsts::SPartNotOnTop);
+  }
+  FStatementPartStack.pop_back();
+}
+
+void TvqCustomSQLStatement::PushStatementPart(TvqSharedDoubleList* APart) {
+  if (!FStatementPartStack.empty() && FStatementPartStack.back() == APart)
+    throw EAssertionFailed("Statement part is already on top of the part stack");
+  FStatementPartStack.push_back(APart);
+}
+
+void TvqCustomSQLStatement::ReleaseStatementPart(const TvqSharedDoubleList* APart) noexcept {
+  auto it = std::find(FStatementPartStack.rbegin(), FStatementPartStack.rend(), APart);
+  if (it != FStatementPartStack.rend()) FStatementPartStack.erase(std::next(it).base());
+}
+
+void TvqCustomSQLStatement::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
+  CheckParserVisitor(Visitor).VisitTvqCustomSQLStatement(this);
+}
+
+bool TvqCustomSQLStatement::CanParseEnd() const {
+  for (auto it = FStatementPartStack.rbegin(); it != FStatementPartStack.rend(); ++it) {
+    if (auto* part = dynamic_cast<const TvqSQLStatementPart*>(*it)) {
+      if (!part->CanParseEnd()) return false;
+    } else if (auto* list = dynamic_cast<const TvqSQLStatementPartList*>(*it)) {
+      if (!list->CanParseEnd()) return false;
+    }
+  }
+  return true;
+}
+
+void TvqCustomSQLStatement::Clear() {
+  if (FCurrentSQL) FCurrentSQL->Clear();
+  if (FOriginalSQL) FOriginalSQL->Clear();
+  if (FAllTables) FAllTables->Clear();
+  if (FAllFields) FAllFields->Clear();
+  if (FAllFieldReferences) FAllFieldReferences->Clear();
+}
+
+void TvqCustomSQLStatement::DoTokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
+  if (!AToken || !FCurrentSQL->Locate(AToken))
+    throw rtl::Exception(vqconsts::STokenNotInCurrentSQL);
+  FCurrentToken = AToken;
+  if (FStatusCode != 0) {
+    TokenAddedInError(Sender, AToken);
+  } else if (FOwnerStm) {
+    NestingGuard guard(this);  // a sub-statement is one level deeper
+    TokenAdded(Sender, AToken);
+  } else {
+    TokenAdded(Sender, AToken);
+  }
+}
+
+void TvqCustomSQLStatement::DoTokenParsed() {
+  if (!FOwnerParser || !FCurrentSQL || !FOriginalSQL) return;
+  FOriginalSQL->NewToken()->AssignTokenInfo(*FOwnerParser);
+  TvqSQLTokenObj* current = FCurrentSQL->NewToken();
+  current->AssignTokenInfo(*FOwnerParser);
+  FCurrentToken = current;
+  DoTokenAdded(this, current);
+}
+
+void TvqCustomSQLStatement::FinishSubStatement() {
+  if (!FOwnerStm) throw EAssertionFailed(vqconsts::SNoOwnerStatement);
+  std::unique_ptr<TvqSQLTokenObj> end = TvqSQLTokenObj::CreateSubStatementEnd();
+  TvqSQLTokenObj* token = end.get();
+  FCurrentSQL->InsertAfterCurrent(end.release(), true);  // the enclosing statement owns it now
+  FCurrentToken = token;
+  DoTokenAdded(this, token);
+}
+
+void TvqCustomSQLStatement::ReleaseOwnedItems() {
+  (void)FAllFieldReferences.release();
+  (void)FAllFields.release();
+  (void)FAllTables.release();
+  (void)FCurrentSQL.release();
+  (void)FOriginalSQL.release();
+  FCurrentToken = nullptr;
+}
+
+bool TvqCustomSQLStatement::IsTokenOperator(const TvqSQLTokenObj* AToken) const {
+  return FOwnerParser && FOwnerParser->IsTokenOperator(AToken);
+}
+
+TvqCustomSQLStatement* TvqCustomSQLStatement::RootStatement() {
+  TvqCustomSQLStatement* stm = this;
+  while (stm->FOwnerStm) stm = stm->FOwnerStm;
+  return stm;
+}
+
+TvqCustomSQLStatement::NestingGuard::NestingGuard(TvqCustomSQLStatement* AStatement)
+    : FRoot(AStatement->RootStatement()) {
+  if (FRoot->FNestingDepth >= vqMaxNestingDepth) {
+    FRoot->FStatusCode = vqStatusNestedTooDeep;
+    throw EvqSQLParserException(rtl::Format(vqconsts::STooDeep, {vqMaxNestingDepth}));
+  }
+  ++FRoot->FNestingDepth;
+}
+
+TvqCustomSQLStatement::NestingGuard::~NestingGuard() { --FRoot->FNestingDepth; }
+
+namespace {
+
+void AddUp(TvqCustomSQLStatement* stm, TvqSQLTokenList* list,
+           TvqListOfSQLTokenLists* (TvqCustomSQLStatement::*which)() const) {
+  for (; stm; stm = stm->OwnerStm()) (stm->*which)()->Add(list);
+}
+
+void RemoveUp(TvqCustomSQLStatement* stm, TvqSQLTokenList* list,
+              TvqListOfSQLTokenLists* (TvqCustomSQLStatement::*which)() const) {
+  for (; stm; stm = stm->OwnerStm()) (stm->*which)()->Remove(list);
+}
+
+}  // namespace
+
+void TvqCustomSQLStatement::AddField(TvqSQLTokenList* AList) {
+  AddUp(this, AList, &TvqCustomSQLStatement::AllFields);
+}
+void TvqCustomSQLStatement::AddFieldReference(TvqSQLTokenList* AList) {
+  AddUp(this, AList, &TvqCustomSQLStatement::AllFieldReferences);
+}
+void TvqCustomSQLStatement::AddTable(TvqSQLTokenList* AList) {
+  AddUp(this, AList, &TvqCustomSQLStatement::AllTables);
+}
+void TvqCustomSQLStatement::RemoveField(TvqSQLTokenList* AList) {
+  RemoveUp(this, AList, &TvqCustomSQLStatement::AllFields);
+}
+void TvqCustomSQLStatement::RemoveFieldReference(TvqSQLTokenList* AList) {
+  RemoveUp(this, AList, &TvqCustomSQLStatement::AllFieldReferences);
+}
+void TvqCustomSQLStatement::RemoveTable(TvqSQLTokenList* AList) {
+  RemoveUp(this, AList, &TvqCustomSQLStatement::AllTables);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The NoSQL and the unknown statement
+
+void TvqNoSQLStatement::TokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
+  TvqAdvancedSQLParser* parser = FOwnerParser;
+  if (!parser) return;
+  TvqSQLSTatementClass cls = parser->GetStatementClass();
+  if (cls == StatementClassOf<TvqNoSQLStatement>()) return;
+  std::unique_ptr<TvqCustomSQLStatement> next = cls->CreateFromStatement(parser, this);
+  TvqCustomSQLStatement* stm = next.get();
+  parser->ReplaceCurrentStatement(std::move(next));  // this statement goes once the token is done
+  stm->TokenAdded(Sender, AToken);
+}
+
+void TvqNoSQLStatement::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
+  CheckParserVisitor(Visitor).VisitTvqNoSQLStatement(this);
+}
+
+void TvqUnkownSQLStatement::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
+  CheckParserVisitor(Visitor).VisitTvqUnkownSQLStatement(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The parser component
+
+TvqAdvancedSQLParser::TvqAdvancedSQLParser(void* AOwner) : TvqBasicSQLParser(AOwner) {
+  FOperatorSymbolList.SetCaseSensitive(false);
+  FOperatorSymbolList.SetSorted(true);
+  for (const char* op :
+       {"ALL", "AND", "ANY", "BETWEEN", "EXISTS", "IN", "LIKE", "NOT", "OR", "SOME",
+        "+",   "-",   "*",   "/",       "=",      ">",  "<",    ">=",  "<=", "<>"})
+    FOperatorSymbolList.Add(op);
+}
+
+TvqAdvancedSQLParser::~TvqAdvancedSQLParser() {
+  // The registry belongs to the process: a parser going away leaves it as it is.
+  FRetiredStatement.reset();
+  FCurrentStatement.reset();
+}
+
+TvqCustomSQLStatement* TvqAdvancedSQLParser::CurrentStatement() {
+  if (!FCurrentStatement) FCurrentStatement = GetStatementClass()->Create(this);
+  return FCurrentStatement.get();
+}
+
+bool TvqAdvancedSQLParser::IsTokenOperator(const TvqSQLTokenObj* AToken) const {
+  if (!AToken) return false;
+  switch (AToken->TokenType()) {
+    case stSymbol:
+    case stEQ:
+    case stOther:
+      return FOperatorSymbolList.IndexOf(AToken->TokenString()) >= 0;
+    default:
+      return false;
+  }
+}
+
+void TvqAdvancedSQLParser::Reset() {
+  FRetiredStatement.reset();
+  FCurrentStatement.reset();
+  TvqBasicSQLParser::Reset();
+}
+
+void TvqAdvancedSQLParser::DoStatementComplete() {
+  if (OnStatementComplete) OnStatementComplete(*this);
+}
+
+void TvqAdvancedSQLParser::DoTokenParsed() {
+  try {
+    CurrentStatement()->DoTokenParsed();
+  } catch (...) {
+    FRetiredStatement.reset();
+    throw;
+  }
+  FRetiredStatement.reset();
+  TvqBasicSQLParser::DoTokenParsed();
+}
+
+void TvqAdvancedSQLParser::ReplaceCurrentStatement(
+    std::unique_ptr<TvqCustomSQLStatement> AStatement) {
+  FRetiredStatement = std::move(FCurrentStatement);
+  FCurrentStatement = std::move(AStatement);
+}
+
+TvqSQLSTatementClass TvqAdvancedSQLParser::GetStatementClass() const {
+  if (TokenType() != stSymbol) return StatementClassOf<TvqNoSQLStatement>();
+  return GetStatementClassForToken(TokenString());
+}
+
+int TvqAdvancedSQLParser::AddStatementClass(const std::string& ATokenSymbol,
+                                            TvqSQLSTatementClass AStatementClass) {
+  return vqregistry::AddStatementClass(ATokenSymbol, AStatementClass);
+}
+
+TvqSQLSTatementClass TvqAdvancedSQLParser::GetStatementClassForToken(
+    const std::string& ATokenSymbol) {
+  TvqSQLSTatementClass cls = vqregistry::FindStatementClass(ATokenSymbol);
+  return cls ? cls : StatementClassOf<TvqUnkownSQLStatement>();
+}
+
+void TvqAdvancedSQLParser::RemoveStatementClass(const std::string& ATokenSymbol,
+                                                TvqSQLSTatementClass AStatementClass) {
+  vqregistry::RemoveStatementClass(ATokenSymbol, AStatementClass);
+}

@@ -1,0 +1,212 @@
+#pragma once
+// The statement parser: token objects and lists, statement parts, and the statement base
+// TvqCustomSQLStatement that records every token twice (as parsed and as current) and keeps the
+// stack of the parts being parsed.
+//
+// The parser component picks the statement class by the text's first keyword from a registry
+// shared by every parser (vqSQLStatementClasses.h) and feeds each token to the statement.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rtl/stringlist.h"
+#include "sqlparser/vqBasicSQLParser.h"
+#include "sqlparser/vqSQLStatementClasses.h"
+#include "sqlparser/vqSQLStatementPart.h"
+#include "sqlparser/vqSQLTokenList.h"
+
+class TvqAdvancedSQLParser;
+class TvqNoSQLStatement;
+
+// How deep sub-selects, parentheses and function calls may nest in one statement. A token that
+// would be handed deeper is refused with EvqSQLParserException, and the statement stops parsing
+// (its StatusCode becomes vqStatusNestedTooDeep; later tokens are only recorded).
+inline constexpr int vqMaxNestingDepth = 128;
+inline constexpr int32_t vqStatusNestedTooDeep = 259;
+
+enum TSQLStatementType : int {
+  sstSelect,
+  sstInsert,
+  sstUpdate,
+  sstDelete,
+  sstCreate,
+  sstAlter,
+  sstDrop,
+  sstUnknown,
+  sstNoStatementFound,
+};
+
+class TvqCustomSQLStatement {
+ public:
+  // A statement of a parser: CurrentSQL and OriginalSQL own their tokens.
+  explicit TvqCustomSQLStatement(TvqAdvancedSQLParser* AOwner);
+  // A sub-statement: CurrentSQL and OriginalSQL are mirrors of the enclosing statement's
+  // CurrentSQL, starting at its current token, and own nothing.
+  explicit TvqCustomSQLStatement(TvqCustomSQLStatement* AOwnerStatement);
+  // Takes over what AStatement has recorded (its tokens and lists); AStatement forgets them.
+  TvqCustomSQLStatement(TvqAdvancedSQLParser* AOwner, TvqNoSQLStatement* AStatement);
+  virtual ~TvqCustomSQLStatement();
+  TvqCustomSQLStatement(const TvqCustomSQLStatement&) = delete;
+  TvqCustomSQLStatement& operator=(const TvqCustomSQLStatement&) = delete;
+
+  virtual void StatementStateChanged() {}
+  virtual void StatementStateChanging() {}
+  // The owner parser's DoStatementComplete (OnStatementComplete).
+  virtual void DoStatementComplete();
+  virtual std::string AsString() const;
+  virtual TSQLStatementType StatementType() const = 0;
+  // ";" (as stOther), stSubStatementEnd and stEnd end a statement.
+  virtual bool IsStatementEnd(const TvqSQLTokenObj* AToken) const;
+  virtual void TokenAddedInError(void* /*Sender*/, TvqSQLTokenObj* /*AToken*/) {}
+  virtual void TokenAdded(void* /*Sender*/, TvqSQLTokenObj* /*AToken*/) {}
+  // APart must be the top of the stack.
+  virtual void PopStatementPart(TvqSharedDoubleList* APart);
+  // APart may not already be the top.
+  virtual void PushStatementPart(TvqSharedDoubleList* APart);
+  virtual void AcceptParserVisitor(TvqParserVisitorBase* Visitor);
+  // Every part on the stack, from the top down, can end.
+  virtual bool CanParseEnd() const;
+  virtual void Clear();
+  // CurrentSQL must hold AToken (its cursor moves there); then TokenAdded, or TokenAddedInError
+  // while StatusCode is not 0.
+  virtual void DoTokenAdded(void* Sender, TvqSQLTokenObj* AToken);
+  virtual std::string ClassName() const { return "TvqCustomSQLStatement"; }
+
+  // The parser's current token goes into OriginalSQL and CurrentSQL; the second copy becomes the
+  // current token and goes to DoTokenAdded.
+  void DoTokenParsed();
+  // Ends a sub-statement: a stSubStatementEnd token is inserted after CurrentSQL's cursor and fed.
+  void FinishSubStatement();
+  // Forgets the lists and the current token without freeing them (another statement took them).
+  void ReleaseOwnedItems();
+  // An operator of the owner parser (false without one).
+  bool IsTokenOperator(const TvqSQLTokenObj* AToken) const;
+  // The outermost statement of a chain of sub-statements.
+  TvqCustomSQLStatement* RootStatement();
+
+  // Counts one level of nesting while a token is handed down; past vqMaxNestingDepth the token is
+  // refused. One guard per nesting part on the way down (expressions, sub-statements).
+  class NestingGuard {
+   public:
+    explicit NestingGuard(TvqCustomSQLStatement* AStatement);
+    ~NestingGuard();
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+   private:
+    TvqCustomSQLStatement* FRoot;
+  };
+
+  // Takes APart off the stack wherever it is (a part that goes away while being parsed).
+  void ReleaseStatementPart(const TvqSharedDoubleList* APart) noexcept;
+  TvqSharedDoubleList* TopStatementPart() const {
+    return FStatementPartStack.empty() ? nullptr : FStatementPartStack.back();
+  }
+  const std::vector<TvqSharedDoubleList*>& StatementPartStack() const {
+    return FStatementPartStack;
+  }
+
+  void AddField(TvqSQLTokenList* AList);
+  void AddFieldReference(TvqSQLTokenList* AList);
+  void AddTable(TvqSQLTokenList* AList);
+  void RemoveField(TvqSQLTokenList* AList);
+  void RemoveFieldReference(TvqSQLTokenList* AList);
+  void RemoveTable(TvqSQLTokenList* AList);
+
+  TvqListOfSQLTokenLists* AllFieldReferences() const { return FAllFieldReferences.get(); }
+  TvqListOfSQLTokenLists* AllFields() const { return FAllFields.get(); }
+  TvqListOfSQLTokenLists* AllTables() const { return FAllTables.get(); }
+  TvqSQLTokenHolderList* CurrentSQL() const { return FCurrentSQL.get(); }
+  TvqSQLTokenHolderList* OriginalSQL() const { return FOriginalSQL.get(); }
+  TvqSQLTokenObj* CurrentToken() const { return FCurrentToken; }
+  TvqAdvancedSQLParser* OwnerParser() const { return FOwnerParser; }
+  TvqCustomSQLStatement* OwnerStm() const { return FOwnerStm; }
+  int32_t StatusCode() const { return FStatusCode; }
+  void SetStatusCode(int32_t Value) { FStatusCode = Value; }
+
+ protected:
+  static std::unique_ptr<TvqListOfSQLTokenLists> NewReferenceList();
+
+  std::unique_ptr<TvqListOfSQLTokenLists> FAllFieldReferences;
+  std::unique_ptr<TvqListOfSQLTokenLists> FAllFields;
+  std::unique_ptr<TvqListOfSQLTokenLists> FAllTables;
+  std::unique_ptr<TvqSQLTokenHolderList> FCurrentSQL;
+  TvqSQLTokenObj* FCurrentToken = nullptr;
+  int32_t FInternalStatementState = 0;
+  std::unique_ptr<TvqSQLTokenHolderList> FOriginalSQL;
+  TvqAdvancedSQLParser* FOwnerParser = nullptr;
+  TvqCustomSQLStatement* FOwnerStm = nullptr;
+  std::vector<TvqSharedDoubleList*> FStatementPartStack;
+  int32_t FStatusCode = 0;
+
+ private:
+  void DumpPartStack(const TvqSharedDoubleList* ARemovedPart) const;
+
+  int FNestingDepth = 0;  // of the root statement: nesting levels on the way down now
+};
+
+// The tokens before the first keyword; replaced by the keyword's statement when it arrives, so
+// leading blanks, comments and parentheses stay in that statement's tokens.
+class TvqNoSQLStatement : public TvqCustomSQLStatement {
+ public:
+  using TvqCustomSQLStatement::TvqCustomSQLStatement;
+  TSQLStatementType StatementType() const override { return sstNoStatementFound; }
+  void TokenAdded(void* Sender, TvqSQLTokenObj* AToken) override;
+  void AcceptParserVisitor(TvqParserVisitorBase* Visitor) override;
+  std::string ClassName() const override { return "TvqNoSQLStatement"; }
+};
+
+// The statement of a first keyword that no class is registered for: it takes every token and
+// does nothing with it.
+class TvqUnkownSQLStatement : public TvqCustomSQLStatement {
+ public:
+  using TvqCustomSQLStatement::TvqCustomSQLStatement;
+  TSQLStatementType StatementType() const override { return sstUnknown; }
+  void AcceptParserVisitor(TvqParserVisitorBase* Visitor) override;
+  std::string ClassName() const override { return "TvqUnkownSQLStatement"; }
+};
+
+// The tokenizer turned into a statement parser: every token scanned goes to the current
+// statement, made for the text's first keyword.
+class TvqAdvancedSQLParser : public TvqBasicSQLParser {
+ public:
+  using TvqAdvancedSQLParserEvent = std::function<void(TvqAdvancedSQLParser& Sender)>;
+
+  explicit TvqAdvancedSQLParser(void* AOwner = nullptr);
+  ~TvqAdvancedSQLParser() override;
+
+  // The statement of the text, made for the current token on first use.
+  TvqCustomSQLStatement* CurrentStatement();
+  TvqAdvancedSQLParserEvent OnStatementComplete;
+
+  // A symbol, "=" or other character whose text is one of the operators (without regard to case).
+  bool IsTokenOperator(const TvqSQLTokenObj* AToken) const;
+  // Frees the statement, then restarts the scan (the first token makes the new statement).
+  void Reset() override;
+  virtual void DoStatementComplete();
+  // TvqNoSQLStatement unless the current token is a symbol; else the class for its text.
+  TvqSQLSTatementClass GetStatementClass() const;
+
+  // The registry of statement classes (one per process). Later registrations win; the default
+  // classes stay for the life of the process whatever parsers come and go.
+  static int AddStatementClass(const std::string& ATokenSymbol,
+                               TvqSQLSTatementClass AStatementClass);
+  // The class for the keyword, or TvqUnkownSQLStatement.
+  static TvqSQLSTatementClass GetStatementClassForToken(const std::string& ATokenSymbol);
+  static void RemoveStatementClass(const std::string& ATokenSymbol,
+                                   TvqSQLSTatementClass AStatementClass);
+
+  // Makes AStatement the current statement; the one it replaces is freed once the token being
+  // handled has been dealt with (a NoSQL statement replaces itself from inside its own call).
+  void ReplaceCurrentStatement(std::unique_ptr<TvqCustomSQLStatement> AStatement);
+
+ protected:
+  void DoTokenParsed() override;
+
+ private:
+  std::unique_ptr<TvqCustomSQLStatement> FCurrentStatement;
+  std::unique_ptr<TvqCustomSQLStatement> FRetiredStatement;
+  rtl::TStringList FOperatorSymbolList;
+};

@@ -1,0 +1,493 @@
+#include "sqlparser/vqSQLFieldRefParsers.h"
+
+#include "rtl/format.h"
+#include "rtl/strings.h"
+#include "rtl/variant.h"
+#include "sqlparser/vqParserVisitor.h"
+#include "sqlparser/vqSQLParserConsts.h"
+
+namespace {
+
+bool IsBlankOrComment(const TvqSQLTokenObj* t) {
+  return t->TokenType() == stDelimitier || t->TokenType() == stComment;
+}
+
+bool IsName(const TvqSQLTokenObj* t) {
+  return t->TokenType() == stSymbol || t->TokenType() == stQuotedSymbol;
+}
+
+bool IsAsterisk(const TvqSQLTokenObj* t) {
+  return t->TokenType() == stOther && t->TokenString() == "*";
+}
+
+void StretchTo(TvqSharedDoubleList* APart, TvqDoubleList* AList, TvqSQLTokenObj* AToken) {
+  if (APart->IsEmpty() || APart->LastItem() != AToken) APart->SetEndPos(AList, false);
+}
+
+// The tokens of Value without blanks around them; exactly one is required.
+std::unique_ptr<TvqSQLTokenObj> SingleToken(const std::string& Value, const char* AWhat) {
+  std::vector<std::unique_ptr<TvqSQLTokenObj>> tokens = TokenizeToObjects(Value);
+  while (!tokens.empty() && tokens.front()->TokenType() == stDelimitier)
+    tokens.erase(tokens.begin());
+  while (!tokens.empty() && tokens.back()->TokenType() == stDelimitier) tokens.pop_back();
+  if (tokens.size() != 1)
+    throw rtl::Exception(
+        rtl::Format(vqconsts::SWrongTokenCount, {AWhat, 1, static_cast<int>(tokens.size())}));
+  return std::move(tokens.front());
+}
+
+bool StartsWithText(const std::string& Value, const std::string& APrefix) {
+  return rtl::SameText(rtl::Copy(Value, 1, rtl::Length(APrefix)), APrefix);
+}
+
+// The keyword is put in front unless the text is blank or already starts with it.
+std::string WithPrefix(const std::string& Value, const std::string& APrefix) {
+  if (rtl::Trim(Value).empty() || StartsWithText(Value, APrefix)) return Value;
+  return APrefix + Value;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Field reference
+
+TvqSQLFieldReference::TvqSQLFieldReference(TvqCustomSQLStatement* AOwnerStatement)
+    : TvqSQLExpressionPart(AOwnerStatement) {}
+
+TvqSQLFieldReference::~TvqSQLFieldReference() { ReleaseOwn(); }
+
+void TvqSQLFieldReference::InitParse() {
+  TvqSQLExpressionPart::InitParse();
+  FLastWasPeriod = true;
+}
+
+bool TvqSQLFieldReference::IsTokenValidAtStart(TvqSQLTokenObj* AToken) const {
+  return IsName(AToken) || IsAsterisk(AToken);
+}
+
+bool TvqSQLFieldReference::IsTokenValidInParse(TvqSQLTokenObj* AToken) const {
+  if (IsBlankOrComment(AToken)) return true;
+  if (FLastWasPeriod) return IsName(AToken) || IsAsterisk(AToken);
+  return AToken->TokenType() == stPeriod;
+}
+
+std::string TvqSQLFieldReference::InvalidTokenMessage(TvqSQLTokenObj* /*AToken*/) const {
+  if (!ParseStarted()) return vqconsts::SFieldRefFirstToken;
+  return FLastWasPeriod ? vqconsts::SFieldRefWaitingSymbol : vqconsts::SFieldRefWaitingPeriod;
+}
+
+void TvqSQLFieldReference::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
+  TvqSQLExpressionPart::ExecuteTokenAdded(Sender, AToken);
+  if (IsName(AToken)) {
+    if (!FLastWasPeriod) throw EAssertionFailed(vqconsts::SFieldRefNameAfterName);
+    FLastWasPeriod = false;
+  } else if (AToken->TokenType() == stPeriod) {
+    if (FLastWasPeriod) throw EAssertionFailed(vqconsts::SFieldRefPeriodAfterPeriod);
+    FLastWasPeriod = true;
+  } else if (IsBlankOrComment(AToken)) {
+    // nothing
+  } else if (IsAsterisk(AToken)) {
+    FLastWasPeriod = false;
+    SetParseComplete(true);
+  } else {
+    SetIsInvalid(true);
+  }
+}
+
+void TvqSQLFieldReference::DoParseStarted() {
+  TvqSQLExpressionPart::DoParseStarted();
+  FFieldPrefixies = std::make_unique<TvqSQLTokenList>(FOwnerStatement, this);
+  FOwnerStatement->AddFieldReference(this);
+  FRegistered = true;
+}
+
+void TvqSQLFieldReference::DoParseComplete() {
+  while (!Bof() && !Eof() && IsBlankOrComment(CurrentItem())) Previous();
+  if (!Bof() && !Eof()) {
+    TvqSQLTokenObj* token = CurrentItem();
+    if (IsName(token) || IsAsterisk(token)) {
+      FFieldName = GetTokenBookmark();
+      Previous();
+      FFieldPrefixies->SetEndPos(this, true);
+      Next();
+    } else if (token->TokenType() == stPeriod) {
+      SetIsInvalid(true);
+    }
+  }
+  TvqSQLExpressionPart::DoParseComplete();
+}
+
+void TvqSQLFieldReference::ReleaseOwn() {
+  FFieldName.reset();
+  FFieldPrefixies.reset();
+  if (FRegistered && FOwnerStatement) FOwnerStatement->RemoveFieldReference(this);
+  FRegistered = false;
+}
+
+void TvqSQLFieldReference::ReleaseParseState() {
+  ReleaseOwn();
+  TvqSQLExpressionPart::ReleaseParseState();
+}
+
+TvqSQLTokenObj* TvqSQLFieldReference::FieldNameToken() const {
+  if (!FFieldName || !FFieldName->IsValid() || FFieldName->Bof() || FFieldName->Eof())
+    return nullptr;
+  return FFieldName->TokenObj();
+}
+
+std::string TvqSQLFieldReference::FieldName() const {
+  TvqSQLTokenObj* token = FieldNameToken();
+  return token ? token->TokenAsString() : std::string();
+}
+
+std::string TvqSQLFieldReference::FieldPrefix() const {
+  return FFieldPrefixies ? FFieldPrefixies->AsString() : std::string();
+}
+
+void TvqSQLFieldReference::SetFieldName(const std::string& Value) {
+  if (Value == FieldName()) return;
+  CheckOwnerStatement();
+  std::unique_ptr<TvqSQLTokenObj> token = SingleToken(Value, vqconsts::SFieldNameArg);
+  if (!FieldNameToken()) throw rtl::Exception(vqconsts::SFieldRefWaitingSymbol);
+  FFieldName->SetTokenObj(token.release());  // the statement's tokens free the old one
+}
+
+void TvqSQLFieldReference::SetFieldPrefix(const std::string& Value) {
+  std::string prefix = rtl::Trim(Value);
+  if (!prefix.empty() && prefix.back() != '.') prefix += '.';
+  if (prefix == FieldPrefix()) return;
+  CheckOwnerStatement();
+  if (!FFieldPrefixies || !FieldNameToken()) throw rtl::Exception(vqconsts::SFieldRefWaitingSymbol);
+  std::vector<std::unique_ptr<TvqSQLTokenObj>> tokens = TokenizeToObjects(prefix);
+  while (!tokens.empty() && tokens.front()->TokenType() == stDelimitier)
+    tokens.erase(tokens.begin());
+  while (!tokens.empty() && tokens.back()->TokenType() == stDelimitier) tokens.pop_back();
+  // The old prefix tokens leave the statement; the new ones go before the name, unparsed.
+  FFieldPrefixies->Clear();
+  for (auto& token : tokens) FFieldPrefixies->Add(token.release());
+}
+
+void TvqSQLFieldReference::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
+  CheckParserVisitor(Visitor).VisitTvqSQLFieldReference(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// GROUP BY / ORDER BY items
+
+TvqSecondaryFieldReference::TvqSecondaryFieldReference(TvqCustomSQLStatement* AOwnerStatement)
+    : TvqSQLStatementPart(AOwnerStatement) {}
+
+TvqSecondaryFieldReference::~TvqSecondaryFieldReference() { FReference.reset(); }
+
+void TvqSecondaryFieldReference::InitParse() {
+  TvqSQLStatementPart::InitParse();
+  FReferenceType = sfrUnknown;
+}
+
+void TvqSecondaryFieldReference::SwitchToFunction(TvqSQLTokenObj* AToken) {
+  First();
+  FReference.reset();
+  FReferenceType = sfrFunction;
+  FReference = std::make_unique<TvqSQLExpressionFunction>(FOwnerStatement);
+  FReference->SetStartPos(this, true);
+  // The item's tokens go again through the item, now to the function.
+  std::unique_ptr<TvqSQLTokenListBookmark> walk = GetTokenBookmark();
+  while (!walk->Eof()) {
+    TvqSQLTokenObj* token = walk->TokenObj();
+    ExecuteTokenAdded(this, token);
+    if (token == AToken) break;
+    walk->Next();
+  }
+}
+
+void TvqSecondaryFieldReference::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
+  TvqSQLStatementPart::ExecuteTokenAdded(Sender, AToken);
+  if (AToken->TokenType() == stLParen && FReferenceType != sfrFunction) {
+    SwitchToFunction(AToken);
+    return;
+  }
+  if (!FReference) {
+    if (AToken->TokenType() == stNumber) {
+      FReferenceType = sfrFieldNumber;
+      FReference = std::make_unique<TvqSQLExpressionConstant>(FOwnerStatement);
+    } else {
+      FReferenceType = sfrField;
+      FReference = std::make_unique<TvqSQLFieldReference>(FOwnerStatement);
+    }
+    FReference->SetStartPos(this, true);
+  }
+  StretchTo(FReference.get(), this, AToken);
+  FReference->ExecuteTokenAdded(this, AToken);
+}
+
+bool TvqSecondaryFieldReference::GetCanParseEnd() const {
+  if (!FReference) return false;
+  if (FReference->ParseComplete()) return true;
+  return FReference->CanParseEnd();
+}
+
+void TvqSecondaryFieldReference::DoParseComplete() {
+  if (FReference && !FReference->ParseComplete()) FReference->SetParseComplete(true);
+  TvqSQLStatementPart::DoParseComplete();
+}
+
+void TvqSecondaryFieldReference::ReleaseParseState() {
+  FReference.reset();
+  TvqSQLStatementPart::ReleaseParseState();
+}
+
+void TvqSecondaryFieldReference::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
+  CheckParserVisitor(Visitor).VisitTvqSecondaryFieldReference(this);
+}
+
+void TvqSQLGroupByReference::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
+  TvqSecondaryFieldReference::ExecuteTokenAdded(Sender, AToken);
+  if (Reference() && Reference()->ParseComplete() && !ParseComplete()) SetParseComplete(true);
+}
+
+void TvqSQLGroupByReference::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
+  CheckParserVisitor(Visitor).VisitTvqSQLGroupByReference(this);
+}
+
+TvqSQLOrderByReference::TvqSQLOrderByReference(TvqCustomSQLStatement* AOwnerStatement)
+    : TvqSecondaryFieldReference(AOwnerStatement) {}
+
+TvqSQLOrderByReference::~TvqSQLOrderByReference() { ReleaseOwn(); }
+
+void TvqSQLOrderByReference::InitParse() {
+  TvqSecondaryFieldReference::InitParse();
+  FNullHandling = onhNotSpecified;
+}
+
+void TvqSQLOrderByReference::ReleaseOwn() {
+  FOrderDescriptor.reset();
+  FNullHandlingTokens.reset();
+}
+
+void TvqSQLOrderByReference::ReleaseParseState() {
+  ReleaseOwn();
+  TvqSecondaryFieldReference::ReleaseParseState();
+}
+
+void TvqSQLOrderByReference::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
+  TvqSQLStatementPart* reference = Reference();
+  if (reference && (reference->ParseComplete() || reference->CanParseEnd())) {
+    if (AToken->TokenSymbolIs("ASC") || AToken->TokenSymbolIs("DESC")) {
+      Locate(AToken);
+      FOrderDescriptor = GetTokenBookmark();
+      if (!reference->ParseComplete()) {
+        StretchTo(reference, this, AToken);
+        reference->CompleteParseAtPreviousToken();
+      }
+      return;
+    }
+    if (!FNullHandlingTokens && AToken->TokenSymbolIs("NULLS")) {
+      Locate(AToken);
+      FNullHandlingTokens = std::make_unique<TvqSQLTokenList>(FOwnerStatement, this);
+      return;
+    }
+    if (FNullHandlingTokens && FNullHandling == onhNotSpecified) {
+      if (IsBlankOrComment(AToken)) return;
+      if (AToken->TokenSymbolIs("FIRST"))
+        FNullHandling = onhNullsFirst;
+      else if (AToken->TokenSymbolIs("LAST"))
+        FNullHandling = onhNullLast;
+      else
+        throw EvqSQLParserException(vqconsts::SNullsNotFollowed);
+      Locate(AToken);
+      FNullHandlingTokens->SetEndPos(this, true);
+      return;
+    }
+  }
+  if (IsBlankOrComment(AToken) && reference && reference->ParseComplete()) return;
+  TvqSecondaryFieldReference::ExecuteTokenAdded(Sender, AToken);
+}
+
+void TvqSQLOrderByReference::DoParseComplete() {
+  if (!FNullHandlingTokens) {
+    std::unique_ptr<TvqSQLTokenObj> holder = TvqSQLTokenObj::CreatePlaceHolder();
+    InsertAfterCurrent(holder.release(), true);  // the statement's tokens hold it now
+    FNullHandlingTokens = std::make_unique<TvqSQLTokenList>(FOwnerStatement, this);
+  }
+  if (!FNullHandlingTokens->StrictEndPos()) FNullHandlingTokens->SetEndPos(this, true);
+  TvqSecondaryFieldReference::DoParseComplete();
+}
+
+std::string TvqSQLOrderByReference::OrderDescriptorStr() const {
+  if (!FOrderDescriptor || !FOrderDescriptor->IsValid() || FOrderDescriptor->Bof() ||
+      FOrderDescriptor->Eof())
+    return std::string();
+  return FOrderDescriptor->TokenObj()->TokenAsString();
+}
+
+bool TvqSQLOrderByReference::OrderedAscending() const {
+  return !rtl::SameText(OrderDescriptorStr(), "DESC");
+}
+
+void TvqSQLOrderByReference::SetOrderDescriptorStr(const std::string& Value) {
+  if (Value == OrderDescriptorStr()) return;
+  CheckOwnerStatement();
+  std::unique_ptr<TvqSQLTokenObj> token = SingleToken(Value, vqconsts::SSortDescriptorArg);
+  if (FOrderDescriptor && FOrderDescriptor->IsValid() && !FOrderDescriptor->Bof() &&
+      !FOrderDescriptor->Eof()) {
+    FOrderDescriptor->SetTokenObj(token.release());
+    return;
+  }
+  // The new word goes after the sorted value, before NULLS FIRST / NULLS LAST (or the place
+  // holder that stands for them), so the item stays valid SQL.
+  TvqSQLTokenObj* added = token.get();
+  TvqSQLTokenObj* before = FNullHandlingTokens && !FNullHandlingTokens->IsEmpty()
+                               ? FNullHandlingTokens->FirstToken()
+                               : nullptr;
+  if (before && Locate(before)) {
+    Previous();
+    InsertAfterCurrent(TvqSQLTokenObj::CreateDelimitier().release(), true);
+    InsertAfterCurrent(token.release(), true);
+  } else {
+    Add(TvqSQLTokenObj::CreateDelimitier().release());
+    Add(token.release());
+  }
+  Locate(added);
+  FOrderDescriptor = GetTokenBookmark();
+}
+
+void TvqSQLOrderByReference::SetOrderedAscending(bool Value) {
+  if (Value != OrderedAscending()) SetOrderDescriptorStr(Value ? "ASC" : "DESC");
+}
+
+void TvqSQLOrderByReference::SetNullHandling(TvqOrderByNullHandling Value) {
+  if (Value == FNullHandling) return;
+  CheckOwnerStatement();
+  FNullHandling = Value;
+  if (!FNullHandlingTokens) return;  // known once the item is complete
+  TvqSQLTokenList* tokens = FNullHandlingTokens.get();
+  tokens->First();
+  if (tokens->Eof() || tokens->CurrentItem()->TokenType() != stPlaceHolder) {
+    tokens->First();
+    tokens->Previous();
+    tokens->InsertAfterCurrent(TvqSQLTokenObj::CreatePlaceHolder().release(), true);
+  }
+  tokens->First();
+  tokens->Next();
+  while (!tokens->Eof()) tokens->DeleteCurrent();
+  if (Value == onhNotSpecified) return;
+  tokens->SetAsString(Value == onhNullsFirst ? " NULLS FIRST" : " NULLS LAST");
+  // The text is normalised, which drops its leading blank: one goes back after the place holder,
+  // or the words would run into the column before them.
+  tokens->First();
+  tokens->InsertAfterCurrent(TvqSQLTokenObj::CreateDelimitier().release(), false);
+  tokens->Last();
+  SetEndPos(tokens, true);
+}
+
+TvqSQLFieldReference* TvqSQLOrderByReference::OrderField() const {
+  return ReferenceType() == sfrField ? dynamic_cast<TvqSQLFieldReference*>(Reference()) : nullptr;
+}
+
+void TvqSQLOrderByReference::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
+  CheckParserVisitor(Visitor).VisitTvqSQLOrderByReference(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists
+
+TvqSQLFieldList::TvqSQLFieldList(TvqCustomSQLStatement* AOwnerStatement)
+    : TvqSQLStatementPartList(AOwnerStatement,
+                              TvqSQLStatementPartClass::Of<TvqSQLFieldReference>()) {}
+
+TvqSQLFieldList::~TvqSQLFieldList() = default;
+
+void TvqSQLFieldList::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
+  CheckParserVisitor(Visitor).VisitTvqSQLFieldList(this);
+}
+
+TvqSQLKeywordList::TvqSQLKeywordList(TvqCustomSQLStatement* AOwnerStatement,
+                                     TvqSQLStatementPartClass APartType, const char* AKeyword,
+                                     const char* ANoKeywordMessage, const char* ANoByMessage,
+                                     const char* APrefix)
+    : TvqSQLStatementPartList(AOwnerStatement, APartType),
+      FKeyword(AKeyword),
+      FNoKeywordMessage(ANoKeywordMessage),
+      FNoByMessage(ANoByMessage),
+      FPrefix(APrefix) {}
+
+TvqSQLKeywordList::~TvqSQLKeywordList() = default;
+
+void TvqSQLKeywordList::ResetParseFlags() {
+  TvqSQLStatementPartList::ResetParseFlags();
+  FInFieldList = false;
+}
+
+void TvqSQLKeywordList::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
+  if (!FInFieldList && !FParseComplete) {
+    if (IsBlankOrComment(AToken)) return;
+    if (!FParseStarted) {
+      if (!AToken->TokenSymbolIs(FKeyword)) throw EvqSQLParserException(FNoKeywordMessage);
+      StartParse(AToken);
+      return;
+    }
+    if (!AToken->TokenSymbolIs("BY")) throw EvqSQLParserException(FNoByMessage);
+    FInFieldList = true;
+    FTokenList->ExecuteTokenAdded(this, AToken);
+    return;
+  }
+  TvqSQLStatementPartList::ExecuteTokenAdded(Sender, AToken);
+}
+
+std::string TvqSQLKeywordList::AsString() const {
+  std::string text;
+  if (!FTokenList) return text;
+  std::unique_ptr<TvqSQLTokenListBookmark> walk = FTokenList->GetTokenBookmark();
+  walk->First();
+  int stage = 0;  // 0 keyword expected, 1 after it, 2 after BY, 3 the items
+  for (; !walk->Eof(); walk->Next()) {
+    TvqSQLTokenObj* token = walk->TokenObj();
+    if (stage == 0) {
+      stage = 3;
+      if (token->TokenSymbolIs(FKeyword)) {
+        stage = 1;
+        continue;
+      }
+    } else if (stage == 1 || stage == 2) {
+      if (token->TokenType() == stDelimitier) continue;
+      if (stage == 1 && token->TokenSymbolIs("BY")) {
+        stage = 2;
+        continue;
+      }
+      stage = 3;
+    }
+    text += token->TokenAsString();
+  }
+  return text;
+}
+
+void TvqSQLKeywordList::SetAsString(const std::string& Value) {
+  TvqSQLStatementPartList::SetAsString(WithPrefix(Value, FPrefix));
+  if (FTokenList->IsEmpty() || FTokenList->LastItem()->TokenType() != stDelimitier) {
+    std::unique_ptr<TvqSQLTokenObj> blank = TvqSQLTokenObj::CreateDelimitier();
+    TvqSQLTokenObj* token = blank.get();
+    FTokenList->Add(blank.release());
+    FOwnerStatement->CurrentSQL()->Locate(token);
+    ExecuteTokenAdded(this, token);
+  }
+}
+
+TvqSQLOrderByList::TvqSQLOrderByList(TvqCustomSQLStatement* AOwnerStatement)
+    : TvqSQLKeywordList(AOwnerStatement, TvqSQLStatementPartClass::Of<TvqSQLOrderByReference>(),
+                        "ORDER", vqconsts::SOrderByFirst, vqconsts::SOrderByNoBy, "order by ") {}
+
+TvqSQLOrderByReference* TvqSQLOrderByList::CurrentItem() const {
+  return dynamic_cast<TvqSQLOrderByReference*>(TvqSQLKeywordList::CurrentItem());
+}
+
+void TvqSQLOrderByList::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
+  CheckParserVisitor(Visitor).VisitTvqSQLOrderByList(this);
+}
+
+TvqSQLGroupByList::TvqSQLGroupByList(TvqCustomSQLStatement* AOwnerStatement)
+    : TvqSQLKeywordList(AOwnerStatement, TvqSQLStatementPartClass::Of<TvqSQLGroupByReference>(),
+                        "GROUP", vqconsts::SGroupByFirst, vqconsts::SGroupByNoBy, "group by ") {}
+
+void TvqSQLGroupByList::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
+  CheckParserVisitor(Visitor).VisitTvqSQLGroupByList(this);
+}

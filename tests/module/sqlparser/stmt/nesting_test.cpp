@@ -1,0 +1,70 @@
+// Deeply nested texts are refused cleanly, never by running out of stack.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "stmt_fixture.h"
+
+namespace {
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+struct Nesting {
+  const char* name;
+  std::string open;
+  std::string close;
+  int depth;
+};
+
+void PrintTo(const Nesting& n, std::ostream* os) { *os << n.name; }
+
+class Deep : public ::testing::TestWithParam<Nesting> {
+ protected:
+  SelectRegistration select_;
+};
+
+TEST_P(Deep, FarTooDeepIsRefused) {
+  const Nesting& n = GetParam();
+  TvqAdvancedSQLParser parser;
+  std::string text = "SELECT a FROM t WHERE x = " + Repeat(n.open, n.depth) + "1" +
+                     Repeat(n.close, n.depth) + " AND y = 2";
+  try {
+    ParseAll(parser, text);
+    FAIL() << "no error";
+  } catch (const EvqSQLParserException& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Statement nested too deep: more than 128 levels of sub-selects, parentheses or "
+              "function calls");
+  }
+  EXPECT_EQ(parser.CurrentStatement()->StatusCode(), vqStatusNestedTooDeep);
+  // The rest of the text is still recorded, not parsed.
+  while (parser.TokenType() != stEnd) parser.NextToken();
+  EXPECT_EQ(parser.CurrentStatement()->AsString(), parser.Text());
+}
+
+TEST_P(Deep, ModestNestingParses) {
+  const Nesting& n = GetParam();
+  TvqAdvancedSQLParser parser;
+  ParseAll(parser, "SELECT a FROM t WHERE x = " + Repeat(n.open, 40) + "1" + Repeat(n.close, 40) +
+                       " AND y = 2");
+  TClauseTestStatement* stm = TestStatement(parser);
+  ASSERT_NE(stm, nullptr);
+  EXPECT_EQ(stm->StatusCode(), 0);
+  EXPECT_EQ(stm->Where()->SubParts().size(), 7u);
+  EXPECT_TRUE(stm->Where()->ParseComplete());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Deep,
+                         // Sub-selects: 1,000 levels are as far past the bound and spare the
+                         // normaliser's line breaking of 10,000 FROMs.
+                         ::testing::Values(Nesting{"parentheses", "(", ")", 10000},
+                                           Nesting{"functions", "f(", ")", 10000},
+                                           Nesting{"subselects", "(SELECT ", " FROM u)", 1000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
