@@ -21,7 +21,6 @@ int DaysBetweenCalendar(rtl::TDateTime from, rtl::TDateTime to, std::string_view
   int y1, m1, d1, y2, m2, d2;
   rtl::DecodeDate(from, y1, m1, d1);
   rtl::DecodeDate(to, y2, m2, d2);
-  if (d1 > 30) d1 = 30;
   if (d2 > 30 || IsLastDayOfFebruary(y2, m2, d2)) d2 = 30;
   return (y2 - y1) * 360 + (m2 - m1) * 30 + (d2 - d1) + 1;
 }

@@ -9,8 +9,9 @@
 namespace base {
 
 // Days from `from` to `to`, both included.
-//  "C": commercial calendar of 30-day months. Day 31 counts as day 30, and an end date on the last
-//       day of February counts as its 30th, so that a whole month is always 30 days.
+//  "C": commercial calendar of 30-day months. A 31st is not counted (a period ending on it ends on
+//       the 30th, one starting on it starts on the next 1st), and an end date on the last day of
+//       February counts as its 30th, so that a whole month is always 30 days.
 //  anything else ("A"): actual calendar days.
 // A period that ends before it starts gives 0 or a negative count (callers decide).
 int DaysBetweenCalendar(rtl::TDateTime from, rtl::TDateTime to, std::string_view calendar);

@@ -1,9 +1,9 @@
 #include "base/qbe/criteria.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "rtl/datetime.h"
@@ -49,17 +49,28 @@ const OperatorName kOperatorNames[] = {
 
 const char* SqlOperator(QbeOperator op) {
   switch (op) {
-    case QbeOperator::Equal: return "=";
-    case QbeOperator::NotEqual: return "<>";
-    case QbeOperator::Less: return "<";
-    case QbeOperator::LessEqual: return "<=";
-    case QbeOperator::Greater: return ">";
-    case QbeOperator::GreaterEqual: return ">=";
-    case QbeOperator::Like: return "LIKE";
-    case QbeOperator::Between: return "BETWEEN";
-    case QbeOperator::In: return "IN";
-    case QbeOperator::IsNull: return "IS NULL";
-    case QbeOperator::IsNotNull: return "IS NOT NULL";
+    case QbeOperator::Equal:
+      return "=";
+    case QbeOperator::NotEqual:
+      return "<>";
+    case QbeOperator::Less:
+      return "<";
+    case QbeOperator::LessEqual:
+      return "<=";
+    case QbeOperator::Greater:
+      return ">";
+    case QbeOperator::GreaterEqual:
+      return ">=";
+    case QbeOperator::Like:
+      return "LIKE";
+    case QbeOperator::Between:
+      return "BETWEEN";
+    case QbeOperator::In:
+      return "IN";
+    case QbeOperator::IsNull:
+      return "IS NULL";
+    case QbeOperator::IsNotNull:
+      return "IS NOT NULL";
   }
   return "=";
 }
@@ -187,7 +198,7 @@ std::string DateLiteral(const std::string& text, std::string_view label, std::st
     }
   }
   if (year < 1 || !rtl::IsValidDate(year, month, day)) refuse();
-  char buffer[16];
+  char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
   return Quote(buffer);
 }
@@ -263,9 +274,8 @@ std::string QbeLiteral(data::FieldType type, std::string_view value, std::string
   return BooleanLiteral(text, fieldLabel);
 }
 
-std::string QbeCondition(std::string_view column, data::FieldType type,
-                         std::string_view fieldLabel, const QbeCriterion& criterion,
-                         const QbeLiteralOptions& options) {
+std::string QbeCondition(std::string_view column, data::FieldType type, std::string_view fieldLabel,
+                         const QbeCriterion& criterion, const QbeLiteralOptions& options) {
   if (!IsPlainColumnName(column)) {
     Refuse("El campo \"" + std::string(criterion.field) + "\" no es válido para la consulta.");
   }
@@ -280,8 +290,8 @@ std::string QbeCondition(std::string_view column, data::FieldType type,
       return condition;
     case QbeOperator::Like: {
       if (!text) {
-        Refuse("El operador \"" + rtl::Trim(criterion.op) + "\" solo se aplica a campos de texto (" +
-               std::string(fieldLabel) + ").");
+        Refuse("El operador \"" + rtl::Trim(criterion.op) +
+               "\" solo se aplica a campos de texto (" + std::string(fieldLabel) + ").");
       }
       std::string pattern = criterion.value;
       if (pattern.find_first_of("%_") == std::string::npos) pattern = "%" + pattern + "%";

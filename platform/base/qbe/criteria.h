@@ -13,7 +13,11 @@
 
 namespace base {
 
-LORVANE_EXCEPTION_CLASS(EQbeError, rtl::Exception);
+class EQbeError : public rtl::Exception {
+ public:
+  using Exception::Exception;
+  std::string ClassName() const override { return "EQbeError"; }
+};
 
 enum class QbeOperator {
   Equal,
@@ -22,9 +26,9 @@ enum class QbeOperator {
   LessEqual,
   Greater,
   GreaterEqual,
-  Like,        // contains (the value is wrapped in % unless it holds a wildcard)
-  Between,     // value and value2
-  In,          // comma-separated values
+  Like,     // contains (the value is wrapped in % unless it holds a wildcard)
+  Between,  // value and value2
+  In,       // comma-separated values
   IsNull,
   IsNotNull,
 };
@@ -37,10 +41,10 @@ QbeOperator ParseQbeOperator(std::string_view text);
 bool QbeOperatorNeedsValue(QbeOperator op);
 
 struct QbeCriterion {
-  std::string field;     // the dataset's field name
-  std::string op;        // operator as the user picked it
-  std::string value;     // as typed
-  std::string value2;    // BETWEEN's upper bound
+  std::string field;   // the dataset's field name
+  std::string op;      // operator as the user picked it
+  std::string value;   // as typed
+  std::string value2;  // BETWEEN's upper bound
 };
 
 struct QbeLiteralOptions {
@@ -54,9 +58,8 @@ std::string QbeLiteral(data::FieldType type, std::string_view value, std::string
 
 // The condition for one row: column is the field's column as the statement names it (with its
 // qualifier, such as "C.COD_CCOS"), checked to be a plain (qualified) name. Raises EQbeError.
-std::string QbeCondition(std::string_view column, data::FieldType type,
-                         std::string_view fieldLabel, const QbeCriterion& criterion,
-                         const QbeLiteralOptions& options);
+std::string QbeCondition(std::string_view column, data::FieldType type, std::string_view fieldLabel,
+                         const QbeCriterion& criterion, const QbeLiteralOptions& options);
 
 bool IsPlainColumnName(std::string_view column);
 

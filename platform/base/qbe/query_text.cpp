@@ -67,9 +67,9 @@ std::vector<Token> Tokenize(std::string_view sql) {
 }
 
 bool IsClauseWord(const std::string& w) {
-  static const char* const words[] = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "INNER", "LEFT",
-                                      "RIGHT", "FULL",  "CROSS", "JOIN",   "ON",    "OUTER", "AS",
-                                      "WITH",  "FOR",   "LIMIT", "OFFSET"};
+  static const char* const words[] = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "INNER",
+                                      "LEFT",  "RIGHT", "FULL",  "CROSS",  "JOIN",  "ON",
+                                      "OUTER", "AS",    "WITH",  "FOR",    "LIMIT", "OFFSET"};
   for (const char* k : words) {
     if (w == k) return true;
   }
@@ -108,9 +108,14 @@ std::string SqlInsertCondition(std::string_view sql, std::string_view condition)
     out.insert(end, condition);
     return out;
   }
+  size_t end = at;
+  while (end > 0 && (out[end - 1] == ' ' || out[end - 1] == '\r' || out[end - 1] == '\n' ||
+                     out[end - 1] == '\t')) {
+    --end;
+  }
   std::string piece(condition);
   piece += ' ';
-  out.insert(at, piece);
+  out.replace(end, at - end, piece);
   return out;
 }
 
