@@ -258,12 +258,12 @@ TEST_F(ProviderTest, DatabaseFailureInTheMiddleRollsTheWholeApplyBack) {
 
 TEST_F(ProviderTest, RowsSentWithZeroGetTheNextNumber) {
   server_->Db().Exec(
-      "CREATE TABLE NM_HSUEL (COD_EMPR SMALLINT, COD_EMPL FLOAT, RMT_HSUE INTEGER, "
+      "CREATE TABLE TST_HSUEL (COD_EMPR SMALLINT, COD_EMPL FLOAT, RMT_HSUE INTEGER, "
       "SUE_BASI FLOAT, PRIMARY KEY (COD_EMPR, COD_EMPL, RMT_HSUE));"
-      "INSERT INTO NM_HSUEL VALUES (1, 5, 4, 10), (2, 5, 9, 10);");
-  server_->Catalogue().Add({"DtsPNmHSuel",
-                            "SELECT * FROM NM_HSUEL WHERE 1 = 0",
-                            "NM_HSUEL",
+      "INSERT INTO TST_HSUEL VALUES (1, 5, 4, 10), (2, 5, 9, 10);");
+  server_->Catalogue().Add({"DtsPTstHSuel",
+                            "SELECT * FROM TST_HSUEL WHERE 1 = 0",
+                            "TST_HSUEL",
                             {"COD_EMPR", "COD_EMPL", "RMT_HSUE"},
                             "RMT_HSUE"});
   data::Delta d;
@@ -278,13 +278,13 @@ TEST_F(ProviderTest, RowsSentWithZeroGetTheNextNumber) {
     r.newValues = {rtl::Variant(1), rtl::Variant(5.0), rtl::Variant(0), rtl::Variant(11.0 * id)};
     d.rows.push_back(r);
   }
-  data::ApplyResult r = server_->Apply("DtsPNmHSuel", d, 0);
+  data::ApplyResult r = server_->Apply("DtsPTstHSuel", d, 0);
   ASSERT_TRUE(r.refused.empty());
   ASSERT_EQ(r.applied.size(), 2u);
   EXPECT_EQ(r.applied[0].values.at(0).column, 2);
   EXPECT_EQ(r.applied[0].values.at(0).value.AsInteger(), 5);
   EXPECT_EQ(r.applied[1].values.at(0).value.AsInteger(), 6);
-  EXPECT_EQ(Scalar("SELECT SUE_BASI FROM NM_HSUEL WHERE COD_EMPR = 1 AND RMT_HSUE = 6").AsDouble(),
+  EXPECT_EQ(Scalar("SELECT SUE_BASI FROM TST_HSUEL WHERE COD_EMPR = 1 AND RMT_HSUE = 6").AsDouble(),
             22.0);
 }
 
