@@ -51,6 +51,47 @@ CommandLine ParseCommandLine(const std::string& line) {
   return out;
 }
 
+std::string MaskPasswords(const std::string& line) {
+  static const std::string kKey = "password=";
+  std::string out;
+  size_t i = 0;
+  while (i < line.size()) {
+    const size_t at = line.find(kKey, i);
+    if (at == std::string::npos) break;
+    const bool wordStart =
+        at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t' || line[at - 1] == '"';
+    size_t v = at + kKey.size();
+    out.append(line, i, v - i);
+    if (!wordStart) {
+      i = v;
+      continue;
+    }
+    // The value runs to the next blank outside quotes; a key written inside quotes ends its
+    // value at the closing quote.
+    const bool insideQuotes = at > 0 && line[at - 1] == '"';
+    bool quoted = false;
+    size_t end = v;
+    while (end < line.size()) {
+      const char c = line[end];
+      if (c == '\\' && end + 1 < line.size()) {
+        end += 2;
+        continue;
+      }
+      if (c == '"') {
+        if (insideQuotes) break;
+        quoted = !quoted;
+      } else if (!insideQuotes && !quoted && (c == ' ' || c == '\t')) {
+        break;
+      }
+      ++end;
+    }
+    out += "***";
+    i = end;
+  }
+  out.append(line, i, std::string::npos);
+  return out;
+}
+
 std::vector<std::pair<std::string, std::string>> KeyValues(const std::vector<std::string>& args) {
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& a : args) {

@@ -14,14 +14,18 @@ class ScriptError : public std::runtime_error {
 };
 
 struct CommandLine {
-  std::string text;                // the line as written (without its line end)
-  std::string name;                // the command
-  std::vector<std::string> args;   // its arguments, quotes removed
-  bool empty = true;               // blank or comment line
+  std::string text;               // the line as written (without its line end)
+  std::string name;               // the command
+  std::vector<std::string> args;  // its arguments, quotes removed
+  bool empty = true;              // blank or comment line
 };
 
 // Raises ScriptError on an unterminated quote.
 CommandLine ParseCommandLine(const std::string& line);
+
+// The line as the transcript echoes it: the value of every password=... argument stands as ***
+// (also in a line that does not parse).
+std::string MaskPasswords(const std::string& line);
 
 // key=value arguments of `load`; raises ScriptError on an argument without '='.
 std::vector<std::pair<std::string, std::string>> KeyValues(const std::vector<std::string>& args);

@@ -18,3 +18,14 @@ bool AnalizarParametrosSiHay(std::string& pStParHpv, rtl::TStringList& pSlParams
 // Load step 5: "version;date" split at the first ";".
 void SepararVersionFecha(const std::string& pStVersionFecha, std::string& pStVersion,
                          std::string& pStFecha);
+
+// The server identities of the .NET assembly (the base package keeps the other three).
+extern std::string gStServerGUIDNet;
+extern std::string gStServerNameNet;
+
+// Load step 6 and the unload (forms.cpp): the data modules and forms, each owned by the
+// application and freed in the reverse order, and the library unit's reference to the screen.
+class TFrmLorvane;
+extern TFrmLorvane* gFrmPantalla;
+void CrearFormas();
+void LiberarFormas();

@@ -9,27 +9,32 @@
 // (rtl::Exception and its kin from the shared platform library).
 #include <stdint.h>
 
+// The module is built with hidden symbols; only these entry points are seen from outside.
+#define LORVANE_EXPORT __attribute__((visibility("default")))
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-void CambiarTamanoW(const char16_t* pA, const char16_t* pB);
-void CambiarTamano(int32_t pA, int32_t pB);
-void CambiarAltura(int32_t pH);
-void getServerPublicTW(const char16_t** pOut);
-void getServerNameNetW(const char16_t** pOut);
-void getServerGuidNetW(const char16_t** pOut);
-uint32_t ZOpLoadDllW(const char16_t* p1, const char16_t* pProtocolo, const char16_t* pAlias,
-                     const char16_t* pServidor, const char16_t* pUsuario,
-                     const char16_t* pClave, const char16_t* pEmpresa,
-                     const char16_t* pParametros, const char16_t* pVersionFecha);
-char* getServerPublicT(void);
-char* getServerNameNet(void);
-char* getServerGuidNet(void);
-void ZOpUnLoadDll(void);
-uint32_t ZOpLoadDll(const char* p1, const char* pProtocolo, const char* pAlias,
-                    const char* pServidor, const char* pUsuario, const char* pClave,
-                    const char* pEmpresa, const char* pParametros, const char* pVersionFecha);
+LORVANE_EXPORT void CambiarTamanoW(const char16_t* pA, const char16_t* pB);
+LORVANE_EXPORT void CambiarTamano(int32_t pA, int32_t pB);
+LORVANE_EXPORT void CambiarAltura(int32_t pH);
+LORVANE_EXPORT void getServerPublicTW(const char16_t** pOut);
+LORVANE_EXPORT void getServerNameNetW(const char16_t** pOut);
+LORVANE_EXPORT void getServerGuidNetW(const char16_t** pOut);
+LORVANE_EXPORT uint32_t ZOpLoadDllW(const char16_t* p1, const char16_t* pProtocolo,
+                                    const char16_t* pAlias, const char16_t* pServidor,
+                                    const char16_t* pUsuario, const char16_t* pClave,
+                                    const char16_t* pEmpresa, const char16_t* pParametros,
+                                    const char16_t* pVersionFecha);
+LORVANE_EXPORT char* getServerPublicT(void);
+LORVANE_EXPORT char* getServerNameNet(void);
+LORVANE_EXPORT char* getServerGuidNet(void);
+LORVANE_EXPORT void ZOpUnLoadDll(void);
+LORVANE_EXPORT uint32_t ZOpLoadDll(const char* p1, const char* pProtocolo, const char* pAlias,
+                                   const char* pServidor, const char* pUsuario, const char* pClave,
+                                   const char* pEmpresa, const char* pParametros,
+                                   const char* pVersionFecha);
 
 #ifdef __cplusplus
 }

@@ -23,8 +23,7 @@ std::optional<Key> KeyFromHex(std::string_view hex) {
   EnsureSodium();
   Key key{};
   size_t len = 0;
-  if (sodium_hex2bin(key.data(), key.size(), hex.data(), hex.size(), nullptr, &len, nullptr) !=
-          0 ||
+  if (sodium_hex2bin(key.data(), key.size(), hex.data(), hex.size(), nullptr, &len, nullptr) != 0 ||
       len != key.size()) {
     sodium_memzero(key.data(), key.size());
     return std::nullopt;
@@ -69,8 +68,8 @@ std::string Seal(std::string_view secret, const Key& key) {
   unsigned char* nonce = box.data();
   randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
   crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES,
-                        reinterpret_cast<const unsigned char*>(secret.data()), secret.size(),
-                        nonce, key.data());
+                        reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), nonce,
+                        key.data());
   const int variant = sodium_base64_VARIANT_ORIGINAL;
   std::string text(sodium_base64_encoded_len(box.size(), variant), '\0');
   sodium_bin2base64(text.data(), text.size(), box.data(), box.size(), variant);
@@ -90,8 +89,7 @@ std::optional<std::string> Open(std::string_view sealed, const Key& key) {
   std::string clear(len - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
   if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(clear.data()),
                                  box.data() + crypto_secretbox_NONCEBYTES,
-                                 len - crypto_secretbox_NONCEBYTES, box.data(),
-                                 key.data()) != 0) {
+                                 len - crypto_secretbox_NONCEBYTES, box.data(), key.data()) != 0) {
     return std::nullopt;
   }
   return clear;

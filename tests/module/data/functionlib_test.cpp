@@ -1,12 +1,13 @@
 // The function library as the data module uses it: loaded by name from the plugin folder, its two
 // entry points looked up by name, a stored directory password unpacked and decrypted.
+#include "functionlib.h"
+
 #include <gtest/gtest.h>
 #include <sodium.h>
 #include <stdlib.h>
 
 #include <string>
 
-#include "functionlib.h"
 #include "functionlib_core.h"
 #include "rtl/library.h"
 
@@ -18,9 +19,10 @@ class FunctionLibrary : public ::testing::Test {
     ASSERT_TRUE(rtl::SetLibraryDirectory(std::string(LORVANE_BIN_DIR) + "/plugins"));
     void* lib = rtl::LoadLibrary("RUrOvIvodo.dll");
     ASSERT_NE(lib, nullptr) << rtl::LastLibraryError();
-    unpack_ = reinterpret_cast<TFstGnDesempaquetar>(rtl::GetProcAddress(lib, "FstGn_Desempaquetar"));
-    decrypt_ =
-        reinterpret_cast<TFStGnDesencriptaClave>(rtl::GetProcAddress(lib, "FStGn_DesencriptaClave"));
+    unpack_ =
+        reinterpret_cast<TFstGnDesempaquetar>(rtl::GetProcAddress(lib, "FstGn_Desempaquetar"));
+    decrypt_ = reinterpret_cast<TFStGnDesencriptaClave>(
+        rtl::GetProcAddress(lib, "FStGn_DesencriptaClave"));
     ASSERT_NE(unpack_, nullptr);
     ASSERT_NE(decrypt_, nullptr);
     key_ = functionlib::NewKey();

@@ -1,0 +1,289 @@
+#include "session.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <sstream>
+
+#include "base/globals.h"
+#include "rtl/exceptions.h"
+#include "sql_reader.h"
+#include "ui/dialogs.h"
+#include "ui_bridge.h"
+
+namespace host {
+
+namespace {
+
+std::string Bool(bool b) { return b ? "true" : "false"; }
+
+// Lines containing the text, for `expect`.
+bool BlockContains(const std::vector<std::string>& lines, const std::string& text) {
+  for (const auto& l : lines) {
+    if (l.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+struct Session::Ui : UiBridge {
+  using UiBridge::UiBridge;
+};
+
+Session::Session(Options options, std::ostream& out)
+    : options_(std::move(options)), transcript_(out) {
+  if (!options_.transcript.empty() && !transcript_.OpenFile(options_.transcript)) {
+    throw std::runtime_error("cannot write the transcript " + options_.transcript);
+  }
+  if (options_.plugins.empty()) options_.plugins = ProgramDirectory() + "/plugins";
+  if (options_.modulePath.empty()) options_.modulePath = ProgramDirectory() + "/ZLorvane.ezrq";
+  ui_ = std::make_unique<Ui>(transcript_, options_);
+  Register();
+}
+
+Session::~Session() = default;
+
+void Session::Add(const std::string& name, std::string usage, std::string help,
+                  std::function<void(const CommandLine&)> run) {
+  commands_[name] = Command{std::move(usage), std::move(help), std::move(run)};
+}
+
+void Session::Register() {
+  Add("help", "help [<command>]", "lists the commands, or explains one",
+      [this](const CommandLine& c) { CmdHelp(c); });
+  Add("load", "load key=value ...",
+      "the load function with protocol, alias, server, user, password, company, params, version "
+      "(missing keys are empty; server defaults to the --db file)",
+      [this](const CommandLine& c) { CmdLoad(c); });
+  Add("unload", "unload", "the unload function", [this](const CommandLine& c) { CmdUnload(c); });
+  Add("globals", "globals",
+      "the base package's globals (connection values, parsed parameters, user values)",
+      [this](const CommandLine& c) { CmdGlobals(c); });
+  Add("sql", "sql \"<select>\"", "reads the database directly, read-only",
+      [this](const CommandLine& c) { CmdSql(c); });
+  Add("expect", "expect \"<text>\"",
+      "the lines of the latest command that is not an expectation contain the text",
+      [this](const CommandLine& c) { CmdExpect(c, true); });
+  Add("expect-not", "expect-not \"<text>\"", "those lines do not contain the text",
+      [this](const CommandLine& c) { CmdExpect(c, false); });
+
+  // Commands that drive the screen; the bridge answers those whose behaviour exists.
+  const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> screen = {
+      {"company", {"company <code>", "chooses the company in the screen's company selector"}},
+      {"search",
+       {"search [<field> <op> <value> ...]",
+        "fills the search criteria (op: =, <>, <, <=, >, >=, like) and runs the search"}},
+      {"grid", {"grid [<field> ...]", "the contract grid, a line a row"}},
+      {"first", {"first", "moves to the first contract"}},
+      {"next", {"next", "moves to the next contract"}},
+      {"prior", {"prior", "moves to the previous contract"}},
+      {"last", {"last", "moves to the last contract"}},
+      {"row", {"row <n>", "moves to row n (row 1 is the first)"}},
+      {"insert", {"insert", "the navigator's insert button"}},
+      {"edit", {"edit", "the navigator's edit button"}},
+      {"post", {"post", "the navigator's post button"}},
+      {"cancel", {"cancel", "the navigator's cancel button"}},
+      {"delete", {"delete", "the navigator's delete button"}},
+      {"set", {"set <field> <text>", "types the text into the control bound to the field"}},
+      {"type", {"type <control> <text>", "types into a control"}},
+      {"exit", {"exit <control>", "leaves a control"}},
+      {"click", {"click <control>", "clicks a button, menu item, lookup or date button"}},
+      {"choose", {"choose <control> <caption>", "chooses an item or a tab"}},
+      {"tick", {"tick <control>", "ticks a check box"}},
+      {"untick", {"untick <control>", "unticks a check box"}},
+      {"show", {"show [<field> ...]", "fields of the current contract row"}},
+      {"screen", {"screen [<control>]", "the visible controls of the screen"}},
+      {"state", {"state", "the contract dataset's state"}},
+      {"control", {"control <name> [<property> ...]", "properties of a control"}},
+      {"answer", {"answer <button> [\"<text part>\"]", "queues the answer for the next dialog"}},
+      {"pick", {"pick <value>", "queues the answer for the next picker or modal form"}},
+      {"export", {"export txt|xml <file>", "the grid export"}},
+      {"report", {"report preview|print|pdf <file>", "the contract list report"}},
+  };
+  for (const auto& [name, text] : screen) {
+    Add(name, text.first, text.second, ui_->Handler(name));
+  }
+}
+
+int Session::Status() const {
+  if (scriptWrong_) return kExitScriptWrong;
+  if (expectationFailed_) return kExitExpectationFailed;
+  return kExitOk;
+}
+
+bool Session::Execute(const std::string& line) {
+  CommandLine c;
+  try {
+    c = ParseCommandLine(line);
+  } catch (const ScriptError& e) {
+    transcript_.Command(MaskPasswords(line), false);
+    transcript_.Error(e.what());
+    scriptWrong_ = true;
+    return false;
+  }
+  if (c.empty) return true;
+  const bool isExpectation = c.name == "expect" || c.name == "expect-not";
+  transcript_.Command(MaskPasswords(c.text), isExpectation);
+  auto it = commands_.find(c.name);
+  if (it == commands_.end()) {
+    transcript_.Error("unknown command: " + c.name);
+    scriptWrong_ = true;
+    return false;
+  }
+  if (!it->second.run) {
+    transcript_.Error("not available: " + c.name);
+    scriptWrong_ = true;
+    return false;
+  }
+  try {
+    it->second.run(c);
+  } catch (const ScriptError& e) {
+    transcript_.Error(e.what());
+    scriptWrong_ = true;
+    return false;
+  } catch (const ui::EDialogScript& e) {
+    transcript_.Error(e.what());
+    scriptWrong_ = true;
+    return false;
+  } catch (const rtl::EAbort&) {
+    // The silent stop shows nothing.
+  } catch (const rtl::Exception& e) {
+    ui_->ShowException(e);
+  } catch (const std::exception& e) {
+    transcript_.Error(e.what());
+  }
+  if (ui_->ScriptWrong()) {
+    scriptWrong_ = true;
+    return false;
+  }
+  return true;
+}
+
+int Session::Run(std::istream& in, bool interactive) {
+  std::string line;
+  while (true) {
+    if (interactive) {
+      std::cout << "lorvane> " << std::flush;
+    }
+    if (!std::getline(in, line)) break;
+    if (!Execute(line) && !interactive) break;
+    if (interactive) scriptWrong_ = false;
+  }
+  if (!interactive && !scriptWrong_) Finish();
+  return Status();
+}
+
+void Session::Finish() {
+  std::string unused = ui_->UnusedAnswers();
+  if (!unused.empty()) {
+    transcript_.Error("answer left unused: " + unused);
+    scriptWrong_ = true;
+  }
+}
+
+void Session::CmdHelp(const CommandLine& c) {
+  if (c.args.empty()) {
+    for (const auto& [name, cmd] : commands_) {
+      transcript_.Line(cmd.usage + (cmd.run ? "" : "   (not available)"));
+    }
+    return;
+  }
+  auto it = commands_.find(c.args[0]);
+  if (it == commands_.end()) throw ScriptError("unknown command: " + c.args[0]);
+  transcript_.Line(it->second.usage);
+  transcript_.Line("  " + it->second.help);
+}
+
+void Session::EnsureModule() {
+  if (!module_) module_ = std::make_unique<ModuleLibrary>(options_.modulePath);
+}
+
+void Session::CmdLoad(const CommandLine& c) {
+  std::map<std::string, std::string> v;
+  for (auto& [key, value] : KeyValues(c.args)) {
+    static const char* known[] = {"protocol", "alias",   "server", "user",
+                                  "password", "company", "params", "version"};
+    bool ok = false;
+    for (const char* k : known) ok = ok || key == k;
+    if (!ok) throw ScriptError("unknown load key: " + key);
+    v[key] = value;
+  }
+  if (v.find("server") == v.end()) v["server"] = options_.db;
+  EnsureModule();
+  ui_->BeforeLoad();
+  handle_ = module_->Exports().ZOpLoadDll(
+      "", v["protocol"].c_str(), v["alias"].c_str(), v["server"].c_str(), v["user"].c_str(),
+      v["password"].c_str(), v["company"].c_str(), v["params"].c_str(), v["version"].c_str());
+  transcript_.Line("handle " + std::to_string(handle_));
+  loadedOnce_ = true;
+  ui_->AfterLoad(handle_);
+}
+
+void Session::CmdUnload(const CommandLine&) {
+  if (!module_) throw ScriptError("the module is not loaded");
+  ui_->BeforeUnload();
+  module_->Exports().ZOpUnLoadDll();
+  handle_ = 0;
+}
+
+void Session::CmdGlobals(const CommandLine&) {
+  auto text = [this](const char* name, const std::string& value) {
+    transcript_.Line(std::string(name) + " = " + Quote(value));
+  };
+  auto secret = [this](const char* name) { transcript_.Line(std::string(name) + " = ***"); };
+  text("gStProtocolo", gStProtocolo);
+  text("gStAliasCnx", gStAliasCnx);
+  text("gStParSrv", gStParSrv);
+  text("gStParUsu", gStParUsu);
+  secret("gStParPas");
+  text("gStParEmp", gStParEmp);
+  text("gStParHpv", gStParHpv);
+  transcript_.Line("gSlParams = " + QuoteList(gSlParams.Items()));
+  text("gStVersionCliente", gStVersionCliente);
+  text("gStFechaCliente", gStFechaCliente);
+  text("gStServerGUID", gStServerGuid);
+  text("gStServerName", gStServerName);
+  // The .NET identities are the module's own; a load stores the texts its getters give.
+  auto fromModule = [this](TGetServerText get) {
+    if (!module_) return std::string();
+    char* s = get();
+    std::string out = s ? s : "";
+    std::free(s);
+    return out;
+  };
+  text("gStServerGUIDNet", loadedOnce_ ? fromModule(module_->Exports().getServerGuidNet) : "");
+  text("gStServerNameNet", loadedOnce_ ? fromModule(module_->Exports().getServerNameNet) : "");
+  text("gStPublicKeyToken", gStServerPublic);
+  text("gStCodiUsua", gStCodiUsua);
+  secret("gStPassUsua");
+  text("gStTipoUsuario", gStTipoUsuario);
+  text("gStDriver", gStDriver);
+  text("gpStPerIns", gpStPerIns);
+  text("gpStPerMod", gpStPerMod);
+  transcript_.Line("gBoUsuaAudi = " + Bool(gBoUsuaAudi));
+  transcript_.Line("gBoParametro = " + Bool(gBoParametro));
+  transcript_.Line("gByParametro = " + std::to_string(static_cast<int>(gByParametro)));
+  text("gStNombProg", gStNombProg);
+  text("gStCampoLlave", gStCampoLlave);
+}
+
+void Session::CmdSql(const CommandLine& c) {
+  if (c.args.size() != 1) throw ScriptError("usage: sql \"<select>\"");
+  for (const auto& row : ReadOnlyQuery(options_.db, c.args[0])) transcript_.Line(row);
+}
+
+void Session::CmdExpect(const CommandLine& c, bool present) {
+  if (c.args.size() != 1) throw ScriptError("usage: " + c.name + " \"<text>\"");
+  const bool contains = BlockContains(transcript_.LatestBlock(), c.args[0]);
+  if (contains == present) {
+    transcript_.Line("ok");
+  } else {
+    transcript_.Line("FAILED: " + std::string(present ? "missing " : "found ") + Quote(c.args[0]));
+    expectationFailed_ = true;
+  }
+}
+
+}  // namespace host

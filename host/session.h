@@ -1,0 +1,75 @@
+#pragma once
+// One run of the host: the options, the loaded module, the transcript and the command table.
+#include <functional>
+#include <istream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "module_library.h"
+#include "script.h"
+#include "transcript.h"
+
+namespace host {
+
+struct Options {
+  std::string db = "lorvane-demo.db";
+  bool demo = false;
+  bool fresh = false;
+  std::string plugins;  // empty: the plugin folder beside the host
+  std::string script;   // empty: interactive
+  std::string transcript;
+  std::string modulePath;  // empty: ZLorvane.ezrq beside the host
+};
+
+// Exit statuses of a script run.
+enum ExitStatus { kExitOk = 0, kExitExpectationFailed = 1, kExitScriptWrong = 2 };
+
+class Session {
+ public:
+  Session(Options options, std::ostream& out);
+  ~Session();
+
+  // Runs every line of the stream; stops at the first error of the script itself.
+  int Run(std::istream& in, bool interactive);
+  // Runs one line (tests and the interactive loop). False when the script itself is wrong.
+  bool Execute(const std::string& line);
+
+  int Status() const;
+  Transcript& Out() { return transcript_; }
+  const Options& Opts() const { return options_; }
+
+ private:
+  struct Command {
+    std::string usage;
+    std::string help;
+    std::function<void(const CommandLine&)> run;  // empty: not available yet
+  };
+  void Register();
+  void Add(const std::string& name, std::string usage, std::string help,
+           std::function<void(const CommandLine&)> run = {});
+  void EnsureModule();
+  void Finish();
+
+  void CmdHelp(const CommandLine& c);
+  void CmdLoad(const CommandLine& c);
+  void CmdUnload(const CommandLine& c);
+  void CmdGlobals(const CommandLine& c);
+  void CmdSql(const CommandLine& c);
+  void CmdExpect(const CommandLine& c, bool present);
+
+  Options options_;
+  Transcript transcript_;
+  std::map<std::string, Command> commands_;
+  std::unique_ptr<ModuleLibrary> module_;
+  uint32_t handle_ = 0;
+  bool loadedOnce_ = false;
+  bool scriptWrong_ = false;
+  bool expectationFailed_ = false;
+
+  struct Ui;  // the bridge to the dialog service and the application object
+  std::unique_ptr<Ui> ui_;
+};
+
+}  // namespace host

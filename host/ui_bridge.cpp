@@ -1,0 +1,142 @@
+#include "ui_bridge.h"
+
+#include <iostream>
+
+#include "data/dataset.h"
+#include "rtl/library.h"
+#include "rtl/strings.h"
+#include "session.h"
+#include "ui/forms.h"
+
+namespace host {
+
+namespace {
+
+[[maybe_unused]] const char* StateName(data::DataSetState s) {
+  switch (s) {
+    case data::DataSetState::Inactive:
+      return "inactive";
+    case data::DataSetState::Browse:
+      return "browse";
+    case data::DataSetState::Edit:
+      return "edit";
+    case data::DataSetState::Insert:
+      return "insert";
+    case data::DataSetState::Calc:
+      return "calc";
+    case data::DataSetState::Filter:
+      return "filter";
+  }
+  return "inactive";
+}
+
+}  // namespace
+
+UiBridge::UiBridge(Transcript& transcript, const Options& options)
+    : transcript_(transcript), options_(options) {
+  std::unique_ptr<ui::DialogService> service;
+  if (options.script.empty()) {
+    service = std::make_unique<ui::ConsoleDialogs>(std::cin, std::cout);
+  } else {
+    auto s = std::make_unique<ui::ScriptedDialogs>();
+    scripted_ = s.get();
+    service = std::move(s);
+  }
+  ui::DialogService& installed = ui::SetDialogService(std::move(service));
+  installed.OnRecord = [this](const ui::DialogRecord& r) {
+    transcript_.Line(ui::TranscriptLine(r));
+  };
+}
+
+UiBridge::~UiBridge() { ui::GetDialogService().OnRecord = nullptr; }
+
+void UiBridge::BeforeLoad() { rtl::SetLibraryDirectory(options_.plugins); }
+
+void UiBridge::AfterLoad(uint32_t handle) {
+  if (ui::TForm* form = ui::FindFormByHandle(handle)) form->Show();
+}
+
+void UiBridge::BeforeUnload() {}
+
+void UiBridge::ShowException(const rtl::Exception& e) {
+  try {
+    ui::Application()->ShowException(e);
+  } catch (const ui::EDialogScript& script) {
+    transcript_.Error(script.what());
+    scriptWrong_ = true;
+  }
+}
+
+std::string UiBridge::UnusedAnswers() const {
+  if (scripted_ == nullptr) return {};
+  std::string out;
+  for (const auto& u : scripted_->Unused()) {
+    if (!out.empty()) out += ", ";
+    out += u;
+  }
+  return out;
+}
+
+std::function<void(const CommandLine&)> UiBridge::Handler(const std::string& command) {
+  if (command == "answer") {
+    return [this](const CommandLine& c) {
+      if (c.args.empty() || c.args.size() > 2)
+        throw ScriptError("usage: answer <button> [\"<text part>\"]");
+      if (scripted_ == nullptr) throw ScriptError("answers are asked on the terminal");
+      scripted_->QueueAnswer(c.args[0], c.args.size() == 2 ? c.args[1] : "");
+    };
+  }
+  if (command == "pick") {
+    return [this](const CommandLine& c) {
+      if (c.args.size() != 1) throw ScriptError("usage: pick <value>");
+      if (scripted_ == nullptr) throw ScriptError("answers are asked on the terminal");
+      scripted_->QueuePick(c.args[0]);
+    };
+  }
+  if (command == "state") {
+    return [this](const CommandLine& c) {
+      if (!c.args.empty()) throw ScriptError("usage: state");
+      ui::TComponent* dtm = ui::Application()->FindComponent("DtmLorvane");
+      const std::string state =
+          dtm ? ui::PropertyAsString(dtm->GetProperty("EstadoContratos"), "EstadoContratos")
+              : "inactive";
+      transcript_.Line("state " + state);
+    };
+  }
+  if (command == "show") {
+    return [this](const CommandLine& c) {
+      ui::TComponent* dtm = ui::Application()->FindComponent("DtmLorvane");
+      if (dtm == nullptr) throw rtl::Exception("the module is not loaded");
+      // Each item: the field name, a tab, its display text.
+      const auto items =
+          ui::PropertyAsStrings(dtm->GetProperty("CamposContrato"), "CamposContrato");
+      for (const auto& item : items) {
+        const size_t tab = item.find('\t');
+        const std::string name = item.substr(0, tab);
+        bool wanted = c.args.empty();
+        for (const auto& a : c.args) wanted = wanted || rtl::SameText(a, name);
+        if (wanted) transcript_.Line(name + " = " + Quote(item.substr(tab + 1)));
+      }
+    };
+  }
+  if (command == "control") {
+    return [this](const CommandLine& c) {
+      if (c.args.empty()) throw ScriptError("usage: control <name> [<property> ...]");
+      ui::TComponent* found = nullptr;
+      for (int i = 0; i < ui::Application()->ComponentCount() && !found; ++i) {
+        ui::TComponent* owner = ui::Application()->Components(i);
+        found = rtl::SameText(owner->Name(), c.args[0]) ? owner : owner->FindComponent(c.args[0]);
+      }
+      if (found == nullptr) throw rtl::Exception("no control named " + c.args[0]);
+      std::vector<std::string> props(c.args.begin() + 1, c.args.end());
+      if (props.empty()) props = found->PropertyNames();
+      for (const auto& p : props) {
+        transcript_.Line(c.args[0] + "." + p + " = " +
+                         ui::FormatPropertyValue(found->GetProperty(p)));
+      }
+    };
+  }
+  return {};
+}
+
+}  // namespace host

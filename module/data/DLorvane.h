@@ -1,0 +1,483 @@
+#pragma once
+// DLorvane: the contract data module TDtmLorvane, its datasets, the contract snapshot TContrato
+// and the flags by which the contract screen tells the save processing what a change needs.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/data/sclientdataset.h"
+#include "data/clientdataset.h"
+#include "data/datasource.h"
+#include "data/field.h"
+#include "data/provider.h"
+#include "rtl/datetime.h"
+#include "rtl/library.h"
+#include "rtl/variant.h"
+#include "ui/forms.h"
+
+// ---------------------------------------------------------------------------------------------
+// The inventory.
+
+// A stored field of the contract dataset QryNmContr, in the dataset's order.
+struct TCampoContrato {
+  const char* nombre;
+  data::FieldType tipo;
+  int tamano;  // characters of texts, 0 otherwise
+  bool requerido;
+  bool llave;  // key for the provider's update and locate
+  const char* titulo;
+  const char* formatoEdicion;  // "" when none
+};
+const std::vector<TCampoContrato>& CamposContrato();  // the 101 stored fields
+
+// A calculated or lookup field of QryNmContr, in the dataset's order.
+struct TCampoCalculado {
+  const char* nombre;
+  data::FieldType tipo;
+  int tamano;
+  const char* titulo;
+  data::FieldKind clase;
+};
+const std::vector<TCampoCalculado>& CamposCalculados();  // the 32 description fields
+
+// Every dataset of the data module: its provider and its parameters (names separated by commas,
+// in the order the using code sets them; "" when the dataset has none or sets them per use).
+struct TDatasetInventario {
+  const char* nombre;
+  const char* proveedor;  // "" for the in-memory CdsEmpCarg
+  const char* parametros;
+  bool aplicaAutomatico;  // each post goes to the server at once
+};
+const std::vector<TDatasetInventario>& InventarioDatasets();  // QryNmContr first, then 124 more
+
+// "DtsP" followed by the name without its prefix "Qry", "Qr", "qry" or "Cds".
+std::string NombreProveedor(const std::string& pStDataset);
+// The type a parameter name tells by its prefix (PSM, PIN, PFL, PST); Unknown for P and P_.
+data::FieldType TipoParametro(const std::string& pStParametro);
+// The contract SELECT: its 102 columns, five to a line, lines ending in CR LF.
+std::string ConsultaContratos();
+// The 102 selected columns in order (ADJ_GUID among them, which has no field).
+const std::vector<const char*>& ColumnasConsultaContratos();
+
+// ---------------------------------------------------------------------------------------------
+// The contract snapshot: 86 values of one contract row, kept when editing begins.
+struct TContrato {
+  double cod_empl = 0;
+  std::string nro_cont, tip_cont, tip_remu;
+  double por_remu = 0;
+  std::string man_turn, rot_turn;
+  int16_t cod_turn = 0, cod_gtur = 0;
+  std::string tip_sala, reg_sala;
+  rtl::TDateTime fec_cont = 0, fec_ingr = 0, fec_venc = 0;
+  std::string tip_rete, ind_sind, cod_carg, cod_esca;
+  int16_t cod_cenp = 0, cod_ccos = 0;
+  std::string for_pago, mar_tarj, ind_acti;
+  rtl::TDateTime fec_nomb = 0;
+  std::string res_nomb;
+  rtl::TDateTime fec_pose = 0;
+  std::string res_pose, cod_mdej, res_deja;
+  rtl::TDateTime fec_deja = 0;
+  int16_t cod_tnom = 0, cod_gpro = 0;
+  std::string tip_pens, reg_cesa;
+  rtl::TDateTime fec_cesa = 0, fec_vaca = 0, fec_anti = 0;
+  double sue_basi = 0;
+  rtl::TDateTime fec_suel = 0;
+  double sue_ante = 0;
+  double con_fij1 = 0;
+  rtl::TDateTime fec_fij1 = 0;
+  double ant_fij1 = 0;
+  double con_fij2 = 0;
+  rtl::TDateTime fec_fij2 = 0;
+  double ant_fij2 = 0;
+  double con_fij3 = 0;
+  rtl::TDateTime fec_fij3 = 0;
+  double ant_fij3 = 0;
+  int16_t cod_arbo = 0;
+  std::string ide_arbo;
+  int32_t cod_niv1 = 0, cod_niv2 = 0, cod_niv3 = 0, cod_niv4 = 0, cod_niv5 = 0, cod_niv6 = 0,
+          cod_niv7 = 0;
+  int32_t rmt_nive = 0;
+  std::string obs_erva;
+  int32_t rmt_imag = 0, cod_area = 0;
+  std::string fol_cont, com_felx;
+  double val_comp = 0, cod_ferp = 0;
+  rtl::TDateTime fec_reso = 0;
+  int16_t pen_tipo = 0, cod_pens = 0;
+  std::string pen_comp, est_pens, tip_coti;
+  int32_t cas_cont = 0, rmt_plan = 0;
+  int16_t csr_pamp = 0;
+  double por_ruaf = 0;
+  rtl::TDateTime fec_revi = 0;
+  std::string cod_care;
+  int16_t dia_conf = 0, mod_pens = 0;
+  int32_t arb_sucu = 0;
+  std::string arb_csuc;
+  rtl::TDateTime fec_nove = 0;
+  int32_t arb_proy = 0, arb_area = 0;
+  double COD_FREP = 0;
+
+  // read(column) gives the row's value of a column; a null gives 0, an empty text or the date
+  // zero. Takes every value from the row (by the same name, letter case aside, except obs_erva from
+  // OBS_ERV2, com_felx from com_flex and cod_ferp and COD_FREP from cod_frep).
+  template <class ReadFn>
+  void Llenar(ReadFn&& read);
+  // Back to zeros and empty texts.
+  void Limpiar() { *this = TContrato(); }
+  // The column each value is taken from, in the record's order (86 entries).
+  static const std::vector<const char*>& Columnas();
+};
+
+template <class ReadFn>
+void TContrato::Llenar(ReadFn&& read) {
+  auto t = [&](const char* c) { return rtl::VarToStr(read(c)); };
+  auto f = [&](const char* c) {
+    rtl::Variant v = read(c);
+    return v.IsNullOrEmpty() ? 0.0 : v.AsDouble();
+  };
+  auto i16 = [&](const char* c) { return static_cast<int16_t>(f(c)); };
+  auto i32 = [&](const char* c) { return static_cast<int32_t>(f(c)); };
+  auto d = [&](const char* c) {
+    rtl::Variant v = read(c);
+    return v.IsNullOrEmpty() ? rtl::TDateTime(0) : v.AsDateTime();
+  };
+  cod_empl = f("cod_empl");
+  nro_cont = t("nro_cont");
+  tip_cont = t("tip_cont");
+  tip_remu = t("tip_remu");
+  por_remu = f("por_remu");
+  man_turn = t("man_turn");
+  rot_turn = t("rot_turn");
+  cod_turn = i16("cod_turn");
+  cod_gtur = i16("cod_gtur");
+  tip_sala = t("tip_sala");
+  reg_sala = t("reg_sala");
+  fec_cont = d("fec_cont");
+  fec_ingr = d("fec_ingr");
+  fec_venc = d("fec_venc");
+  tip_rete = t("tip_rete");
+  ind_sind = t("ind_sind");
+  cod_carg = t("cod_carg");
+  cod_esca = t("cod_esca");
+  cod_cenp = i16("cod_cenp");
+  cod_ccos = i16("cod_ccos");
+  for_pago = t("for_pago");
+  mar_tarj = t("mar_tarj");
+  ind_acti = t("ind_acti");
+  fec_nomb = d("fec_nomb");
+  res_nomb = t("res_nomb");
+  fec_pose = d("fec_pose");
+  res_pose = t("res_pose");
+  cod_mdej = t("cod_mdej");
+  res_deja = t("res_deja");
+  fec_deja = d("fec_deja");
+  cod_tnom = i16("cod_tnom");
+  cod_gpro = i16("cod_gpro");
+  tip_pens = t("tip_pens");
+  reg_cesa = t("reg_cesa");
+  fec_cesa = d("fec_cesa");
+  fec_vaca = d("fec_vaca");
+  fec_anti = d("fec_anti");
+  sue_basi = f("sue_basi");
+  fec_suel = d("fec_suel");
+  sue_ante = f("sue_ante");
+  con_fij1 = f("con_fij1");
+  fec_fij1 = d("fec_fij1");
+  ant_fij1 = f("ant_fij1");
+  con_fij2 = f("con_fij2");
+  fec_fij2 = d("fec_fij2");
+  ant_fij2 = f("ant_fij2");
+  con_fij3 = f("con_fij3");
+  fec_fij3 = d("fec_fij3");
+  ant_fij3 = f("ant_fij3");
+  cod_arbo = i16("cod_arbo");
+  ide_arbo = t("ide_arbo");
+  cod_niv1 = i32("cod_niv1");
+  cod_niv2 = i32("cod_niv2");
+  cod_niv3 = i32("cod_niv3");
+  cod_niv4 = i32("cod_niv4");
+  cod_niv5 = i32("cod_niv5");
+  cod_niv6 = i32("cod_niv6");
+  cod_niv7 = i32("cod_niv7");
+  rmt_nive = i32("rmt_nive");
+  obs_erva = t("OBS_ERV2");
+  rmt_imag = i32("rmt_imag");
+  cod_area = i32("cod_area");
+  fol_cont = t("fol_cont");
+  com_felx = t("com_flex");
+  val_comp = f("val_comp");
+  cod_ferp = f("cod_frep");
+  fec_reso = d("fec_reso");
+  pen_tipo = i16("pen_tipo");
+  cod_pens = i16("cod_pens");
+  pen_comp = t("pen_comp");
+  est_pens = t("est_pens");
+  tip_coti = t("tip_coti");
+  cas_cont = i32("CAS_CONT");
+  rmt_plan = i32("RMT_PLAN");
+  csr_pamp = i16("csr_pamp");
+  por_ruaf = f("POR_RUAF");
+  fec_revi = d("FEC_REVI");
+  cod_care = t("COD_CARE");
+  dia_conf = i16("DIA_CONF");
+  mod_pens = i16("MOD_PENS");
+  arb_sucu = i32("ARB_SUCU");
+  arb_csuc = t("ARB_CSUC");
+  fec_nove = d("FEC_NOVE");
+  arb_proy = i32("ARB_PROY");
+  arb_area = i32("ARB_AREA");
+  COD_FREP = f("cod_frep");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The data module.
+
+class TDtmLorvane : public ui::TDataModule {
+ public:
+  TDtmLorvane();
+  ~TDtmLorvane() override;
+  std::string ClassName() const override { return "TDtmLorvane"; }
+  // Builds the datasets and fields (what the form description holds), then runs the creation
+  // handler DataModuleCreate (OnCreate); an error there goes to the application's handler.
+  void AfterConstruction() override;
+
+  void DataModuleCreate(ui::TComponent* Sender);
+
+  // A configuration code of GN_DIGIF for the current company, as a text ("0" when it has none).
+  rtl::Variant VerDigiFlags(const std::string& pStCodVari);
+  // 1 when the company's NM_PARSS row has TIP_ENTI "U", else 0.
+  int32_t TipoEntidad();
+  // Puts QryBusACarg on the contract's position; whether it has a row for it.
+  bool EnlazarCargoBiAcarg();
+
+  // The screen's connection: every client dataset of the module reaches the server through it;
+  // the screen's company list serves the lookup field DtfNmbEmpresa.
+  void ConectarServidor(base::SDCOMConnection* pConexion, data::TDataSet* pCdsGnEmpre);
+  // The datasets in the inventory's order, and one by name (nullptr when absent).
+  const std::vector<data::TClientDataSet*>& Datasets() const { return datasets_; }
+  data::TClientDataSet* Dataset(const std::string& pStNombre) const;
+
+  // Events of QryNmContr (their rules are in the parts of the data module named after them).
+  void QryNmContrBeforeOpen(data::TDataSet& DataSet);
+  void QryNmContrBeforeInsert(data::TDataSet& DataSet);
+  void QryNmContrNewRecord(data::TDataSet& DataSet);
+  void QryNmContrAfterInsert(data::TDataSet& DataSet);
+  void QryNmContrBeforeEdit(data::TDataSet& DataSet);
+  void QryNmContrAfterEdit(data::TDataSet& DataSet);
+  void QryNmContrBeforePost(data::TDataSet& DataSet);
+  void QryNmContrBeforeCancel(data::TDataSet& DataSet);
+  void QryNmContrAfterCancel(data::TDataSet& DataSet);
+  void QryNmContrBeforeDelete(data::TDataSet& DataSet);
+  void QryNmContrAfterScroll(data::TDataSet& DataSet);
+  void QryNmContrCalcFields(data::TDataSet& DataSet);
+  void QryNmContrAfterApplyUpdates(data::TClientDataSet& DataSet);
+  void QryNmContrReconcileError(data::TClientDataSet& DataSet, data::EReconcileError& E,
+                                data::UpdateKind UpdateKind, data::ReconcileAction& Action);
+
+  // The datasets.
+  base::SClientDataSet* QryNmContr = nullptr;
+  base::SClientDataSet* QryGnEmpre = nullptr;
+  base::SClientDataSet* QryGnMoned = nullptr;
+  base::SClientDataSet* QryGnPsegu = nullptr;
+  base::SClientDataSet* QryNmParam = nullptr;
+  base::SClientDataSet* QryNmParco = nullptr;
+  base::SClientDataSet* QryNomConc = nullptr;
+  base::SClientDataSet* QryNmVaria = nullptr;
+  base::SClientDataSet* QryNmPadef = nullptr;
+  base::SClientDataSet* QryGnModul = nullptr;
+  base::SClientDataSet* QryIcArbol = nullptr;
+  base::SClientDataSet* QryGnNomNivel = nullptr;
+  base::SClientDataSet* QryGnDigif = nullptr;
+  base::SClientDataSet* QryGnDigif2 = nullptr;
+  base::SClientDataSet* QryNmPectr = nullptr;
+  base::SClientDataSet* QryGnUsuarEmpl = nullptr;
+  base::SClientDataSet* QryNmEparc = nullptr;
+  base::SClientDataSet* QryTemporal = nullptr;
+  base::SClientDataSet* QryBusCarg = nullptr;
+  base::SClientDataSet* QryBusACarg = nullptr;
+  base::SClientDataSet* QryNmTurno = nullptr;
+  base::SClientDataSet* QryNmGrtur = nullptr;
+  base::SClientDataSet* QryNmMdeja = nullptr;
+  base::SClientDataSet* QryEStCarg = nullptr;
+  base::SClientDataSet* QryCenCost = nullptr;
+  base::SClientDataSet* QryNmCentp = nullptr;
+  base::SClientDataSet* QryBusNomi = nullptr;
+  base::SClientDataSet* QryBusGrup = nullptr;
+  base::SClientDataSet* QrySoAreas = nullptr;
+  base::SClientDataSet* QryNmCarel = nullptr;
+  base::SClientDataSet* QryBiEmple = nullptr;
+  base::SClientDataSet* QryBiEmpleAux = nullptr;
+  base::SClientDataSet* QryNmContrEmpl = nullptr;
+  base::SClientDataSet* QryGnAnive = nullptr;
+  base::SClientDataSet* QryGnNivel = nullptr;
+  base::SClientDataSet* QryNmDclca = nullptr;
+  base::SClientDataSet* QryAcMreno = nullptr;
+  base::SClientDataSet* QryIdPlant = nullptr;
+  base::SClientDataSet* QryAcPlant2 = nullptr;
+  base::SClientDataSet* QryAcTipca = nullptr;
+  base::SClientDataSet* QryAcHplan = nullptr;
+  base::SClientDataSet* QryNmParGpro = nullptr;
+  base::SClientDataSet* CdsNmDcent = nullptr;
+  base::SClientDataSet* QryNmDcpar = nullptr;
+  base::SClientDataSet* QryNmDecon1 = nullptr;
+  base::SClientDataSet* QryNmDisfa = nullptr;
+  base::SClientDataSet* QryNmHSuel = nullptr;
+  base::SClientDataSet* QryNmPocof = nullptr;
+  base::SClientDataSet* QryNmHocof = nullptr;
+  base::SClientDataSet* QryInsHocof = nullptr;
+  base::SClientDataSet* QryUpdNmHocof = nullptr;
+  base::SClientDataSet* QryBiAcarg = nullptr;
+  base::SClientDataSet* QryBiHvint = nullptr;
+  base::SClientDataSet* QryActHvint = nullptr;
+  base::SClientDataSet* QryNmHiCar = nullptr;
+  base::SClientDataSet* QryNmConar = nullptr;
+  base::SClientDataSet* QryNmDisrf = nullptr;
+  base::SClientDataSet* QryPnNorua = nullptr;
+  base::SClientDataSet* QryDatEmpl = nullptr;
+  base::SClientDataSet* QryPnMapen = nullptr;
+  base::SClientDataSet* QryNmPazys = nullptr;
+  base::SClientDataSet* QryNmRcnar = nullptr;
+  base::SClientDataSet* QryNmDepaz = nullptr;
+  base::SClientDataSet* QryNmSoltr = nullptr;
+  base::SClientDataSet* QryGnInfno = nullptr;
+  base::SClientDataSet* QryGnCorno = nullptr;
+  base::SClientDataSet* QryCorreo = nullptr;
+  base::SClientDataSet* QryConsHvint = nullptr;
+  base::SClientDataSet* QryBiDatad = nullptr;
+  base::SClientDataSet* QryNombres = nullptr;
+  base::SClientDataSet* QryBi_datad = nullptr;
+  base::SClientDataSet* QryGnDivipR = nullptr;
+  base::SClientDataSet* QryGnDivipN = nullptr;
+  base::SClientDataSet* QryNmSapco = nullptr;
+  base::SClientDataSet* QryWNmCentp = nullptr;
+  base::SClientDataSet* QryBiCargo = nullptr;
+  base::SClientDataSet* QryNmNcrco = nullptr;
+  base::SClientDataSet* QryValGnModul = nullptr;
+  base::SClientDataSet* QryGnEfluj = nullptr;
+  base::SClientDataSet* QryGnFlujo = nullptr;
+  base::SClientDataSet* QryGnAutni = nullptr;
+  base::SClientDataSet* Cdshttse = nullptr;
+  base::SClientDataSet* CdsNomCado = nullptr;
+  base::SClientDataSet* QryGnWugru = nullptr;
+  base::SClientDataSet* QryInsGnwugru = nullptr;
+  base::SClientDataSet* QrExisteGrup = nullptr;
+  base::SClientDataSet* QryAcPlant = nullptr;
+  base::SClientDataSet* QryExisPlant = nullptr;
+  base::SClientDataSet* QryContCarg = nullptr;
+  base::SClientDataSet* QryUpdBiCargo = nullptr;
+  base::SClientDataSet* QryAcplant1 = nullptr;
+  base::SClientDataSet* QryAcplant1Reem = nullptr;
+  base::SClientDataSet* QryNmJefeCCosto = nullptr;
+  base::SClientDataSet* QryEsJefe = nullptr;
+  base::SClientDataSet* QryUpdateJefe = nullptr;
+  base::SClientDataSet* QryRevocaJefeCC = nullptr;
+  base::SClientDataSet* QryEstadoJefeCC = nullptr;
+  base::SClientDataSet* QryEmpleadosAct = nullptr;
+  base::SClientDataSet* QryCCosJefeRetirado = nullptr;
+  base::SClientDataSet* QryEmplActCC = nullptr;
+  base::SClientDataSet* QryManejaJefeCCosto = nullptr;
+  base::SClientDataSet* QryNmContrJefeI = nullptr;
+  base::SClientDataSet* QryEmpACargo = nullptr;
+  base::SClientDataSet* QryGnAnive1 = nullptr;
+  base::SClientDataSet* QryEasig = nullptr;
+  base::SClientDataSet* QryPdjef = nullptr;
+  base::SClientDataSet* QryEmpJefe = nullptr;
+  base::SClientDataSet* QryExisAcumu = nullptr;
+  base::SClientDataSet* QryExisPreno = nullptr;
+  base::SClientDataSet* QryNmHsuelExis = nullptr;
+  base::SClientDataSet* QryNmDisevExis = nullptr;
+  base::SClientDataSet* QryNmHgproExis = nullptr;
+  base::SClientDataSet* QryNmAsniv = nullptr;
+  base::SClientDataSet* QryBihvext = nullptr;
+  base::SClientDataSet* QryGnCalen = nullptr;
+  base::SClientDataSet* QryFecRevi = nullptr;
+  base::SClientDataSet* QryFecanti = nullptr;
+  base::SClientDataSet* QryContrTemp = nullptr;
+  base::SClientDataSet* qryDiasNConc = nullptr;
+  base::SClientDataSet* QryGninfsc = nullptr;
+  base::SClientDataSet* QryFecLinc = nullptr;
+  base::SClientDataSet* QryNmContNoAusen = nullptr;
+  base::SClientDataSet* QryNmAusen = nullptr;
+  base::SClientDataSet* QryNmEparc2 = nullptr;
+  data::TClientDataSet* CdsEmpCarg = nullptr;
+  data::TDataSource* DtsNmContr = nullptr;
+  data::TDataSource* DtsNmDecon = nullptr;
+  data::TDataSource* dsNmDisfa = nullptr;
+
+ private:
+  std::string lStCodMDejanterior;
+  std::string gStTipReteAnt;
+  rtl::LibraryHandle gHndle = nullptr;
+  void* FStGn_DesencriptaClave = nullptr;
+  void* FstGn_Desempaquetar = nullptr;
+
+ public:
+  std::string lstjefe;
+  double lStCodjefe = 0;
+  bool gBoInsercion = false;
+  std::string gStNroCont;
+  double gExCodEmpl = 0;
+  rtl::Variant gDtFecIngr;
+  bool gBoCambioSueldo = false;
+  bool gBoHojaVida = false;
+  rtl::Variant gDtFechaSueldo;
+  rtl::Variant gFechaConcepto1, gFechaConcepto2, gFechaConcepto3;
+  int32_t gIntCod_arbo = 0;
+  bool gBoActualizaSueldoCargo = false;
+  bool gBoAdiCont = false;
+  bool gBoValActu = false;
+  TContrato RegistroContrato;
+  bool gBoDistri = false;
+  bool gBoHisdistr = false;
+  int32_t pInCodGrpo = 0;
+  bool gBoActualizaNoAcogido = false;
+  int32_t gInTipEntidad = 0;
+  std::string gStCargInic;
+  bool gBoValRegEntr = false;
+  bool gBoCamFecNov = false;
+  std::string gStQuery;
+  std::string gStTipMObr;
+  rtl::TDateTime gDtFecRevi = 0;
+  int32_t gInCodGpro = 0;
+  rtl::TDateTime gDtFecInDes = 0, gDtFecInHas = 0;
+  bool gBoIdPlan = false;
+  bool gBoFecant = false;
+  bool gBoValidaJefe = false;
+  bool gBoActFecVenc = false;
+  std::string gStDigifQTN;
+  bool gBoPerMous = false;
+  double gDbCodEmplUsua = 0;
+
+  // The function library's entry points (null when it or they are missing).
+  void* EntradaDesencriptaClave() const { return FStGn_DesencriptaClave; }
+  void* EntradaDesempaquetar() const { return FstGn_Desempaquetar; }
+  rtl::LibraryHandle LibreriaFunciones() const { return gHndle; }
+
+  // The audit stamp of a row being edited or inserted: ACT_ESTA ("M" or "A"), ACT_USUA, ACT_HORA
+  // and, when the dataset has it, COD_EMPR.
+  void AsignarAuditoria(data::TDataSet& DataSet);
+  // The code of the company's organisation tree that new contracts go into (the first tree marked
+  // CAP_FIJA "S"); 0 when there is none.
+  rtl::Variant BuscarArbolActivo();
+  // Reopens the billing distribution QryNmDisfa of the current contract.
+  void ConsultarDistFacturacion();
+
+ protected:
+  // For the host: EstadoContratos (the contract dataset's state) and CamposContrato (each field
+  // of the current contract as its name, a tab and its display text).
+  bool ReadProperty(const std::string& name, ui::PropertyValue& out) const override;
+  void ListProperties(std::vector<std::string>& names) const override;
+
+ private:
+  void CrearDatasets();
+  void CrearCamposContrato();
+  void EnlazarEventosDiseno();
+  std::vector<std::unique_ptr<data::TClientDataSet>> owned_;
+  std::vector<std::unique_ptr<data::TDataSource>> sources_;
+  std::vector<data::TClientDataSet*> datasets_;
+};
+
+// The module's one instance (set before its creation handler runs, cleared when it is freed).
+extern TDtmLorvane* DtmLorvane;
+// The company code: the application object's Tag.
+int CodigoEmpresa();

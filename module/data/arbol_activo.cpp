@@ -1,0 +1,23 @@
+// The organisation tree that new contracts are placed in.
+#include "DLorvane.h"
+#include "servicios.h"
+
+rtl::Variant TDtmLorvane::BuscarArbolActivo() {
+  if (DtmGnArbol == nullptr) return 0;
+  base::SClientDataSet& arboles = DtmGnArbol->QryGnArbol();
+  const int empresa = CodigoEmpresa();
+  // The list is the company's trees of the contract application; read it when the tree service
+  // holds none, or another company's.
+  const bool otraEmpresa = arboles.Active() && !arboles.IsEmpty() &&
+                           arboles.FieldByName("COD_EMPR").AsInteger() != empresa;
+  if ((!arboles.Active() || otraEmpresa) && QryNmContr->Connection() != nullptr) {
+    DtmGnArbol->AbrirArbol(QryNmContr->Connection(), empresa, "BI");
+  }
+  if (!arboles.Active()) return 0;
+  for (arboles.First(); !arboles.Eof(); arboles.Next()) {
+    if (arboles.FieldByName("CAP_FIJA").AsString() == "S") {
+      return arboles.FieldByName("COD_ARBO").AsInteger();
+    }
+  }
+  return 0;
+}

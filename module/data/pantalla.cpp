@@ -1,0 +1,36 @@
+// The contract screen as the data module reaches it.
+#include "pantalla.h"
+
+#include "base/form/formamaestro.h"
+#include "base/globals.h"
+#include "rtl/exceptions.h"
+
+ui::TForm* FormaPantalla() {
+  return dynamic_cast<ui::TForm*>(ui::Application()->FindComponent("FrmLorvane"));
+}
+
+IPantallaContrato* ServiciosPantalla() { return dynamic_cast<IPantallaContrato*>(FormaPantalla()); }
+
+std::string UsuarioPantalla() {
+  IPantallaContrato* pantalla = ServiciosPantalla();
+  return pantalla ? pantalla->CodiUsua() : gStCodiUsua;
+}
+
+std::string CodUsuarioPantalla() {
+  IPantallaContrato* pantalla = ServiciosPantalla();
+  return pantalla ? pantalla->CodUsuario() : gStCodiUsua;
+}
+
+int16_t PaisEmpresaPantalla() {
+  IPantallaContrato* pantalla = ServiciosPantalla();
+  return pantalla ? pantalla->PaisEmpresa() : 0;
+}
+
+void MostrarExcepcionPantalla(const std::exception& E) {
+  if (auto* forma = dynamic_cast<base::TfrmFormaMaestro*>(FormaPantalla())) {
+    forma->AppException(nullptr, E);
+    return;
+  }
+  if (dynamic_cast<const rtl::EAbort*>(&E) != nullptr) return;
+  ui::Application()->ShowException(E);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The contract screen as the data module reaches it: the one screen instance, found among the
+// application object's components by its name "FrmLorvane", its controls by name, its base-form
+// exception handler, and the few services of its own that the data module calls back.
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "rtl/datetime.h"
+#include "ui/component.h"
+#include "ui/forms.h"
+
+namespace base {
+class TfrmFormaMaestro;
+}
+
+// What the data module asks of the contract screen beyond its controls. The screen implements it.
+class IPantallaContrato {
+ public:
+  virtual ~IPantallaContrato() = default;
+  // The current user's code (the screen's CodiUsua).
+  virtual std::string CodiUsua() = 0;
+  // The copy of the user's code that the screen keeps for detail and history rows (gStCodUsuario).
+  virtual std::string CodUsuario() = 0;
+  // The company's country code, set by the country front end (gSmPaisEmpresa).
+  virtual int16_t PaisEmpresa() = 0;
+  // The novelty date the screen holds (DtFecNove).
+  virtual rtl::TDateTime& DtFecNove() = 0;
+  // The contract-type radio group's change handler, which re-applies the enabling by type.
+  virtual void DBRGtip_contChange(ui::TComponent* Sender) = 0;
+};
+
+// The screen form, nullptr when there is none.
+ui::TForm* FormaPantalla();
+// Its services, nullptr when there is no screen or it does not offer them.
+IPantallaContrato* ServiciosPantalla();
+// A component of the screen by name and class, nullptr when absent.
+template <class T>
+T* ControlPantalla(const std::string& pStNombre) {
+  ui::TForm* forma = FormaPantalla();
+  return forma ? dynamic_cast<T*>(forma->FindComponent(pStNombre)) : nullptr;
+}
+
+// The user's code as the screen gives it (CodiUsua); without a screen service, the logged-in
+// user's code of the base package, which is what CodiUsua returns.
+std::string UsuarioPantalla();
+// The screen's copy of the user's code (gStCodUsuario), with the same fallback.
+std::string CodUsuarioPantalla();
+// The company's country as the screen holds it; 0 without a screen service.
+int16_t PaisEmpresaPantalla();
+// Shows an error through the screen's base-form exception handler; without a screen, through the
+// application's handler.
+void MostrarExcepcionPantalla(const std::exception& E);

@@ -1,0 +1,4 @@
+#include "servicios.h"
+
+base::TDtmGnArbol* DtmGnArbol = nullptr;
+base::TDtmGnLibre* DtmGnLibre = nullptr;

@@ -1,0 +1,7 @@
+#include "DReportes.h"
+
+TDtmReportes* DtmReportes = nullptr;
+
+TDtmReportes::~TDtmReportes() {
+  if (DtmReportes == this) DtmReportes = nullptr;
+}

@@ -1,0 +1,7 @@
+#include "DLLUFORM.h"
+
+TCaptura* Captura = nullptr;
+
+TCaptura::~TCaptura() {
+  if (Captura == this) Captura = nullptr;
+}
