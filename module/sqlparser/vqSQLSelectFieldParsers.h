@@ -1,0 +1,70 @@
+#pragma once
+// The items of a select list: a select field (TvqSQLSelectField) is a value (a plain column
+// reference or any expression) followed by an optional alias. Select fields enter their
+// statement's AllFields. None of these classes owns a token: values, bookmarks and token lists
+// are windows on the statement's tokens.
+#include <memory>
+#include <string>
+
+#include "sqlparser/vqSQLExpressionParsers.h"
+#include "sqlparser/vqSQLFieldRefParsers.h"
+#include "sqlparser/vqSQLParserHelperClasses.h"
+
+// A select-list value that is not a plain column reference.
+class TvqSQLSelectExpression : public TvqSQLExpression {
+ public:
+  using TvqSQLExpression::TvqSQLExpression;
+  void AcceptParserVisitor(TvqParserVisitorBase* Visitor) override;
+  std::string ClassName() const override { return "TvqSQLSelectExpression"; }
+};
+
+class TvqSQLSelectField : public TvqSQLStatementPart {
+ public:
+  explicit TvqSQLSelectField(TvqCustomSQLStatement* AOwnerStatement);
+  ~TvqSQLSelectField() override;
+
+  void AcceptParserVisitor(TvqParserVisitorBase* Visitor) override;
+  void ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) override;
+  void ReleaseParseState() override;
+  void DoParseComplete() override;
+  void DoParseStarted() override;
+
+  std::string FieldAlias() const;
+  void SetFieldAlias(const std::string& Value);
+  TvqSQLTokenObj* FieldAliasToken() const;
+  // The name of the plain column reference; empty for an expression.
+  std::string FieldName() const override;
+  void SetFieldName(const std::string& Value);
+  std::string FieldPrefix() const;
+  void SetFieldPrefix(const std::string& Value);
+  // The value when it is a plain column reference, else none.
+  TvqSQLFieldReference* FieldRef() const;
+  TvqSQLExpressionBase* ValueExpression() const { return FValueExpression.get(); }
+  std::string ClassName() const override { return "TvqSQLSelectField"; }
+
+ protected:
+  bool GetCanParseEnd() const override;
+
+ private:
+  void SwitchToExpression();
+  void Release();
+
+  std::unique_ptr<TvqSQLTokenListBookmark> FFieldAlias;
+  bool FLastWasDelmitier = false;
+  std::unique_ptr<TvqSQLExpressionBase> FValueExpression;
+};
+
+class TvqSQLSelectFieldList : public TvqSQLStatementPartList {
+ public:
+  explicit TvqSQLSelectFieldList(TvqCustomSQLStatement* AOwnerStatement);
+  ~TvqSQLSelectFieldList() override;
+
+  void AcceptParserVisitor(TvqParserVisitorBase* Visitor) override;
+  // A comma is ignorable too: it never starts a field.
+  bool IsTokenIgnorable(const TvqSQLTokenObj* AToken) const override;
+  TvqSQLSelectField* CurrentItem() const { return GetCurrentSelectField(); }
+  std::string ClassName() const override { return "TvqSQLSelectFieldList"; }
+
+ protected:
+  virtual TvqSQLSelectField* GetCurrentSelectField() const;
+};
