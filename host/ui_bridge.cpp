@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "commands_screen.h"
 #include "data/dataset.h"
 #include "rtl/library.h"
 #include "rtl/strings.h"
@@ -136,6 +137,7 @@ std::function<void(const CommandLine&)> UiBridge::Handler(const std::string& com
       }
     };
   }
+  if (auto list = ScreenListCommand(command, transcript_)) return list;
   return {};
 }
 

@@ -20,14 +20,14 @@
 #include "ui/stdctrls.h"
 
 // Unit globals of the screen, read by the data module's rules.
-extern int16_t gSmPaisEmpresa;          // country of the current company (PAI_EMPR)
-extern bool gBoColumnasDecimo;          // the two country-2 grid columns were added and are shown
-extern std::string gStManejaPlanta;     // Z0000006: the company manages a staff plant
+extern int16_t gSmPaisEmpresa;            // country of the current company (PAI_EMPR)
+extern bool gBoColumnasDecimo;            // the two country-2 grid columns were added and are shown
+extern std::string gStManejaPlanta;       // Z0000006: the company manages a staff plant
 extern std::string gStMetodoAntiguedad;   // Z0000018: seniority method ("0" none)
 extern std::string gStCalculaAntiguedad;  // "S" when the seniority method is not "0"
-extern int32_t gInDiasAntiguedad;       // Z0000019, read only with a seniority method
-extern std::string gStValLicNoRemu;     // Z0000036: unpaid-leave and open-ended contract rules
-extern std::string gStCodUsuario;       // copy of the user's code for detail and history rows
+extern int32_t gInDiasAntiguedad;         // Z0000019, read only with a seniority method
+extern std::string gStValLicNoRemu;       // Z0000036: unpaid-leave and open-ended contract rules
+extern std::string gStCodUsuario;         // copy of the user's code for detail and history rows
 
 // The export SELECT of the spreadsheet export: the distribution-name columns for a company with
 // or without the distribution module, and the whole statement for a country. The dialect

@@ -52,8 +52,8 @@ void TFrmLorvane::cmbEmpresaChange(ui::TComponent* Sender) {
     dtm.gBoPerMous = rtl::Trim(dtm.QryGnPsegu->FieldByName("PER_MOUS").AsString()) == "S";
     dtm.QryGnPsegu->Close();
     dtm.gIntCod_arbo = 0;
-    for (base::SClientDataSet* ds : {dtm.QryNmVaria, dtm.QryNmHSuel, dtm.QryBiHvint,
-                                     dtm.QryNmHiCar, dtm.QryNmDisrf, dtm.QryNmParco}) {
+    for (base::SClientDataSet* ds : {dtm.QryNmVaria, dtm.QryNmHSuel, dtm.QryBiHvint, dtm.QryNmHiCar,
+                                     dtm.QryNmDisrf, dtm.QryNmParco}) {
       DtmGnLibre->ReConsultar(*ds, {rtl::Variant(empresa)});
     }
     dtm.QryNmParam->Close();
@@ -86,7 +86,8 @@ void TFrmLorvane::cmbEmpresaChange(ui::TComponent* Sender) {
     DBCB2->SetWidth(225);
   }
 
-  const std::string entidad = rtl::UpperCase(rtl::Trim(dtm.QryGnEmpre->FieldByName("TIP_ENTI").AsString()));
+  const std::string entidad =
+      rtl::UpperCase(rtl::Trim(dtm.QryGnEmpre->FieldByName("TIP_ENTI").AsString()));
   if (!entidad.empty()) {
     if (entidad[0] == 'P') {
       DBRGTpReg->SetCaption(" Régimen salarial ");

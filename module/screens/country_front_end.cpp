@@ -123,8 +123,8 @@ void TFrmLorvane::FrontEndPais6() {
   const int aprendices = BuscarItemIndex(*DBRGtip_cont, "Aprendices");
   if (aprendices >= 0) DBRGtip_cont->Items().Put(aprendices, "Practicantes");
   Col("tip_cont").PickList().Put(2, "S-Practicantes");
-  MostrarPaginas(
-      {TbsRegCesan, TabSheet4, TabSheet5, TabSheet7, TabSheet8, TbsModPens, TabSheet3}, false);
+  MostrarPaginas({TbsRegCesan, TabSheet4, TabSheet5, TabSheet7, TabSheet8, TbsModPens, TabSheet3},
+                 false);
   Excluir(ZSDBQbeFrm->CamposExcluidos(), {"COD_PENS", "TIP_COTI"});
 }
 
@@ -142,8 +142,7 @@ void FrontEndPais5(TFrmLorvane& f) {
   Campo("tip_rete").SetDisplayLabel("Impuesto a la Renta");
   Lista(f.DBRGtip_cont->Items(), {"Determinado", "Indeterminado"});
   Lista(f.DBRGtip_cont->Values(), {"F", "I"});
-  Lista(f.DBGFrm->Columns()[f.NumCol("tip_cont")].PickList(),
-        {"F-Determinado", "I-Indeterminado"});
+  Lista(f.DBGFrm->Columns()[f.NumCol("tip_cont")].PickList(), {"F-Determinado", "I-Indeterminado"});
   f.TbsRegCesan->SetTabVisible(false);
   Lista(f.DBRG2->Items(), {"Fijo", "Variable"});
   Lista(f.DBRG2->Values(), {"F", "V"});
@@ -233,7 +232,8 @@ void TFrmLorvane::CambiarFrontEnd() {
     Col("tip_coti").SetVisible(false);
     gBoColumnasDecimo = false;
   }
-  gSmPaisEmpresa = static_cast<int16_t>(DtmLorvane->QryGnEmpre->FieldByName("PAI_EMPR").AsInteger());
+  gSmPaisEmpresa =
+      static_cast<int16_t>(DtmLorvane->QryGnEmpre->FieldByName("PAI_EMPR").AsInteger());
 
   switch (gSmPaisEmpresa) {
     case 4:
@@ -264,16 +264,17 @@ void TFrmLorvane::CambiarFrontEnd() {
   // Social security, regimes and shifts: countries 1 and 2.
   const bool seguridadSocial = gSmPaisEmpresa == 1 || gSmPaisEmpresa == 2;
   auto& f = *this;
-  Mostrar({f.LblTipRete, f.DBCBoxtip_rete, f.DBRG7, f.Label46, f.CmbBoxPenTipo, f.Label47,
-           f.CmbBoxCodPens, f.DBCheckBox1, f.DBRadioGroup1, f.Label62, f.CmbBoxtip_coti,
-           f.Label63, f.CmbBoxCsrPamp, f.Label65, f.DBEditPORRUAF, f.Label74, f.CmbModPens,
-           f.DBRGTpReg, f.Label82, f.CmbTipVila, f.dbchkEXN_NOCP, f.Label84, f.DBCmbClaCate,
-           f.DBCB3, f.Panel5, f.DBEcod_turn, f.DBEDTfNmbTurno, f.ZPFldcod_turn, f.Label44,
-           f.DBEcod_gtur, f.DBEDtfNmbGrtur, f.ZPFldcod_gtur, f.Label45},
+  Mostrar({f.LblTipRete,     f.DBCBoxtip_rete, f.DBRG7,         f.Label46,       f.CmbBoxPenTipo,
+           f.Label47,        f.CmbBoxCodPens,  f.DBCheckBox1,   f.DBRadioGroup1, f.Label62,
+           f.CmbBoxtip_coti, f.Label63,        f.CmbBoxCsrPamp, f.Label65,       f.DBEditPORRUAF,
+           f.Label74,        f.CmbModPens,     f.DBRGTpReg,     f.Label82,       f.CmbTipVila,
+           f.dbchkEXN_NOCP,  f.Label84,        f.DBCmbClaCate,  f.DBCB3,         f.Panel5,
+           f.DBEcod_turn,    f.DBEDTfNmbTurno, f.ZPFldcod_turn, f.Label44,       f.DBEcod_gtur,
+           f.DBEDtfNmbGrtur, f.ZPFldcod_gtur,  f.Label45},
           seguridadSocial);
   MostrarPaginas({TabSheet3, TabSheet4, TabSheet5, TabSheet7, TabSheet8}, seguridadSocial);
-  for (const char* c : {"tip_rete", "tip_pens", "pen_tipo", "csr_pamp", "POR_RUAF", "REG_SALA",
-                        "CLA_CATE"}) {
+  for (const char* c :
+       {"tip_rete", "tip_pens", "pen_tipo", "csr_pamp", "POR_RUAF", "REG_SALA", "CLA_CATE"}) {
     Col(c).SetVisible(seguridadSocial);
   }
   if (!seguridadSocial) {
@@ -283,10 +284,10 @@ void TFrmLorvane::CambiarFrontEnd() {
          {"man_turn", "rot_turn", "cod_turn", "DTfNmbTurno", "cod_gtur", "DtfNmbGrtur"}) {
       Col(c).SetVisible(false);
     }
-    Excluir(excluidos, {"CAS_CONT", "tip_rete", "tip_pens", "pen_tipo", "cod_pens", "pen_comp",
-                        "est_pens", "tip_coti", "csr_pamp", "POR_RUAF", "MOD_PENS", "REG_SALA",
-                        "TIP_VILA", "EXN_NOCP", "CLA_CATE", "man_turn", "rot_turn", "cod_turn",
-                        "cod_gtur"});
+    Excluir(excluidos,
+            {"CAS_CONT", "tip_rete", "tip_pens", "pen_tipo", "cod_pens", "pen_comp", "est_pens",
+             "tip_coti", "csr_pamp", "POR_RUAF", "MOD_PENS", "REG_SALA", "TIP_VILA", "EXN_NOCP",
+             "CLA_CATE", "man_turn", "rot_turn", "cod_turn", "cod_gtur"});
   } else {
     Excluir(excluidos, {"CAS_CONT"});
   }

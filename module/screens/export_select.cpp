@@ -49,8 +49,7 @@ const char* const kNombresCodigos =
     "CEP.NOM_CENP AS DTFNMBCENP, SAR.NOM_AREA AS DTFNMBAREA, GPO.NOM_GPRO AS DTFNOMGRUPO, "
     "TNO.NOM_TNOM AS DTFTIPNOMI, MDE.NOM_MDEJ AS DTFMOTDEJA, ";
 
-const char* const kNombresTurnos =
-    "TUR.NOM_TURN AS DTFNMBTURNO, GTR.NOM_GTUR AS DTFNMBGRTUR, ";
+const char* const kNombresTurnos = "TUR.NOM_TURN AS DTFNMBTURNO, GTR.NOM_GTUR AS DTFNMBGRTUR, ";
 
 const char* const kNombreCargoRelacionado = "CCR.NOM_CARE AS DTFNMBCARE, ";
 

@@ -88,11 +88,11 @@ void TFrmLorvane::FormCreate(ui::TComponent* Sender) {
   AplicarPermisosCampos();
   gStCodUsuario = gStCodiUsua;
 
-  AsignarDataSetLookups({"ZPFldcod_empl", "ZPFldcod_frep", "ZPFldcod_esca", "ZPFldcod_carg",
-                         "ZPFldcod_ccos", "ZPFldcod_cenp", "ZPFldcod_area", "ZPFldcod_gpro",
-                         "ZPFldcod_tnom", "ZPFldcod_mdej", "ZPFldcod_turn", "ZPFldcod_gtur",
-                         "ZPFieldNmCarel"},
-                        ComponentIndex(), DtmLorvane->Name());
+  AsignarDataSetLookups(
+      {"ZPFldcod_empl", "ZPFldcod_frep", "ZPFldcod_esca", "ZPFldcod_carg", "ZPFldcod_ccos",
+       "ZPFldcod_cenp", "ZPFldcod_area", "ZPFldcod_gpro", "ZPFldcod_tnom", "ZPFldcod_mdej",
+       "ZPFldcod_turn", "ZPFldcod_gtur", "ZPFieldNmCarel"},
+      ComponentIndex(), DtmLorvane->Name());
 
   DtmLorvane->gBoActualizaSueldoCargo = false;
   DtmLorvane->gBoActualizaNoAcogido = false;
@@ -172,8 +172,7 @@ void TFrmLorvane::FormCreate(ui::TComponent* Sender) {
 
   base::SClientDataSet& usuario = *DtmLorvane->QryGnUsuarEmpl;
   DtmGnLibre->ReConsultar(usuario, {rtl::Variant(gStCodiUsua)});
-  DtmLorvane->gDbCodEmplUsua =
-      usuario.IsEmpty() ? 0.0 : usuario.FieldByName("COD_EMPL").AsFloat();
+  DtmLorvane->gDbCodEmplUsua = usuario.IsEmpty() ? 0.0 : usuario.FieldByName("COD_EMPL").AsFloat();
   usuario.Close();
 }
 
@@ -188,8 +187,8 @@ void TFrmLorvane::AplicarExtralegales() {
 void TFrmLorvane::ControlesPlanta() {
   base::SClientDataSet& param = *DtmLorvane->QryNmParam;
   if (!param.Active() || param.IsEmpty()) {
-    for (ui::TControl* c : std::initializer_list<ui::TControl*>{DBEdtRmtPlan, Label64, ZPFRmtPlan,
-                                                                SpdBttnPlanta}) {
+    for (ui::TControl* c :
+         std::initializer_list<ui::TControl*>{DBEdtRmtPlan, Label64, ZPFRmtPlan, SpdBttnPlanta}) {
       c->Hide();
     }
     return;

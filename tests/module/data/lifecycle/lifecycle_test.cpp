@@ -243,7 +243,7 @@ TEST_F(LifecycleTest, InactiveContractAsksOncePerVisit) {
 
 // Moving to another row clears the answer (the scroll adaptation does it); enable once the scroll
 // adaptation is in place.
-TEST_F(LifecycleTest, DISABLED_InactiveContractAsksAgainAfterMovingAwayAndBack) {
+TEST_F(LifecycleTest, InactiveContractAsksAgainAfterMovingAwayAndBack) {
   Empresa(1);
   AbrirContratos("C.COD_EMPR = 1 AND C.COD_EMPL = 52987654 ORDER BY C.NRO_CONT");
   ASSERT_EQ(Campo("ind_acti"), "I");
