@@ -110,52 +110,128 @@ std::vector<data::FieldDef> Describe(sqlite3_stmt* st, bool hasRow) {
 }
 
 // Dates are stored as "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss": read them without the general parser,
-// which shows on large fetches.
+// which shows on large fetches. Anything else goes to the general parser.
 bool FastIso(const unsigned char* p, int n, rtl::TDateTime& out) {
-  if (!LooksLikeIsoDate(p, n)) return false;
-  auto num = [&](int at, int len) {
-    int v = 0;
-    for (int i = 0; i < len; ++i) v = v * 10 + (p[at + i] - '0');
-    return v;
+  if (n != 10 && n != 19) return false;
+  if (p[4] != '-' || p[7] != '-') return false;
+  auto digit = [&](int i) { return static_cast<unsigned>(p[i]) - '0'; };
+  unsigned bad = 0;
+  auto num2 = [&](int at) {
+    unsigned a = digit(at), b = digit(at + 1);
+    bad |= (a > 9) | (b > 9);
+    return static_cast<int>(a * 10 + b);
   };
-  rtl::TDateTime date;
-  if (!rtl::TryEncodeDate(num(0, 4), num(5, 2), num(8, 2), date)) return false;
+  const int year = num2(0) * 100 + num2(2);
+  const int month = num2(5);
+  const int day = num2(8);
+  if (bad) return false;
+  static constexpr int kBefore[2][13] = {
+      {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
+      {0, 0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}};
+  static constexpr int kLength[2][13] = {{0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+                                         {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
+  const int leap = (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0);
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > kLength[leap][month]) return false;
+  // Day 0 of a TDateTime is 1899-12-30, 693594 days after 0001-01-01.
+  const int64_t y = year - 1;
+  rtl::TDateTime date = static_cast<rtl::TDateTime>(day + kBefore[leap][month] + y * 365 + y / 4 -
+                                                    y / 100 + y / 400 - 693594);
   if (n == 19) {
-    int h = num(11, 2), m = num(14, 2), s = num(17, 2);
-    if (h > 23 || m > 59 || s > 59) return false;
-    date += rtl::EncodeTime(h, m, s, 0);
+    if (p[10] != ' ' || p[13] != ':' || p[16] != ':') return false;
+    const int h = num2(11), m = num2(14), sec = num2(17);
+    if (bad || h > 23 || m > 59 || sec > 59) return false;
+    date += rtl::EncodeTime(h, m, sec, 0);
   }
   out = date;
   return true;
 }
 
+rtl::TDateTime DateOf(sqlite3_stmt* st, int c, int type) {
+  if (type != SQLITE_TEXT) return sqlite3_column_double(st, c);
+  const unsigned char* u = sqlite3_column_text(st, c);
+  if (!u) return 0.0;
+  rtl::TDateTime dt = 0;
+  if (FastIso(u, sqlite3_column_bytes(st, c), dt)) return dt;
+  return rtl::TryIsoToDateTime(reinterpret_cast<const char*>(u), dt) ? dt : 0.0;
+}
+
+std::string_view TextOf(sqlite3_stmt* st, int c, int type) {
+  if (type == SQLITE_BLOB) {
+    const void* p = sqlite3_column_blob(st, c);
+    return {static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, c))};
+  }
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+  if (!p) return {};
+  return {p, static_cast<size_t>(sqlite3_column_bytes(st, c))};
+}
+
+// The current row of a statement. Read() takes every column once, as its field's type, into the
+// cells; the calls read the statement itself.
 class StatementRow : public data::RowReader {
  public:
-  explicit StatementRow(sqlite3_stmt* st) : st_(st) {}
+  StatementRow(sqlite3_stmt* st, const std::vector<data::FieldDef>& fields)
+      : st_(st), kinds_(fields.size()), row_(fields.size()) {
+    for (size_t i = 0; i < fields.size(); ++i) kinds_[i] = KindOf(fields[i].type);
+    cells_ = row_.data();
+  }
+
+  void Read() {
+    const int n = static_cast<int>(row_.size());
+    for (int c = 0; c < n; ++c) {
+      data::RowCell& cell = row_[static_cast<size_t>(c)];
+      const int type = sqlite3_column_type(st_, c);
+      cell.null = type == SQLITE_NULL;
+      if (cell.null) continue;
+      switch (kinds_[static_cast<size_t>(c)]) {
+        case Kind::Integer:
+          cell.integer = sqlite3_column_int64(st_, c);
+          break;
+        case Kind::Number:
+          cell.number = sqlite3_column_double(st_, c);
+          break;
+        case Kind::Date:
+          cell.number = DateOf(st_, c, type);
+          break;
+        case Kind::Text:
+          cell.text = TextOf(st_, c, type);
+          break;
+      }
+    }
+  }
+
   int ColumnCount() const override { return sqlite3_column_count(st_); }
   bool IsNull(int c) const override { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
   int64_t AsInt64(int c) const override { return sqlite3_column_int64(st_, c); }
   double AsDouble(int c) const override { return sqlite3_column_double(st_, c); }
   rtl::TDateTime AsDateTime(int c) const override {
-    if (sqlite3_column_type(st_, c) != SQLITE_TEXT) return sqlite3_column_double(st_, c);
-    rtl::TDateTime dt = 0;
-    const unsigned char* u = sqlite3_column_text(st_, c);
-    if (!u) return 0.0;
-    if (FastIso(u, sqlite3_column_bytes(st_, c), dt)) return dt;
-    return rtl::TryIsoToDateTime(reinterpret_cast<const char*>(u), dt) ? dt : 0.0;
+    return DateOf(st_, c, sqlite3_column_type(st_, c));
   }
   std::string_view AsText(int c) const override {
-    if (sqlite3_column_type(st_, c) == SQLITE_BLOB) {
-      const void* p = sqlite3_column_blob(st_, c);
-      return {static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st_, c))};
-    }
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
-    if (!p) return {};
-    return {p, static_cast<size_t>(sqlite3_column_bytes(st_, c))};
+    return TextOf(st_, c, sqlite3_column_type(st_, c));
   }
 
  private:
+  enum class Kind : uint8_t { Integer, Number, Date, Text };
+  static Kind KindOf(data::FieldType type) {
+    using data::FieldType;
+    switch (type) {
+      case FieldType::SmallInt:
+      case FieldType::Integer:
+      case FieldType::LargeInt:
+      case FieldType::Boolean:
+        return Kind::Integer;
+      case FieldType::Float:
+        return Kind::Number;
+      case FieldType::DateTime:
+        return Kind::Date;
+      default:
+        return Kind::Text;
+    }
+  }
+
   sqlite3_stmt* st_;
+  std::vector<Kind> kinds_;
+  std::vector<data::RowCell> row_;
 };
 
 }  // namespace
@@ -294,8 +370,9 @@ void EmbeddedServer::Fetch(const std::string& provider, const std::string& comma
       for (const auto& k : entry->keyFields)
         if (Upper(k) == Upper(f.name)) f.key = true;
   sink.Begin(fields);
-  StatementRow row(h);
+  StatementRow row(h, fields);
   while (has) {
+    row.Read();
     sink.Row(row);
     has = st.Step();
   }

@@ -28,8 +28,9 @@ std::string ContractQuery() {
   return "SELECT C.* FROM NM_CONTR C WHERE C.COD_EMPR = :PSM_COD_EMPR";
 }
 
-// Steps the query with SQLite's own API, reading every column as its stored type.
-double RawFetch(appserver::Database& db, const std::string& sql, int64_t& rows) {
+// Steps the query with SQLite's own API, reading every column as its stored type. (The fetches
+// stay out of line so that a profiler tells them apart.)
+[[gnu::noinline]] double RawFetch(appserver::Database& db, const std::string& sql, int64_t& rows) {
   auto start = Clock::now();
   appserver::Statement st = db.Prepare(appserver::TranslateSql(sql));
   st.BindInt64(1, 1);
@@ -60,7 +61,8 @@ double RawFetch(appserver::Database& db, const std::string& sql, int64_t& rows) 
   return Seconds(start, end);
 }
 
-double ProviderFetch(appserver::EmbeddedServer& server, const std::string& sql, int64_t& rows) {
+[[gnu::noinline]] double ProviderFetch(appserver::EmbeddedServer& server, const std::string& sql,
+                                       int64_t& rows) {
   auto start = Clock::now();
   data::TClientDataSet cds("QryNmContr");
   cds.SetRemoteServer(&server);
@@ -82,29 +84,32 @@ struct CompactSink : data::RowSink {
   int64_t rows = 0;
   void Begin(const std::vector<data::FieldDef>& f) override { fields = f; }
   void Row(const data::RowReader& r) override {
-    for (int i = 0; i < r.ColumnCount(); ++i) {
-      if (r.IsNull(i)) continue;
+    const data::RowCell* cells = r.Cells();
+    const int n = static_cast<int>(fields.size());
+    for (int i = 0; i < n; ++i) {
+      if (cells ? cells[i].null : r.IsNull(i)) continue;
       switch (fields[static_cast<size_t>(i)].type) {
         case data::FieldType::SmallInt:
         case data::FieldType::Integer:
         case data::FieldType::LargeInt:
-          numbers.push_back(r.AsInt64(i));
+          numbers.push_back(cells ? cells[i].integer : r.AsInt64(i));
           break;
         case data::FieldType::Float:
-          reals.push_back(r.AsDouble(i));
+          reals.push_back(cells ? cells[i].number : r.AsDouble(i));
           break;
         case data::FieldType::DateTime:
-          reals.push_back(r.AsDateTime(i));
+          reals.push_back(cells ? cells[i].number : r.AsDateTime(i));
           break;
         default:
-          texts += r.AsText(i);
+          texts += cells ? cells[i].text : r.AsText(i);
       }
     }
     ++rows;
   }
 };
 
-double SinkFetch(appserver::EmbeddedServer& server, const std::string& sql, int64_t& rows) {
+[[gnu::noinline]] double SinkFetch(appserver::EmbeddedServer& server, const std::string& sql,
+                                   int64_t& rows) {
   auto start = Clock::now();
   CompactSink sink;
   server.Fetch("DtsPNmContr", sql, {{"PSM_COD_EMPR", data::FieldType::SmallInt, 1}}, sink);

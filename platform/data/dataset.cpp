@@ -50,25 +50,26 @@ class StoreSink : public RowSink {
     ds_.CreateFieldsFromDefs(defs);
     ds_.BindFieldsToStore();
     const RowLayout& layout = ds_.store_->Layout();
-    map_.assign(layout.ColumnCount(), -1);
+    std::vector<int> map(layout.ColumnCount(), -1);
     for (auto& f : ds_.fields_) {
       if (f->storeColumn_ < 0) continue;
       for (size_t i = 0; i < defs.size(); ++i) {
         if (rtl::SameText(defs[i].name, f->FieldName())) {
-          map_[f->storeColumn_] = static_cast<int>(i);
+          map[f->storeColumn_] = static_cast<int>(i);
           if (defs[i].key) f->SetKey(true);
           break;
         }
       }
     }
+    plan_ = layout.PlanFill(map, defs);
   }
   void Row(const RowReader& row) override {
-    ds_.store_->Append(ds_.store_->Layout().Encode(row, map_));
+    ds_.store_->Append(ds_.store_->Layout().Encode(row, plan_));
   }
 
  private:
   TDataSet& ds_;
-  std::vector<int> map_;
+  RowLayout::FillPlan plan_;  // the result's columns matched to the fields once, not per row
 };
 
 TDataSet::TDataSet(std::string name)

@@ -43,6 +43,15 @@ struct Param {
 };
 using ParamList = std::vector<Param>;
 
+// One column of a row, read once and typed as its field in RowSink::Begin: integer for the
+// integer types and booleans, number for floats and dates, text for texts and blobs.
+struct RowCell {
+  std::string_view text;
+  int64_t integer = 0;
+  double number = 0;
+  bool null = true;
+};
+
 // One row the server is producing; valid only during RowSink::Row.
 class RowReader {
  public:
@@ -53,6 +62,14 @@ class RowReader {
   virtual double AsDouble(int column) const = 0;
   virtual rtl::TDateTime AsDateTime(int column) const = 0;
   virtual std::string_view AsText(int column) const = 0;  // texts and blob bytes
+
+  // The whole row at once (ColumnCount cells, each holding what the call of its field's type
+  // returns), or nullptr when this reader offers only the calls. Saves a sink that copies every
+  // column one call per value.
+  const RowCell* Cells() const { return cells_; }
+
+ protected:
+  const RowCell* cells_ = nullptr;
 };
 
 class RowSink {

@@ -32,9 +32,19 @@ bool IsText(FieldType type) {
          type == FieldType::Blob || type == FieldType::Unknown;
 }
 
+// Fixed texts come padded to their size: eight blanks at a time, then the rest.
 std::string_view TrimBlanksRight(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
+  const char* p = s.data();
+  size_t n = s.size();
+  constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+  while (n >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p + n - 8, 8);
+    if (w != kBlanks) break;
+    n -= 8;
+  }
+  while (n > 0 && p[n - 1] == ' ') --n;
+  return {p, n};
 }
 
 template <typename T>
@@ -260,6 +270,166 @@ PackedRow RowLayout::Encode(const RowReader& reader, const std::vector<int>& map
     std::string_view Text(size_t i) const { return reader.AsText(map[i]); }
   } src{reader, map, columns_};
   return Build(columns_, nullBytes_, fixedBytes_, textCount_, src);
+}
+
+namespace {
+
+// What a reader's field of a type holds in its cell: 1 integers, 2 floats, 3 dates, 4 texts.
+int CellKind(FieldType t) {
+  switch (t) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Boolean:
+      return 1;
+    case FieldType::Float:
+      return 2;
+    case FieldType::DateTime:
+      return 3;
+    default:
+      return IsText(t) ? 4 : 0;
+  }
+}
+
+}  // namespace
+
+RowLayout::FillPlan RowLayout::PlanFill(const std::vector<int>& map,
+                                        const std::vector<FieldDef>& fields) const {
+  FillPlan plan;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    const StoreColumn& c = columns_[i];
+    const int cell = i < map.size() ? map[i] : -1;
+    const int column = static_cast<int>(i);
+    const bool direct = cell >= 0 && static_cast<size_t>(cell) < fields.size() &&
+                        CellKind(c.type) != 0 &&
+                        CellKind(c.type) == CellKind(fields[static_cast<size_t>(cell)].type);
+    if (c.text >= 0) {
+      plan.texts.push_back({column, cell, c.type == FieldType::FixedChar, direct});
+    } else if (cell < 0) {
+      plan.absent.push_back({column, cell, c.slot, c.type, false});
+    } else {
+      plan.fixed.push_back({column, cell, c.slot, c.type, direct});
+    }
+  }
+  return plan;
+}
+
+PackedRow RowLayout::Encode(const RowReader& reader, const FillPlan& plan) const {
+  const RowCell* cells = reader.Cells();
+  const size_t textCount = plan.texts.size();
+  constexpr size_t kInline = 128;
+  std::string_view inlineTexts[kInline];
+  std::vector<std::string_view> heapTexts;
+  std::string_view* texts = inlineTexts;
+  if (textCount > kInline) {
+    heapTexts.resize(textCount);
+    texts = heapTexts.data();
+  }
+  // The texts first: their sizes give the row's. A null text is a view without data. A text
+  // read through the calls may last only until the next call: it is asked for again to copy it.
+  auto readText = [&reader](const FillPlan::Text& op) {
+    if (reader.IsNull(op.cell)) return std::string_view();
+    std::string_view v = reader.AsText(op.cell);
+    if (!v.data()) v = std::string_view("", 0);
+    return op.fixed ? TrimBlanksRight(v) : v;
+  };
+  size_t textBytes = 0;
+  for (size_t t = 0; t < textCount; ++t) {
+    const FillPlan::Text& op = plan.texts[t];
+    std::string_view v;
+    if (op.cell < 0) {
+      v = {};
+    } else if (op.direct && cells) {
+      const RowCell& cell = cells[op.cell];
+      if (!cell.null) v = cell.text.data() ? cell.text : std::string_view("", 0);
+      if (op.fixed && v.data()) v = TrimBlanksRight(v);
+    } else {
+      v = readText(op);
+    }
+    texts[t] = v;
+    textBytes += v.size();
+  }
+  const bool wide = textBytes > 0xFFFF;
+  const size_t width = wide ? 4 : 2;
+  const size_t header = Header();
+  const size_t offsetsStart = OffsetsStart();
+  const size_t bytesStart = offsetsStart + width * textCount;
+  PackedRow row(bytesStart + textBytes);
+  uint8_t* const p = row.Data();
+  p[0] = wide ? 1 : 0;
+  auto setNull = [p](int column) { p[1 + column / 8] |= static_cast<uint8_t>(1u << (column % 8)); };
+  uint8_t* const bytes = p + bytesStart;
+  uint8_t* const offsets = p + offsetsStart;
+  size_t at = 0;
+  for (size_t t = 0; t < textCount; ++t) {
+    const FillPlan::Text& op = plan.texts[t];
+    std::string_view v = texts[t];
+    if (!v.data()) {
+      setNull(op.column);
+    } else if (!v.empty()) {
+      if (op.cell >= 0 && !(op.direct && cells)) v = readText(op).substr(0, v.size());
+      std::memcpy(bytes + at, v.data(), v.size());
+      at += v.size();
+    }
+    if (wide) {
+      Put<uint32_t>(offsets + 4 * t, static_cast<uint32_t>(at));
+    } else {
+      Put<uint16_t>(offsets + 2 * t, static_cast<uint16_t>(at));
+    }
+  }
+  for (const FillPlan::Fixed& op : plan.absent) setNull(op.column);
+  uint8_t* const slots = p + header;
+  for (const FillPlan::Fixed& op : plan.fixed) {
+    int64_t integer = 0;
+    double number = 0;
+    if (op.direct && cells) {
+      const RowCell& cell = cells[op.cell];
+      if (cell.null) {
+        setNull(op.column);
+        continue;
+      }
+      integer = cell.integer;
+      number = cell.number;
+    } else {
+      if (reader.IsNull(op.cell)) {
+        setNull(op.column);
+        continue;
+      }
+      switch (op.type) {
+        case FieldType::Float:
+          number = reader.AsDouble(op.cell);
+          break;
+        case FieldType::DateTime:
+          number = reader.AsDateTime(op.cell);
+          break;
+        default:
+          integer = reader.AsInt64(op.cell);
+          break;
+      }
+    }
+    uint8_t* slot = slots + op.slot;
+    switch (op.type) {
+      case FieldType::SmallInt:
+        Put<int16_t>(slot, static_cast<int16_t>(integer));
+        break;
+      case FieldType::Integer:
+        Put<int32_t>(slot, static_cast<int32_t>(integer));
+        break;
+      case FieldType::LargeInt:
+        Put<int64_t>(slot, integer);
+        break;
+      case FieldType::Boolean:
+        *slot = integer != 0 ? 1 : 0;
+        break;
+      case FieldType::Float:
+      case FieldType::DateTime:
+        Put<double>(slot, number);
+        break;
+      default:
+        break;
+    }
+  }
+  return row;
 }
 
 void RowStore::Reset(RowLayout layout) {

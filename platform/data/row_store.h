@@ -54,6 +54,29 @@ class RowLayout {
   PackedRow Encode(const std::vector<rtl::Variant>& values) const;
   // Builds a row straight from a provider's row; map[column] is the reader's column or -1.
   PackedRow Encode(const RowReader& reader, const std::vector<int>& map) const;
+  // How a provider's rows go into this layout, worked out once for a fetch: map as above, and
+  // the types of the reader's fields (RowSink::Begin). Columns whose field type holds what the
+  // column stores are taken from the reader's cells when it offers them.
+  struct FillPlan {
+    struct Text {
+      int column;  // store column (its null bit)
+      int cell;    // reader's column
+      bool fixed;  // trailing blanks dropped
+      bool direct;
+    };
+    struct Fixed {
+      int column;
+      int cell;
+      int slot;
+      FieldType type;
+      bool direct;
+    };
+    std::vector<Text> texts;  // in the order of the text offsets
+    std::vector<Fixed> fixed;
+    std::vector<Fixed> absent;  // columns the reader does not have: null
+  };
+  FillPlan PlanFill(const std::vector<int>& map, const std::vector<FieldDef>& fields) const;
+  PackedRow Encode(const RowReader& reader, const FillPlan& plan) const;
 
  private:
   size_t Header() const { return 1 + nullBytes_; }

@@ -127,6 +127,96 @@ TEST_F(ProviderTest, ContractQueryDescribesTheColumnsByTheirSchemaTypes) {
   EXPECT_TRUE(sink.At(0, "FEC_VENC").Type() == rtl::VarType::DateTime);
 }
 
+// Keeps the dates of a fetch, checking on every row that the reader's cells hold what its calls
+// return.
+struct CellCheckSink : data::RowSink {
+  std::vector<data::FieldDef> fields;
+  std::vector<rtl::TDateTime> dates;  // of the column named D
+  void Begin(const std::vector<data::FieldDef>& f) override { fields = f; }
+  void Row(const data::RowReader& r) override {
+    const data::RowCell* cells = r.Cells();
+    ASSERT_NE(cells, nullptr);
+    for (int i = 0; i < r.ColumnCount(); ++i) {
+      const data::RowCell& c = cells[i];
+      SCOPED_TRACE(fields[static_cast<size_t>(i)].name + " row " + std::to_string(dates.size()));
+      ASSERT_EQ(c.null, r.IsNull(i));
+      switch (fields[static_cast<size_t>(i)].type) {
+        case FieldType::Integer:
+        case FieldType::SmallInt:
+          if (!c.null) {
+            EXPECT_EQ(c.integer, r.AsInt64(i));
+          }
+          break;
+        case FieldType::Float:
+          if (!c.null) {
+            EXPECT_EQ(c.number, r.AsDouble(i));
+          }
+          break;
+        case FieldType::DateTime:
+          if (!c.null) {
+            EXPECT_EQ(c.number, r.AsDateTime(i));
+          }
+          break;
+        default:
+          if (!c.null) {
+            EXPECT_EQ(c.text, r.AsText(i));
+          }
+      }
+    }
+    int d = 0;
+    while (fields[static_cast<size_t>(d)].name != "D") ++d;
+    dates.push_back(cells[d].null ? -1.0 : cells[d].number);
+  }
+};
+
+TEST_F(ProviderTest, RowCellsHoldWhatTheCallsReturnAndReadDatesAsTheParserDoes) {
+  using rtl::EncodeDate;
+  using rtl::EncodeTime;
+  struct Case {
+    const char* stored;  // SQL literal
+    rtl::TDateTime expected;
+  } cases[] = {
+      {"'2024-02-29'", EncodeDate(2024, 2, 29)},
+      {"'1899-12-30'", 0.0},
+      {"'0001-01-01'", EncodeDate(1, 1, 1)},
+      {"'9999-12-31'", EncodeDate(9999, 12, 31)},
+      {"'1900-03-01'", EncodeDate(1900, 3, 1)},
+      {"'2000-12-31 23:59:59'", EncodeDate(2000, 12, 31) + EncodeTime(23, 59, 59, 0)},
+      {"'2024-03-01T08:30:00'", EncodeDate(2024, 3, 1) + EncodeTime(8, 30, 0, 0)},
+      {"'2024-03-01 08:30:00.250'", EncodeDate(2024, 3, 1) + EncodeTime(8, 30, 0, 250)},
+      {"'2023-02-29'", 0.0},  // not a date
+      {"'2024-13-01'", 0.0},
+      {"'2024-03-01 24:00:00'", 0.0},
+      {"'2024-0a-01'", 0.0},
+      {"45000.5", 45000.5},  // stored as a number
+      {"NULL", -1.0},
+  };
+  server_->Db().Exec(
+      "CREATE TABLE CELLS (ID INTEGER, D DATETIME, N INTEGER, R FLOAT, C CHAR(10), "
+      "V VARCHAR(10), B BLOB)");
+  int id = 0;
+  for (const Case& c : cases) {
+    ++id;
+    std::string values = std::to_string(id) + ", " + c.stored;
+    switch (id % 3) {  // other columns: values, nulls, and values of another type
+      case 0:
+        values += ", 42, 1.5, 'AB        ', 'xy', X'00FF41'";
+        break;
+      case 1:
+        values += ", NULL, NULL, NULL, NULL, NULL";
+        break;
+      default:
+        values += ", 'abc', '2.5', 7, '', X''";
+    }
+    server_->Db().Exec("INSERT INTO CELLS VALUES (" + values + ")");
+  }
+  CellCheckSink sink;
+  server_->Fetch("DtsPTemporal", "SELECT * FROM CELLS ORDER BY ID", {}, sink);
+  ASSERT_EQ(sink.dates.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(sink.dates[i], cases[i].expected) << cases[i].stored;
+}
+
 TEST_F(ProviderTest, FetchErrorsNameTheirCause) {
   CollectSink sink;
   EXPECT_THROW(server_->Fetch("DtsPNoSuch", "", {}, sink), rtl::EDatabaseError);

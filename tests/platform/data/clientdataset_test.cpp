@@ -45,6 +45,143 @@ TEST(ClientDataSetFetch, SendsCommandTextAndTypedParams) {
   EXPECT_FALSE(noServer.Active());
 }
 
+// Serves rows through the calls, and through cells too when asked: a dataset must come out the
+// same either way.
+class CellServer : public IProviderServer {
+ public:
+  class Reader : public RowReader {
+   public:
+    Reader(const std::vector<FieldDef>& fields, bool cells) : fields_(fields), offer_(cells) {}
+    void Set(const std::vector<rtl::Variant>& row) {
+      row_ = &row;
+      texts_.assign(row.size(), {});
+      cellRow_.assign(row.size(), {});
+      for (size_t i = 0; i < row.size(); ++i) {
+        RowCell& c = cellRow_[i];
+        c.null = row[i].IsNullOrEmpty();
+        if (c.null) continue;
+        switch (fields_[i].type) {
+          case FieldType::SmallInt:
+          case FieldType::Integer:
+          case FieldType::LargeInt:
+          case FieldType::Boolean:
+            c.integer = AsInt64(static_cast<int>(i));
+            break;
+          case FieldType::Float:
+          case FieldType::DateTime:
+            c.number = row[i].AsDouble();
+            break;
+          default:
+            c.text = AsText(static_cast<int>(i));
+        }
+      }
+      cells_ = offer_ ? cellRow_.data() : nullptr;
+    }
+    int ColumnCount() const override { return static_cast<int>(row_->size()); }
+    bool IsNull(int c) const override { return (*row_)[c].IsNullOrEmpty(); }
+    int64_t AsInt64(int c) const override { return (*row_)[c].AsInt64(); }
+    double AsDouble(int c) const override { return (*row_)[c].AsDouble(); }
+    rtl::TDateTime AsDateTime(int c) const override { return (*row_)[c].AsDateTime(); }
+    std::string_view AsText(int c) const override {
+      if (texts_[c].empty()) texts_[c] = (*row_)[c].AsString();
+      return texts_[c];
+    }
+
+   private:
+    const std::vector<FieldDef>& fields_;
+    bool offer_;
+    const std::vector<rtl::Variant>* row_ = nullptr;
+    mutable std::vector<std::string> texts_;
+    std::vector<RowCell> cellRow_;
+  };
+
+  std::vector<FieldDef> fields;
+  std::vector<std::vector<rtl::Variant>> rows;
+  bool cells = true;
+
+  void Fetch(const std::string&, const std::string&, const ParamList&, RowSink& sink) override {
+    sink.Begin(fields);
+    Reader reader(fields, cells);
+    for (const auto& r : rows) {
+      reader.Set(r);
+      sink.Row(reader);
+    }
+    sink.End();
+  }
+  ApplyResult Apply(const std::string&, const Delta&, int) override { return {}; }
+};
+
+TEST(ClientDataSetFetch, RowsReadFromCellsEqualRowsReadThroughCalls) {
+  CellServer server;
+  server.fields = {{"NUM", FieldType::Integer},     {"CODE", FieldType::FixedChar, 30},
+                   {"AMOUNT", FieldType::Float},    {"SINCE", FieldType::DateTime},
+                   {"NOTE", FieldType::String, 20}, {"BODY", FieldType::Memo},
+                   {"FLAG", FieldType::Boolean}};
+  const std::string big(70000, 'x');  // the row's texts pass 64 KiB
+  server.rows = {
+      {rtl::Variant(7), rtl::Variant("AB" + std::string(25, ' ')), rtl::Variant(12.5),
+       rtl::Variant::FromDateTime(45000.25), rtl::Variant("note"), rtl::Variant(big),
+       rtl::Variant(true)},
+      {rtl::Variant::Null(), rtl::Variant(std::string(30, ' ')), rtl::Variant::Null(),
+       rtl::Variant::Null(), rtl::Variant(""), rtl::Variant::Null(), rtl::Variant(false)},
+      {rtl::Variant(-3), rtl::Variant::Null(), rtl::Variant(-0.5), rtl::Variant::FromDateTime(1.0),
+       rtl::Variant::Null(), rtl::Variant("short"), rtl::Variant::Null()}};
+
+  // Default fields, and persistent ones: some typed unlike their column (read through the
+  // calls), one the result does not have, and columns left without a field.
+  auto open = [&](bool cells, bool persistent) {
+    server.cells = cells;
+    auto ds = std::make_unique<TClientDataSet>("Qry");
+    ds->SetRemoteServer(&server);
+    ds->SetProviderName("P");
+    if (persistent) {
+      ds->AddField(FieldType::Float, "num");
+      ds->AddField(FieldType::FixedChar, "CODE", 30);
+      ds->AddField(FieldType::Integer, "AMOUNT");
+      ds->AddField(FieldType::Float, "SINCE");
+      ds->AddField(FieldType::String, "MISSING", 10);
+      ds->AddField(FieldType::Memo, "BODY");
+    }
+    ds->Open();
+    return ds;
+  };
+  for (bool persistent : {false, true}) {
+    auto viaCalls = open(false, persistent);
+    auto viaCells = open(true, persistent);
+    ASSERT_EQ(viaCells->RecordCount(), 3);
+    ASSERT_EQ(viaCells->FieldCount(), viaCalls->FieldCount());
+    for (viaCalls->First(), viaCells->First(); !viaCalls->Eof();
+         viaCalls->Next(), viaCells->Next()) {
+      for (int f = 0; f < viaCalls->FieldCount(); ++f) {
+        const rtl::Variant a = viaCalls->Fields(f).AsVariant();
+        const rtl::Variant b = viaCells->Fields(f).AsVariant();
+        SCOPED_TRACE(viaCalls->Fields(f).FieldName() + " row " + std::to_string(viaCalls->RecNo()) +
+                     (persistent ? " persistent" : ""));
+        EXPECT_EQ(a.IsNull(), b.IsNull());
+        if (!a.IsNull() && !b.IsNull()) {
+          EXPECT_TRUE(a == b);
+        }
+      }
+    }
+    viaCells->First();
+    EXPECT_EQ(viaCells->FieldByName("CODE").AsString(), "AB" + std::string(28, ' '));
+    EXPECT_EQ(viaCells->FieldByName("BODY").AsString(), big);
+    viaCells->Next();
+    EXPECT_TRUE(viaCells->FieldByName("NUM").IsNull());
+    EXPECT_FALSE(viaCells->FieldByName("CODE").IsNull());  // blanks only: empty, not null
+    viaCells->Last();
+    EXPECT_TRUE(viaCells->FieldByName("CODE").IsNull());
+    if (persistent) {
+      EXPECT_TRUE(viaCells->FieldByName("MISSING").IsNull());
+      EXPECT_EQ(viaCells->FindField("NOTE"), nullptr);
+    } else {
+      EXPECT_TRUE(viaCells->FieldByName("NOTE").IsNull());
+      viaCells->Prior();
+      EXPECT_FALSE(viaCells->FieldByName("NOTE").IsNull());  // empty text is not null
+    }
+  }
+}
+
 TEST(ClientDataSetLog, UpdateStatusAndOldNewValues) {
   MemoryProviderServer server;
   FillContracts(server, 3);
