@@ -53,9 +53,14 @@ double Best(int n, int rounds) {
 
 int main() {
   Round(10000);  // warm-up
-  // Rounds alternate, so that a busy machine slows both sizes alike; the best of each counts.
+  // Rounds alternate, so that a busy machine slows both sizes alike; the best of each counts. On a
+  // busy machine more rounds run (for a few seconds at most), so that each size gets some rounds
+  // free of interference.
   double small = 1e30, large = 1e30;
-  for (int r = 0; r < 15; ++r) {
+  const auto roundsStart = std::chrono::steady_clock::now();
+  for (int r = 0; r < 200; ++r) {
+    if (r >= 15 && std::chrono::steady_clock::now() - roundsStart > std::chrono::milliseconds(2500))
+      break;
     small = std::min(small, Best(10000, 3));
     large = std::min(large, Round(100000));
   }

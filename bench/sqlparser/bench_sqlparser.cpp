@@ -132,10 +132,15 @@ int main() {
   std::cerr << "corpus: ours " << ours * 1e3 << " ms, sqlparse " << theirs * 1e3 << " ms\n";
 
   // Rounds alternate the two sizes, so both see the same load of the machine; the best round of
-  // each counts.
+  // each counts. On a busy machine more rounds run (for a few seconds at most), so that each size
+  // gets some rounds free of interference.
   const std::string small = WideSelect(1000), large = WideSelect(10000);
   double t1k = 1e30, t10k = 1e30;
-  for (int round = 0; round < 12; ++round) {
+  const auto roundsStart = std::chrono::steady_clock::now();
+  for (int round = 0; round < 200; ++round) {
+    if (round >= 12 &&
+        std::chrono::steady_clock::now() - roundsStart > std::chrono::milliseconds(2500))
+      break;
     t1k = std::min(t1k, BestOf(1, [&] {
                           for (int k = 0; k < 10; ++k) sink += NormaliseAndTokenize(small);
                         }) / 10);

@@ -1,6 +1,7 @@
 #include "sqlparser/vqBasicSQLParser.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "rtl/exceptions.h"
@@ -161,6 +162,65 @@ void BreakLine(std::string_view v, size_t ls, size_t le, std::string_view t, std
     p += len;
   }
   out.append(v, copied, le - copied);
+}
+
+// Whether BreakLine could find the keyword t in [ls, le) at all. Only a keyword of plain ASCII
+// without the letters that fold from other characters (s, k) is looked for directly, caselessly;
+// any other keyword is assumed to be there.
+bool MayHoldKeyword(std::string_view v, size_t ls, size_t le, std::string_view t) {
+  if (t.empty()) return false;
+  for (char c : t) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x80 || (u | 0x20) == 's' || (u | 0x20) == 'k') return true;
+  }
+  auto same = [](unsigned char a, unsigned char b) {
+    const unsigned char lb = b | 0x20;
+    return (lb >= 'a' && lb <= 'z') ? (a | 0x20) == lb : a == b;
+  };
+  if (le - ls < t.size()) return false;
+  for (size_t p = ls; p + t.size() <= le; ++p) {
+    size_t k = 0;
+    while (k < t.size() &&
+           same(static_cast<unsigned char>(v[p + k]), static_cast<unsigned char>(t[k])))
+      ++k;
+    if (k == t.size()) return true;
+  }
+  return false;
+}
+
+// Runs AgregarSaltoLineaEnToken for each keyword in turn. A pass only ever changes a line within
+// itself, so each line of the text goes through all the keywords before the next one is read:
+// one walk over the text instead of one per keyword, on a line buffer that stays in the cache.
+std::string BreakBeforeKeywords(std::string_view Value,
+                                std::initializer_list<std::string_view> keywords) {
+  std::string out;
+  out.reserve(Value.size() + 64);
+  std::string cur, next;
+  size_t ls = 0;
+  for (;;) {
+    size_t le = Value.find('\n', ls);
+    if (le == std::string_view::npos) le = Value.size();
+    std::string_view line = Value.substr(ls, le - ls);
+    for (std::string_view kw : keywords) {
+      if (!MayHoldKeyword(line, 0, line.size(), kw)) continue;
+      next.clear();
+      for (size_t ps = 0;;) {
+        size_t pe = line.find('\n', ps);
+        if (pe == std::string_view::npos) pe = line.size();
+        if (pe > ps) BreakLine(line, ps, pe, kw, next);
+        if (pe == line.size()) break;
+        next.push_back('\n');
+        ps = pe + 1;
+      }
+      cur.swap(next);
+      line = cur;
+    }
+    out.append(line);
+    if (le == Value.size()) break;
+    out.push_back('\n');
+    ls = le + 1;
+  }
+  return out;
 }
 
 // String literals and quoted names are taken out of the text before it is normalised and put
@@ -545,7 +605,12 @@ std::string TvqBasicSQLParser::AgregarSaltoLineaEnToken(std::string_view Value,
   for (;;) {
     size_t le = Value.find('\n', ls);
     if (le == std::string_view::npos) le = Value.size();
-    if (le > ls) BreakLine(Value, ls, le, TokenString, out);
+    if (le > ls) {
+      if (MayHoldKeyword(Value, ls, le, TokenString))
+        BreakLine(Value, ls, le, TokenString, out);
+      else
+        out.append(Value, ls, le - ls);
+    }
     if (le == Value.size()) break;
     out.push_back('\n');
     ls = le + 1;
@@ -570,14 +635,74 @@ std::string TvqBasicSQLParser::LimpiarSaltoDeLineaInicioFinal(std::string_view V
   return result;
 }
 
+namespace {
+
+const char* const kUpperWords[] = {"SELECT",  "DISTINCT", "AS",   "COALESCE", "SUM",     "MAX",
+                                   "COUNT",   "CASE",     "FROM", "INNER",    "LEFT",    "RIGHT",
+                                   "OUTER",   "JOIN",     "ON",   "WHERE",    "AND",     "OR",
+                                   "BETWEEN", "ORDER BY", "ASC",  "DESC",     "GROUP BY"};
+
+// A character of "\w" as the patterns read it (no Unicode properties: ASCII only).
+bool IsWordByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool SameWord(std::string_view s, std::string_view upper) {
+  if (s.size() != upper.size()) return false;
+  for (size_t k = 0; k < s.size(); ++k)
+    if ((s[k] & ~0x20) != upper[k]) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string TvqBasicSQLParser::IdentificadoresEnMayusculas(std::string_view Value) {
-  static const char* const kWords[] = {
-      "SELECT", "DISTINCT", "AS",      "COALESCE", "SUM",   "MAX",  "COUNT",   "CASE",
-      "FROM",   "INNER",    "LEFT",    "RIGHT",    "OUTER", "JOIN", "ON",      "WHERE",
-      "AND",    "OR",       "BETWEEN", "ORDER BY", "ASC",   "DESC", "GROUP BY"};
-  std::string result(Value);
-  for (const char* w : kWords) result = regexUpperCase(result, w);
-  return result;
+  // The caseless patterns also take the long s and the Kelvin sign for "s" and "k"; a text that
+  // holds either goes through the patterns one by one.
+  if (Value.find("\xC5\xBF") != std::string_view::npos ||
+      Value.find("\xE2\x84\xAA") != std::string_view::npos) {
+    std::string result(Value);
+    for (const char* w : kUpperWords) result = regexUpperCase(result, w);
+    return result;
+  }
+  // Otherwise in one walk: every whole word that is one of the words (or "ORDER"/"GROUP", one
+  // blank and "BY") is written in upper case. The words never overlap, so the order of the
+  // patterns does not matter.
+  std::string out(Value);
+  const size_t n = out.size();
+  for (size_t i = 0; i < n;) {
+    if (!IsWordByte(out[i])) {
+      ++i;
+      continue;
+    }
+    const size_t b = i;
+    while (i < n && IsWordByte(out[i])) ++i;
+    const std::string_view word(out.data() + b, i - b);
+    bool upper = false;
+    for (const char* w : kUpperWords) {
+      std::string_view kw(w);
+      if (kw.find(' ') != std::string_view::npos) {
+        // "ORDER BY": the first word, one blank, then "BY" as a whole word.
+        const size_t sp = kw.find(' ');
+        if (SameWord(word, kw.substr(0, sp)) && i + 3 <= n && out[i] == ' ' &&
+            SameWord(std::string_view(out.data() + i + 1, 2), kw.substr(sp + 1)) &&
+            (i + 3 == n || !IsWordByte(out[i + 3]))) {
+          for (size_t k = b; k < i + 3; ++k)
+            if (out[k] >= 'a' && out[k] <= 'z') out[k] = static_cast<char>(out[k] - 32);
+          i += 3;
+          upper = false;
+          break;
+        }
+      } else if (SameWord(word, kw)) {
+        upper = true;
+        break;
+      }
+    }
+    if (upper)
+      for (size_t k = b; k < i; ++k)
+        if (out[k] >= 'a' && out[k] <= 'z') out[k] = static_cast<char>(out[k] - 32);
+  }
+  return out;
 }
 
 namespace {
@@ -660,26 +785,34 @@ std::string TvqBasicSQLParser::FixSQLtext(std::string_view Value) {
 
   const unsigned opts = rtl::roIgnoreCase | rtl::roMultiLine;
   std::string r = rtl::RegexReplace(prot.text, "(\\S)(\\s{3,})", "$1\r\n$2", opts);
-  for (const char* kw : {"FROM", "INNER", "LEFT", "RIGHT", "WHERE", "ORDER", "GROUP", "HAVING"})
-    r = AgregarSaltoLineaEnToken(r, kw);
+  r = BreakBeforeKeywords(r,
+                          {"FROM", "INNER", "LEFT", "RIGHT", "WHERE", "ORDER", "GROUP", "HAVING"});
   r = LimpiarSaltosDeLineaContinuos(r);
-  static const std::pair<const char*, const char*> kSteps[] = {
-      {"(\\s+)(\\,)", "$2"},
-      {"(\\,)\\h{2,}(\\S)", "$1 $2"},
-      {"(\\,)(\\S)", "$1 $2"},
-      {"(\\=)(\\S)", "$1 $2"},
-      {"(\\S)(\\=)", "$1 $2"},
-      {"(\\<\\>)(\\S)", "$1 $2"},
-      {"(\\S)(\\<\\>)", "$1 $2"},
-      {"(\\S)(\\{)", "$1 $2"},
-      {"(\\})(\\S)", "$1 $2"},
-      {"(\\()\\s", "$1"},
-      {"\\s(\\))", "$1"},
-      {"(\\))(\\S)", "$1 $2"},
-      {"(\\w+)\\s*(\\.)\\s*(\\w+)", "$1$2$3"},
+  // Each step with the text that every match of its pattern holds: a text without it is left as
+  // it is, without a walk over it.
+  struct Step {
+    const char* pattern;
+    const char* replacement;
+    const char* needs;
   };
-  for (const auto& [pattern, replacement] : kSteps)
-    r = rtl::RegexReplace(r, pattern, replacement, opts);
+  static const Step kSteps[] = {
+      {"(\\s+)(\\,)", "$2", ","},
+      {"(\\,)\\h{2,}(\\S)", "$1 $2", ","},
+      {"(\\,)(\\S)", "$1 $2", ","},
+      {"(\\=)(\\S)", "$1 $2", "="},
+      {"(\\S)(\\=)", "$1 $2", "="},
+      {"(\\<\\>)(\\S)", "$1 $2", "<>"},
+      {"(\\S)(\\<\\>)", "$1 $2", "<>"},
+      {"(\\S)(\\{)", "$1 $2", "{"},
+      {"(\\})(\\S)", "$1 $2", "}"},
+      {"(\\()\\s", "$1", "("},
+      {"\\s(\\))", "$1", ")"},
+      {"(\\))(\\S)", "$1 $2", ")"},
+      {"(\\w+)\\s*(\\.)\\s*(\\w+)", "$1$2$3", "."},
+  };
+  for (const Step& step : kSteps)
+    if (r.find(step.needs) != std::string::npos)
+      r = rtl::RegexReplace(r, step.pattern, step.replacement, opts);
   r = LimpiarSaltosDeLineaContinuos(r);
   r = LimpiarSaltoDeLineaInicioFinal(r);
   r = IdentificadoresEnMayusculas(r);

@@ -1,5 +1,87 @@
 #include "sqlparser/vqLnkList.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VQ_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define VQ_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define VQ_POISON(p, n) ((void)(p), (void)(n))
+#define VQ_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+// Blocks of one size for nodes and registrations. Blocks are carved from chunks that grow with
+// the list (a list of a few nodes takes little memory, a long one gets large contiguous runs), and
+// a freed block is reused before a new one is carved. The chunks go when the last list holding
+// the pool goes; by then every block has been handed back. Under the address sanitizer a block is
+// poisoned while it is free, so a dangling node or registration is still reported.
+class TdllBlockPool {
+ public:
+  static constexpr size_t kBlockSize = std::max(sizeof(TdllNode), sizeof(TdllNotifyRecord)) >
+                                               sizeof(void*)
+                                           ? std::max(sizeof(TdllNode), sizeof(TdllNotifyRecord))
+                                           : sizeof(void*);
+  static constexpr size_t kAlign = std::max(alignof(TdllNode), alignof(TdllNotifyRecord));
+
+  TdllBlockPool() = default;
+  TdllBlockPool(const TdllBlockPool&) = delete;
+  TdllBlockPool& operator=(const TdllBlockPool&) = delete;
+  ~TdllBlockPool() {
+    for (auto& chunk : chunks_) {
+      VQ_UNPOISON(chunk.data, chunk.blocks * kBlockSize);
+      ::operator delete(chunk.data, std::align_val_t(kAlign));
+    }
+  }
+
+  void* Allocate() {
+    if (free_) {
+      Free* block = free_;
+      VQ_UNPOISON(block, kBlockSize);
+      free_ = block->next;
+      return block;
+    }
+    if (chunks_.empty() || chunks_.back().used == chunks_.back().blocks) Grow();
+    Chunk& chunk = chunks_.back();
+    void* block = chunk.data + chunk.used * kBlockSize;
+    ++chunk.used;
+    VQ_UNPOISON(block, kBlockSize);
+    return block;
+  }
+
+  void Release(void* p) {
+    Free* block = static_cast<Free*>(p);
+    block->next = free_;
+    free_ = block;
+    VQ_POISON(block, kBlockSize);
+  }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  struct Chunk {
+    std::byte* data;
+    size_t blocks;
+    size_t used;
+  };
+
+  void Grow() {
+    const size_t blocks = chunks_.empty() ? 8 : std::min<size_t>(chunks_.back().blocks * 2, 16384);
+    chunks_.reserve(chunks_.size() + 1);
+    auto* data =
+        static_cast<std::byte*>(::operator new(blocks* kBlockSize, std::align_val_t(kAlign)));
+    VQ_POISON(data, blocks * kBlockSize);
+    chunks_.push_back(Chunk{data, blocks, 0});
+  }
+
+  std::vector<Chunk> chunks_;
+  Free* free_ = nullptr;
+};
+
 namespace {
 
 constexpr const char* SCantDeleteHeadTail = "Can't delete Head or Tail node";
@@ -186,12 +268,24 @@ TvqSimpleDoubleList::TvqSimpleDoubleList() { CreateSentinels(); }
 
 TvqSimpleDoubleList::~TvqSimpleDoubleList() { FinalizeList(); }
 
-PdllNode TvqSimpleDoubleList::AllocNode() { return std::make_unique<TdllNode>().release(); }
+TdllBlockPool& TvqSimpleDoubleList::Pool() {
+  if (!FPool) FPool = std::make_shared<TdllBlockPool>();
+  return *FPool;
+}
+
+void TvqSimpleDoubleList::SharePool(TvqSimpleDoubleList* Other) {
+  if (!Other || Other == this) return;
+  Other->Pool();
+  FPool = Other->FPool;
+}
+
+PdllNode TvqSimpleDoubleList::AllocNode() { return new (Pool().Allocate()) TdllNode(); }
 
 void TvqSimpleDoubleList::FreeNode(PdllNode Node) {
   if (!Node) return;
   FreeRecords(&Node->dllnNotifiers);
-  std::unique_ptr<TdllNode> owned(Node);
+  Node->~TdllNode();
+  Pool().Release(Node);
 }
 
 void TvqSimpleDoubleList::CreateSentinels() {
@@ -233,19 +327,21 @@ void TvqSimpleDoubleList::NotifyListDestroyed() {
 
 void TvqSimpleDoubleList::AddRecord(PdllNotifyRecord* Chain, TvqListBaseObject* Requester,
                                     TvqNotificationPass Pass) {
-  auto record = std::make_unique<TdllNotifyRecord>();
+  auto* record = new (Pool().Allocate()) TdllNotifyRecord();
   record->dllRequester = Requester;
   record->dllNotifyPass = Pass;
   record->dllNextNotifier = *Chain;
-  *Chain = record.release();
+  *Chain = record;
 }
 
 bool TvqSimpleDoubleList::RemoveRecord(PdllNotifyRecord* Chain,
                                        const TvqListBaseObject* Requester) {
   for (PdllNotifyRecord* link = Chain; *link; link = &(*link)->dllNextNotifier) {
     if ((*link)->dllRequester == Requester) {
-      std::unique_ptr<TdllNotifyRecord> gone(*link);
+      PdllNotifyRecord gone = *link;
       *link = gone->dllNextNotifier;
+      gone->~TdllNotifyRecord();
+      Pool().Release(gone);
       return true;
     }
   }
@@ -268,8 +364,10 @@ bool TvqSimpleDoubleList::MoveRecord(PdllNotifyRecord* FromChain, PdllNotifyReco
 
 void TvqSimpleDoubleList::FreeRecords(PdllNotifyRecord* Chain) {
   while (*Chain) {
-    std::unique_ptr<TdllNotifyRecord> gone(*Chain);
+    PdllNotifyRecord gone = *Chain;
     *Chain = gone->dllNextNotifier;
+    gone->~TdllNotifyRecord();
+    Pool().Release(gone);
   }
 }
 
@@ -555,6 +653,8 @@ TvqSharedDoubleList::TvqSharedDoubleList(TvqDoubleList* AMirroredList) : TvqDoub
   }
   if (!FDataOwner || !AMirroredList->Head())
     throw EAssertionFailed("Mirror of a list without data");
+  // The mirror's registrations sit on the owner's nodes: they come from the owner's pool.
+  SharePool(FDataOwner);
   FDataOwner->AddDataUser(this, npFirstPass);
   try {
     SetHead(AMirroredList->Head());

@@ -4,10 +4,13 @@
 // nodes without copying them.
 //
 // Ownership: a list that owns its nodes (a data owner) allocates and frees every node and every
-// observer registration on them. A mirror owns no node; it and every bookmark register on the
-// nodes they sit on and as data users of the list, so that insertions, deletions, clearing and
-// the destruction of the list reach them (two passes: mirrors first, then bookmarks). What an
-// item is and who frees it is the business of the subclasses (ItemChanged).
+// observer registration on them. Nodes and registrations come from a block pool that the data
+// owner and its mirrors hold together, so that a list's nodes lie close together in memory and
+// the pool outlives every list that still hands blocks back to it. A mirror owns no node; it and
+// every bookmark register on the nodes they sit on and as data users of the list, so that
+// insertions, deletions, clearing and the destruction of the list reach them (two passes: mirrors
+// first, then bookmarks). What an item is and who frees it is the business of the subclasses
+// (ItemChanged).
 //
 // Destruction: a subclass that overrides a hook that runs while a list is destroyed (Clear,
 // ItemChanged, NodeChanged, OwnerListDestroyed, NotifyNodeChange) calls FinalizeList() first
@@ -33,6 +36,7 @@ VQ_LIST_EXCEPTION_CLASS(EAssertionFailed);
 
 class TvqListBaseObject;
 class TvqSimpleDoubleList;
+class TdllBlockPool;
 class TvqDoubleList;
 
 enum TvqNotificationPass : int { npFirstPass = 0, npSecondPass = 1 };
@@ -182,15 +186,18 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   // newest first within a pass. The next registration is read before a requester is called, so
   // a requester may remove its own registration.
   static void NotifyRecords(PdllNotifyRecord* Chain, PdllNode Node, int Operation, int Relation);
-  static void AddRecord(PdllNotifyRecord* Chain, TvqListBaseObject* Requester,
-                        TvqNotificationPass Pass);
-  static bool RemoveRecord(PdllNotifyRecord* Chain, const TvqListBaseObject* Requester);
-  static void FreeRecords(PdllNotifyRecord* Chain);
+  void AddRecord(PdllNotifyRecord* Chain, TvqListBaseObject* Requester, TvqNotificationPass Pass);
+  bool RemoveRecord(PdllNotifyRecord* Chain, const TvqListBaseObject* Requester);
+  void FreeRecords(PdllNotifyRecord* Chain);
   // Moves the first registration of Requester to the front of another chain.
   static bool MoveRecord(PdllNotifyRecord* FromChain, PdllNotifyRecord* ToChain,
                          const TvqListBaseObject* Requester);
-  static PdllNode AllocNode();
-  static void FreeNode(PdllNode Node);
+  PdllNode AllocNode();
+  void FreeNode(PdllNode Node);
+  // The pool of this list's family of lists (made on first use).
+  TdllBlockPool& Pool();
+  // Takes the pool of Other's family (a mirror takes its data owner's).
+  void SharePool(TvqSimpleDoubleList* Other);
   void CreateSentinels();
   void FreeSentinels();
 
@@ -199,6 +206,8 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   PdllNode FTail = nullptr;
 
  private:
+  // Released only after the destructors have handed every block of this list back.
+  std::shared_ptr<TdllBlockPool> FPool;
   bool FFinalized = false;
 };
 
