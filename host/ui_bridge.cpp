@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "commands_edit.h"
 #include "commands_screen.h"
 #include "data/dataset.h"
 #include "rtl/library.h"
@@ -138,6 +139,7 @@ std::function<void(const CommandLine&)> UiBridge::Handler(const std::string& com
     };
   }
   if (auto list = ScreenListCommand(command, transcript_)) return list;
+  if (auto edit = ScreenEditCommand(command, transcript_)) return edit;
   return {};
 }
 
