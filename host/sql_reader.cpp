@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "appserver/dialect.h"
+
 namespace host {
 namespace {
 
@@ -31,6 +33,8 @@ std::vector<std::string> ReadOnlyQuery(const std::string& dbFile, const std::str
                              (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
   }
   sqlite3_busy_timeout(db.get(), 5000);
+  // Code columns compare as the server compares them (letter case and trailing blanks ignored).
+  appserver::RegisterDialect(db.get());
   sqlite3_stmt* rawStmt = nullptr;
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(db.get(), select.c_str(), -1, &rawStmt, &tail) != SQLITE_OK) {
