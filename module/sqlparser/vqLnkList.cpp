@@ -115,8 +115,8 @@ class FlagScope {
 };
 
 bool ShareData(const TvqSimpleDoubleList* a, const TvqSimpleDoubleList* b) {
-  auto* sa = dynamic_cast<const TvqSharedDoubleList*>(a);
-  auto* sb = dynamic_cast<const TvqSharedDoubleList*>(b);
+  const TvqSharedDoubleList* sa = a ? a->AsSharedList() : nullptr;
+  const TvqSharedDoubleList* sb = b ? b->AsSharedList() : nullptr;
   if (sa && sb && sa->DataOwner() && sa->DataOwner() == sb->DataOwner()) return true;
   if (sa && sa->DataOwner() == b) return true;
   if (sb && sb->DataOwner() == a) return true;
@@ -279,7 +279,32 @@ void TvqSimpleDoubleList::SharePool(TvqSimpleDoubleList* Other) {
   FPool = Other->FPool;
 }
 
-PdllNode TvqSimpleDoubleList::AllocNode() { return new (Pool().Allocate()) TdllNode(); }
+PdllNode TvqSimpleDoubleList::AllocNode() {
+  TdllBlockPool& pool = Pool();
+  PdllNode node = new (pool.Allocate()) TdllNode();
+  // One pool per family of lists, and one chain of nodes per family.
+  node->dllnFamily = &pool;
+  return node;
+}
+
+namespace {
+// Room left between neighbours by appending and by renumbering: appends never run out of it.
+constexpr uint64_t kOrderStep = uint64_t{1} << 32;
+}  // namespace
+
+void TvqSimpleDoubleList::OrderNewNode(PdllNode Node) {
+  const uint64_t before = Node->dllnPrev->dllnOrder;
+  const uint64_t gap = Node->dllnNext->dllnOrder - before;
+  if (gap >= 2) {
+    Node->dllnOrder = before + std::min(gap / 2, kOrderStep);
+    return;
+  }
+  // No room: number the whole chain again, the last sentinel keeping the largest ordinal.
+  PdllNode node = Node;
+  while (node->dllnPrev) node = node->dllnPrev;
+  for (uint64_t order = 0; node; node = node->dllnNext, order += kOrderStep)
+    node->dllnOrder = node->dllnNext ? order : UINT64_MAX;
+}
 
 void TvqSimpleDoubleList::FreeNode(PdllNode Node) {
   if (!Node) return;
@@ -293,6 +318,8 @@ void TvqSimpleDoubleList::CreateSentinels() {
   FTail = AllocNode();
   FHead->dllnNext = FTail;
   FTail->dllnPrev = FHead;
+  FHead->dllnOrder = 0;
+  FTail->dllnOrder = UINT64_MAX;
 }
 
 void TvqSimpleDoubleList::FreeSentinels() {
@@ -325,47 +352,96 @@ void TvqSimpleDoubleList::NotifyListDestroyed() {
   }
 }
 
+namespace {
+
+void LinkInChain(PdllNotifyRecord record, PdllNotifyRecord* chain) {
+  record->dllChain = chain;
+  record->dllPrevLink = chain;
+  record->dllNextNotifier = *chain;
+  if (*chain) (*chain)->dllPrevLink = &record->dllNextNotifier;
+  *chain = record;
+}
+
+void UnlinkFromChain(PdllNotifyRecord record) {
+  *record->dllPrevLink = record->dllNextNotifier;
+  if (record->dllNextNotifier) record->dllNextNotifier->dllPrevLink = record->dllPrevLink;
+  record->dllNextNotifier = nullptr;
+  record->dllPrevLink = nullptr;
+  record->dllChain = nullptr;
+}
+
+void LinkToRequester(PdllNotifyRecord record, PdllNotifyRecord* registrations) {
+  record->dllPrevOfRequester = registrations;
+  record->dllNextOfRequester = *registrations;
+  if (*registrations) (*registrations)->dllPrevOfRequester = &record->dllNextOfRequester;
+  *registrations = record;
+}
+
+void UnlinkFromRequester(PdllNotifyRecord record) {
+  if (record->dllPrevOfRequester) {
+    *record->dllPrevOfRequester = record->dllNextOfRequester;
+    if (record->dllNextOfRequester)
+      record->dllNextOfRequester->dllPrevOfRequester = record->dllPrevOfRequester;
+  }
+  record->dllNextOfRequester = nullptr;
+  record->dllPrevOfRequester = nullptr;
+}
+
+}  // namespace
+
+// A requester's registrations are kept in the order they entered their chains, newest first, and
+// a chain is kept in the same order: the first of them on Chain is the first of Chain's records
+// for that requester.
+PdllNotifyRecord TvqSimpleDoubleList::FindRecord(PdllNotifyRecord* Chain,
+                                                 const TvqListBaseObject* Requester) {
+  if (!Requester) {
+    for (PdllNotifyRecord r = *Chain; r; r = r->dllNextNotifier)
+      if (!r->dllRequester) return r;
+    return nullptr;
+  }
+  for (PdllNotifyRecord r = Requester->FRegistrations; r; r = r->dllNextOfRequester)
+    if (r->dllChain == Chain) return r;
+  return nullptr;
+}
+
 void TvqSimpleDoubleList::AddRecord(PdllNotifyRecord* Chain, TvqListBaseObject* Requester,
                                     TvqNotificationPass Pass) {
   auto* record = new (Pool().Allocate()) TdllNotifyRecord();
   record->dllRequester = Requester;
   record->dllNotifyPass = Pass;
-  record->dllNextNotifier = *Chain;
-  *Chain = record;
+  LinkInChain(record, Chain);
+  if (Requester) LinkToRequester(record, &Requester->FRegistrations);
 }
 
 bool TvqSimpleDoubleList::RemoveRecord(PdllNotifyRecord* Chain,
                                        const TvqListBaseObject* Requester) {
-  for (PdllNotifyRecord* link = Chain; *link; link = &(*link)->dllNextNotifier) {
-    if ((*link)->dllRequester == Requester) {
-      PdllNotifyRecord gone = *link;
-      *link = gone->dllNextNotifier;
-      gone->~TdllNotifyRecord();
-      Pool().Release(gone);
-      return true;
-    }
-  }
-  return false;
+  PdllNotifyRecord gone = FindRecord(Chain, Requester);
+  if (!gone) return false;
+  UnlinkFromChain(gone);
+  UnlinkFromRequester(gone);
+  gone->~TdllNotifyRecord();
+  Pool().Release(gone);
+  return true;
 }
 
 bool TvqSimpleDoubleList::MoveRecord(PdllNotifyRecord* FromChain, PdllNotifyRecord* ToChain,
                                      const TvqListBaseObject* Requester) {
-  for (PdllNotifyRecord* link = FromChain; *link; link = &(*link)->dllNextNotifier) {
-    if ((*link)->dllRequester == Requester) {
-      PdllNotifyRecord record = *link;
-      *link = record->dllNextNotifier;
-      record->dllNextNotifier = *ToChain;
-      *ToChain = record;
-      return true;
-    }
+  PdllNotifyRecord record = FindRecord(FromChain, Requester);
+  if (!record) return false;
+  UnlinkFromChain(record);
+  LinkInChain(record, ToChain);
+  if (record->dllPrevOfRequester && Requester) {
+    UnlinkFromRequester(record);
+    LinkToRequester(record, &Requester->FRegistrations);
   }
-  return false;
+  return true;
 }
 
 void TvqSimpleDoubleList::FreeRecords(PdllNotifyRecord* Chain) {
   while (*Chain) {
     PdllNotifyRecord gone = *Chain;
-    *Chain = gone->dllNextNotifier;
+    UnlinkFromChain(gone);
+    UnlinkFromRequester(gone);
     gone->~TdllNotifyRecord();
     Pool().Release(gone);
   }
@@ -454,6 +530,7 @@ PdllNode TvqSimpleDoubleList::InsertNodeAfter(void* Item, PdllNode Node) {
   created->dllnNext = Node->dllnNext;
   Node->dllnNext->dllnPrev = created;
   Node->dllnNext = created;
+  OrderNewNode(created);
   NotifyNodeChange(created, dllOpInsert);
   if (Item) ItemChanged(Item, dllOpInsert);
   return created;
@@ -483,25 +560,28 @@ void TvqSimpleDoubleList::SetNodeData(PdllNode Node, void* Item) {
 
 PdllNode TvqSimpleDoubleList::FindNode(const void* Item) const {
   if (!FHead) throw EvqLinkListError(SNoHeadNode);
+  // Items held once and a tail after the head: the same nodes lie between them either way.
+  if (FItemsDistinct && FTail != FHead && IsAtOrAfter(FHead, FTail)) {
+    for (PdllNode node = FTail->dllnPrev; node != FHead; node = node->dllnPrev)
+      if (node->dllnData == Item) return node;
+    return nullptr;
+  }
   for (PdllNode node = FHead->dllnNext; node && node != FTail; node = node->dllnNext)
     if (node->dllnData == Item) return node;
   return nullptr;
 }
 
+// The nodes met walking from the head up to the tail (both included), or up to the chain's end
+// when the tail does not lie after the head.
 bool TvqSimpleDoubleList::IsNodeInList(const TdllNode* Node) const {
   if (!Node || !FHead) return false;
-  for (const TdllNode* node = FHead; node; node = node->dllnNext) {
-    if (node == Node) return true;
-    if (node == FTail) break;
-  }
-  return false;
+  if (!IsAtOrAfter(FHead, Node)) return false;
+  if (FTail && IsAtOrAfter(FHead, FTail)) return Node->dllnOrder <= FTail->dllnOrder;
+  return true;
 }
 
 bool TvqSimpleDoubleList::IsReachable(const TdllNode* AFrom, const TdllNode* ATo) {
-  if (!ATo) return false;
-  for (const TdllNode* node = AFrom; node; node = node->dllnNext)
-    if (node == ATo) return true;
-  return false;
+  return IsAtOrAfter(AFrom, ATo);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -637,6 +717,7 @@ void TvqDoubleList::SetLastItem(void* Value) {
 // TvqSharedDoubleList
 
 TvqSharedDoubleList::TvqSharedDoubleList() : TvqDoubleList() {
+  FAsShared = this;
   FDataOwner = this;
   FIsDataOwner = true;
 }
@@ -644,7 +725,8 @@ TvqSharedDoubleList::TvqSharedDoubleList() : TvqDoubleList() {
 TvqSharedDoubleList::TvqSharedDoubleList(TvqDoubleList* AMirroredList) : TvqDoubleList(NoInit{}) {
   FIsDataOwner = false;
   if (!AMirroredList) throw EAssertionFailed("Mirror of no list");
-  if (auto* shared = dynamic_cast<TvqSharedDoubleList*>(AMirroredList)) {
+  FAsShared = this;
+  if (TvqSharedDoubleList* shared = AMirroredList->AsSharedList()) {
     FDataOwner = shared->FDataOwner;
     FStrictStartPos = shared->FStrictStartPos;
     FStrictEndPos = shared->FStrictEndPos;
@@ -668,7 +750,10 @@ TvqSharedDoubleList::TvqSharedDoubleList(TvqDoubleList* AMirroredList) : TvqDoub
   }
 }
 
-TvqSharedDoubleList::~TvqSharedDoubleList() { FinalizeList(); }
+TvqSharedDoubleList::~TvqSharedDoubleList() {
+  FinalizeList();
+  FAsShared = nullptr;
+}
 
 void TvqSharedDoubleList::DestroyList() {
   if (!FIsDataOwner) {
@@ -821,7 +906,7 @@ void TvqSharedDoubleList::CheckPositionedList(const TvqDoubleList* APositionedLi
   if (FIsDataOwner) throw EvqLinkListError(SNotMirroring);
   if (!FDataOwner || !APositionedList) throw EvqLinkListError(SNoSharedData);
   if (APositionedList == FDataOwner) return;
-  auto* shared = dynamic_cast<const TvqSharedDoubleList*>(APositionedList);
+  const TvqSharedDoubleList* shared = APositionedList->AsSharedList();
   if (!shared || shared->FDataOwner != FDataOwner) throw EvqLinkListError(SNoSharedData);
 }
 

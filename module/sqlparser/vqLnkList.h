@@ -38,6 +38,7 @@ class TvqListBaseObject;
 class TvqSimpleDoubleList;
 class TdllBlockPool;
 class TvqDoubleList;
+class TvqSharedDoubleList;
 
 enum TvqNotificationPass : int { npFirstPass = 0, npSecondPass = 1 };
 
@@ -56,6 +57,14 @@ struct TdllNotifyRecord {
   PdllNotifyRecord dllNextNotifier = nullptr;
   TvqListBaseObject* dllRequester = nullptr;
   TvqNotificationPass dllNotifyPass = npFirstPass;
+  // The link that holds this record in its chain, and the chain's head: a registration leaves a
+  // chain of any length at once.
+  PdllNotifyRecord* dllPrevLink = nullptr;
+  PdllNotifyRecord* dllChain = nullptr;
+  // The requester's own registrations, newest first (the link that holds this one is null once
+  // the requester is gone).
+  PdllNotifyRecord dllNextOfRequester = nullptr;
+  PdllNotifyRecord* dllPrevOfRequester = nullptr;
 };
 
 struct TdllNode;
@@ -66,6 +75,10 @@ struct TdllNode {
   PdllNode dllnPrev = nullptr;
   void* dllnData = nullptr;
   PdllNotifyRecord dllnNotifiers = nullptr;
+  // Ordinal of the node along its chain (increasing from the first sentinel to the last) and the
+  // chain's family: whether one node lies after another is read without walking.
+  uint64_t dllnOrder = 0;
+  const void* dllnFamily = nullptr;
 };
 
 class TvqListBaseObject {
@@ -73,12 +86,25 @@ class TvqListBaseObject {
   TvqListBaseObject() = default;
   TvqListBaseObject(const TvqListBaseObject&) = delete;
   TvqListBaseObject& operator=(const TvqListBaseObject&) = delete;
-  virtual ~TvqListBaseObject() = default;
+  virtual ~TvqListBaseObject() {
+    // Registrations left behind no longer point back here.
+    for (PdllNotifyRecord r = FRegistrations; r;) {
+      PdllNotifyRecord next = r->dllNextOfRequester;
+      r->dllNextOfRequester = nullptr;
+      r->dllPrevOfRequester = nullptr;
+      r = next;
+    }
+  }
 
   // The observed list is going away; the observer must drop its registrations here.
   virtual void OwnerListDestroyed() {}
   virtual void NodeChanged(PdllNode /*Node*/, int /*Operation*/, int /*Relation*/) {}
   virtual std::string ClassName() const { return "TvqListBaseObject"; }
+
+ private:
+  friend class TvqSimpleDoubleList;
+  // Every registration of this object in a chain, newest (or most recently moved) first.
+  mutable PdllNotifyRecord FRegistrations = nullptr;
 };
 
 class TvqListBookmark : public TvqListBaseObject {
@@ -172,6 +198,8 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
 
   PdllNode Head() const { return FHead; }
   PdllNode Tail() const { return FTail; }
+  // This list as a shared list (a data owner or a mirror), or null when it is none.
+  TvqSharedDoubleList* AsSharedList() const { return FAsShared; }
   std::string ClassName() const override { return "TvqSimpleDoubleList"; }
 
  protected:
@@ -189,6 +217,7 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   void AddRecord(PdllNotifyRecord* Chain, TvqListBaseObject* Requester, TvqNotificationPass Pass);
   bool RemoveRecord(PdllNotifyRecord* Chain, const TvqListBaseObject* Requester);
   void FreeRecords(PdllNotifyRecord* Chain);
+  static PdllNotifyRecord FindRecord(PdllNotifyRecord* Chain, const TvqListBaseObject* Requester);
   // Moves the first registration of Requester to the front of another chain.
   static bool MoveRecord(PdllNotifyRecord* FromChain, PdllNotifyRecord* ToChain,
                          const TvqListBaseObject* Requester);
@@ -200,10 +229,22 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   void SharePool(TvqSimpleDoubleList* Other);
   void CreateSentinels();
   void FreeSentinels();
+  // Gives a node just linked in its place an ordinal between its neighbours' ones.
+  static void OrderNewNode(PdllNode Node);
+  // Whether ATo lies at or after AFrom on the same chain.
+  static bool IsAtOrAfter(const TdllNode* AFrom, const TdllNode* ATo) {
+    return AFrom && ATo && AFrom->dllnFamily == ATo->dllnFamily &&
+           AFrom->dllnOrder <= ATo->dllnOrder;
+  }
 
   PdllNotifyRecord FDataUserList = nullptr;
   PdllNode FHead = nullptr;
   PdllNode FTail = nullptr;
+  // Set by lists whose data never holds an item twice: FindNode may then search from the tail,
+  // where the items sought are mostly found.
+  bool FItemsDistinct = false;
+  // Set while a shared list is built and alive (the class is asked for on every window move).
+  TvqSharedDoubleList* FAsShared = nullptr;
 
  private:
   // Released only after the destructors have handed every block of this list back.

@@ -86,8 +86,11 @@ std::string TvqSQLTokenObj::TokenAsString() const {
 // ---------------------------------------------------------------------------------------------
 // TvqSQLTokenList
 
+// A token object is held once by the statement's tokens (the holder that frees it).
 TvqSQLTokenList::TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement)
-    : FOwnerStatement(AOwnerStatement) {}
+    : FOwnerStatement(AOwnerStatement) {
+  FItemsDistinct = true;
+}
 
 TvqSQLTokenList* TvqSQLTokenList::CheckMirrored(TvqCustomSQLStatement* AOwnerStatement,
                                                 TvqSQLTokenList* AMirroredList) {
@@ -108,6 +111,7 @@ TvqSQLTokenList::TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement,
                                  TvqSQLTokenList* AMirroredList)
     : TvqSharedDoubleList(CheckMirrored(AOwnerStatement, AMirroredList)),
       FOwnerStatement(AOwnerStatement) {
+  FItemsDistinct = true;
   SetStartPos(AMirroredList, true);
 }
 
