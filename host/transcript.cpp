@@ -4,34 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "rtl/strings.h"
+
 namespace host {
 
-std::string Quote(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-  out += '"';
-  return out;
-}
+std::string Quote(const std::string& text) { return "\"" + rtl::EscapeText(text, true) + "\""; }
 
 std::string QuoteList(const std::vector<std::string>& items) {
   std::string out = "[";

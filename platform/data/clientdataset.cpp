@@ -2,25 +2,13 @@
 
 #include <algorithm>
 
+#include "data/restore.h"
 #include "data/row_store.h"
 #include "rtl/exceptions.h"
 
 namespace data {
 
 namespace {
-
-template <typename T>
-class Restore {
- public:
-  Restore(T& target, T value) : target_(target), saved_(target) { target_ = std::move(value); }
-  ~Restore() { target_ = std::move(saved_); }
-  Restore(const Restore&) = delete;
-  Restore& operator=(const Restore&) = delete;
-
- private:
-  T& target_;
-  T saved_;
-};
 
 constexpr uint8_t kUnmodified = static_cast<uint8_t>(UpdateStatus::Unmodified);
 constexpr uint8_t kModified = static_cast<uint8_t>(UpdateStatus::Modified);

@@ -4,6 +4,7 @@
 
 #include "data/datasource.h"
 #include "data/filter.h"
+#include "data/restore.h"
 #include "data/row_store.h"
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
@@ -11,20 +12,6 @@
 namespace data {
 
 namespace {
-
-// Restores a value when the scope ends, also on an exception.
-template <typename T>
-class Restore {
- public:
-  Restore(T& target, T value) : target_(target), saved_(target) { target_ = std::move(value); }
-  ~Restore() { target_ = std::move(saved_); }
-  Restore(const Restore&) = delete;
-  Restore& operator=(const Restore&) = delete;
-
- private:
-  T& target_;
-  T saved_;
-};
 
 std::vector<std::string> SplitNames(const std::string& names) {
   std::vector<std::string> out;
@@ -815,16 +802,21 @@ std::vector<rtl::Variant> KeyValues(const rtl::Variant& keyValues, size_t count)
 
 }  // namespace
 
-bool TDataSet::Locate(const std::string& keyFields, const rtl::Variant& keyValues,
-                      LocateOptions options) {
-  CheckActive();
-  CheckBrowseMode();
+std::vector<TField*> TDataSet::StoredKeyFields(const std::string& keyFields) {
   std::vector<TField*> fields;
   for (auto& n : SplitNames(keyFields)) {
     TField& f = FieldByName(n);
     if (f.storeColumn_ < 0) throw rtl::EDatabaseError(name_ + ": Field '" + n + "' is not stored");
     fields.push_back(&f);
   }
+  return fields;
+}
+
+bool TDataSet::Locate(const std::string& keyFields, const rtl::Variant& keyValues,
+                      LocateOptions options) {
+  CheckActive();
+  CheckBrowseMode();
+  std::vector<TField*> fields = StoredKeyFields(keyFields);
   std::vector<rtl::Variant> values = KeyValues(keyValues, fields.size());
   int count = ViewCount();
   for (int p = 0; p < count; ++p) {
@@ -842,12 +834,7 @@ bool TDataSet::Locate(const std::string& keyFields, const rtl::Variant& keyValue
 rtl::Variant TDataSet::Lookup(const std::string& keyFields, const rtl::Variant& keyValues,
                               const std::string& resultFields) {
   CheckActive();
-  std::vector<TField*> fields;
-  for (auto& n : SplitNames(keyFields)) {
-    TField& f = FieldByName(n);
-    if (f.storeColumn_ < 0) throw rtl::EDatabaseError(name_ + ": Field '" + n + "' is not stored");
-    fields.push_back(&f);
-  }
+  std::vector<TField*> fields = StoredKeyFields(keyFields);
   std::vector<rtl::Variant> values = KeyValues(keyValues, fields.size());
   std::vector<TField*> results;
   for (auto& n : SplitNames(resultFields)) results.push_back(&FieldByName(n));

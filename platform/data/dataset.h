@@ -229,6 +229,8 @@ class TDataSet {
   void ClearCalcBuffer() const;
   void RebuildView();
   bool RecordPasses(int recordIndex);
+  // The fields named in a ';'-separated list, each of them stored (Locate and Lookup search them).
+  std::vector<TField*> StoredKeyFields(const std::string& keyFields);
   bool MatchesAt(int recordIndex, const std::vector<TField*>& fields,
                  const std::vector<rtl::Variant>& values, LocateOptions options) const;
   rtl::Variant StoredValue(int recordIndex, const TField& field) const;

@@ -236,6 +236,33 @@ std::string DequotedStr(std::string_view s, char quote) {
   return out;
 }
 
+std::string EscapeText(std::string_view s, bool quoteMarks) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += quoteMarks ? "\\\"" : "\"";
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+  return out;
+}
+
 std::u32string Utf8ToUtf32(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());

@@ -8,7 +8,7 @@
 
 namespace rtl {
 
-std::string Trim(std::string_view s);       // removes characters up to U+0020 at both ends
+std::string Trim(std::string_view s);  // removes characters up to U+0020 at both ends
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 std::string UpperCase(std::string_view s);  // ASCII letters only
@@ -37,6 +37,9 @@ std::string StringReplace(std::string_view s, std::string_view oldPattern,
                           std::string_view newPattern, unsigned flags);
 std::string QuotedStr(std::string_view s, char quote = '\'');
 std::string DequotedStr(std::string_view s, char quote = '\'');
+// Writes CR, LF, tab and backslash as \r, \n, \t and \\ (and '"' as \" when quoteMarks), so that
+// a text stands on one line of output; the result has no surrounding quotes.
+std::string EscapeText(std::string_view s, bool quoteMarks);
 
 // UTF-8 helpers. Invalid bytes decode as U+FFFD.
 std::u32string Utf8ToUtf32(std::string_view s);

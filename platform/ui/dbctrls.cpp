@@ -14,17 +14,6 @@ namespace ui {
 
 namespace {
 
-bool Is(const std::string& name, const char* wanted) { return rtl::SameText(name, wanted); }
-
-StringVector ToVector(const rtl::TStringList& list) { return list.Items(); }
-
-void FromVector(rtl::TStringList& list, const StringVector& items) {
-  list.BeginUpdate();
-  list.Clear();
-  for (const auto& s : items) list.Add(s);
-  list.EndUpdate();
-}
-
 bool SameValue(const std::string& a, const std::string& b) {
   return rtl::TrimRight(a) == rtl::TrimRight(b);
 }
@@ -48,13 +37,13 @@ PropertyValue SourceName(const data::TDataSource* source) {
 // TDataSourceComponent
 
 bool TDataSourceComponent::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "DataSet")) {
+  if (IsProperty(name, "DataSet")) {
     out = source_.DataSet() ? PropertyValue(source_.DataSet()->Name()) : PropertyValue();
-  } else if (Is(name, "AutoEdit")) {
+  } else if (IsProperty(name, "AutoEdit")) {
     out = source_.AutoEdit();
-  } else if (Is(name, "Enabled")) {
+  } else if (IsProperty(name, "Enabled")) {
     out = source_.Enabled();
-  } else if (Is(name, "State")) {
+  } else if (IsProperty(name, "State")) {
     static const char* const kStates[] = {"inactive", "browse", "edit", "insert", "calc", "filter"};
     out = std::string(kStates[static_cast<int>(source_.State())]);
   } else {
@@ -64,19 +53,19 @@ bool TDataSourceComponent::ReadProperty(const std::string& name, PropertyValue& 
 }
 
 bool TDataSourceComponent::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "Name")) {
+  if (IsProperty(name, "Name")) {
     bool done = TComponent::WriteProperty(name, value);
     source_.SetName(Name());
     return done;
   }
-  if (Is(name, "DataSet")) {
+  if (IsProperty(name, "DataSet")) {
     std::string dsName = PropertyAsString(value, name);
     data::TDataSet* ds = dsName.empty() ? nullptr : FindDataSetByName(*this, dsName);
     if (!dsName.empty() && !ds) throw rtl::EInvalidOperation("Dataset " + dsName + " not found");
     source_.SetDataSet(ds);
-  } else if (Is(name, "AutoEdit")) {
+  } else if (IsProperty(name, "AutoEdit")) {
     source_.SetAutoEdit(PropertyAsBool(value, name));
-  } else if (Is(name, "Enabled")) {
+  } else if (IsProperty(name, "Enabled")) {
     source_.SetEnabled(PropertyAsBool(value, name));
   } else {
     return TComponent::WriteProperty(name, value);
@@ -93,11 +82,11 @@ void TDataSourceComponent::ListProperties(std::vector<std::string>& names) const
 // FieldBinding
 
 bool FieldBinding::ReadBinding(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "DataSource")) {
+  if (IsProperty(name, "DataSource")) {
     out = SourceName(link_.DataSource());
-  } else if (Is(name, "DataField")) {
+  } else if (IsProperty(name, "DataField")) {
     out = link_.FieldName();
-  } else if (Is(name, "FieldValue")) {
+  } else if (IsProperty(name, "FieldValue")) {
     data::TField* f = link_.Field();
     out = f && !f->IsNull() ? PropertyValue(f->AsString()) : PropertyValue();
   } else {
@@ -108,9 +97,9 @@ bool FieldBinding::ReadBinding(const std::string& name, PropertyValue& out) cons
 
 bool FieldBinding::WriteBinding(const TComponent& self, const std::string& name,
                                 const PropertyValue& value) {
-  if (Is(name, "DataSource")) {
+  if (IsProperty(name, "DataSource")) {
     link_.SetDataSource(ResolveSource(self, value, name));
-  } else if (Is(name, "DataField")) {
+  } else if (IsProperty(name, "DataField")) {
     link_.SetFieldName(PropertyAsString(value, name));
   } else {
     return false;
@@ -267,11 +256,11 @@ void TDBCheckBox::Toggle(bool checked) {
 
 bool TDBCheckBox::ReadProperty(const std::string& name, PropertyValue& out) const {
   if (ReadBinding(name, out)) return true;
-  if (Is(name, "ValueChecked")) {
+  if (IsProperty(name, "ValueChecked")) {
     out = valueChecked_;
-  } else if (Is(name, "ValueUnchecked")) {
+  } else if (IsProperty(name, "ValueUnchecked")) {
     out = valueUnchecked_;
-  } else if (Is(name, "ReadOnly")) {
+  } else if (IsProperty(name, "ReadOnly")) {
     out = readOnly_;
   } else {
     return TCheckBox::ReadProperty(name, out);
@@ -281,11 +270,11 @@ bool TDBCheckBox::ReadProperty(const std::string& name, PropertyValue& out) cons
 
 bool TDBCheckBox::WriteProperty(const std::string& name, const PropertyValue& value) {
   if (WriteBinding(*this, name, value)) return true;
-  if (Is(name, "ValueChecked")) {
+  if (IsProperty(name, "ValueChecked")) {
     SetValueChecked(PropertyAsString(value, name));
-  } else if (Is(name, "ValueUnchecked")) {
+  } else if (IsProperty(name, "ValueUnchecked")) {
     SetValueUnchecked(PropertyAsString(value, name));
-  } else if (Is(name, "ReadOnly")) {
+  } else if (IsProperty(name, "ReadOnly")) {
     readOnly_ = PropertyAsBool(value, name);
   } else {
     return TCheckBox::WriteProperty(name, value);
@@ -358,11 +347,11 @@ void TDBRadioGroup::Choose(int index) {
 
 bool TDBRadioGroup::ReadProperty(const std::string& name, PropertyValue& out) const {
   if (ReadBinding(name, out)) return true;
-  if (Is(name, "Values")) {
+  if (IsProperty(name, "Values")) {
     out = ToVector(values_);
-  } else if (Is(name, "Value")) {
+  } else if (IsProperty(name, "Value")) {
     out = value_;
-  } else if (Is(name, "ReadOnly")) {
+  } else if (IsProperty(name, "ReadOnly")) {
     out = readOnly_;
   } else {
     return TRadioGroup::ReadProperty(name, out);
@@ -372,11 +361,11 @@ bool TDBRadioGroup::ReadProperty(const std::string& name, PropertyValue& out) co
 
 bool TDBRadioGroup::WriteProperty(const std::string& name, const PropertyValue& value) {
   if (WriteBinding(*this, name, value)) return true;
-  if (Is(name, "Values")) {
+  if (IsProperty(name, "Values")) {
     FromVector(values_, PropertyAsStrings(value, name));
-  } else if (Is(name, "Value")) {
+  } else if (IsProperty(name, "Value")) {
     SetValue(PropertyAsString(value, name));
-  } else if (Is(name, "ReadOnly")) {
+  } else if (IsProperty(name, "ReadOnly")) {
     readOnly_ = PropertyAsBool(value, name);
   } else {
     return TRadioGroup::WriteProperty(name, value);
@@ -429,7 +418,7 @@ void TDBCodeComboBox::Choose(int index) {
 
 bool TDBCodeComboBox::ReadProperty(const std::string& name, PropertyValue& out) const {
   if (ReadBinding(name, out)) return true;
-  if (Is(name, "ReadOnly")) {
+  if (IsProperty(name, "ReadOnly")) {
     out = readOnly_;
     return true;
   }
@@ -438,7 +427,7 @@ bool TDBCodeComboBox::ReadProperty(const std::string& name, PropertyValue& out) 
 
 bool TDBCodeComboBox::WriteProperty(const std::string& name, const PropertyValue& value) {
   if (WriteBinding(*this, name, value)) return true;
-  if (Is(name, "ReadOnly")) {
+  if (IsProperty(name, "ReadOnly")) {
     readOnly_ = PropertyAsBool(value, name);
     return true;
   }
@@ -495,11 +484,11 @@ void TDBLookupComboBox::RefreshList() {
 }
 
 bool TDBLookupComboBox::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "ListSource")) {
+  if (IsProperty(name, "ListSource")) {
     out = SourceName(listLink_.DataSource());
-  } else if (Is(name, "KeyField")) {
+  } else if (IsProperty(name, "KeyField")) {
     out = keyField_;
-  } else if (Is(name, "ListField")) {
+  } else if (IsProperty(name, "ListField")) {
     out = listField_;
   } else {
     return TDBCodeComboBox::ReadProperty(name, out);
@@ -508,11 +497,11 @@ bool TDBLookupComboBox::ReadProperty(const std::string& name, PropertyValue& out
 }
 
 bool TDBLookupComboBox::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "ListSource")) {
+  if (IsProperty(name, "ListSource")) {
     listLink_.SetDataSource(ResolveSource(*this, value, name));
-  } else if (Is(name, "KeyField")) {
+  } else if (IsProperty(name, "KeyField")) {
     SetKeyField(PropertyAsString(value, name));
-  } else if (Is(name, "ListField")) {
+  } else if (IsProperty(name, "ListField")) {
     SetListField(PropertyAsString(value, name));
   } else {
     return TDBCodeComboBox::WriteProperty(name, value);
@@ -643,18 +632,18 @@ std::string TDBNavigator::DumpValue() const {
 }
 
 bool TDBNavigator::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "DataSource")) {
+  if (IsProperty(name, "DataSource")) {
     out = SourceName(link_.DataSource());
-  } else if (Is(name, "ConfirmDelete")) {
+  } else if (IsProperty(name, "ConfirmDelete")) {
     out = confirmDelete_;
-  } else if (Is(name, "EnabledButtons")) {
+  } else if (IsProperty(name, "EnabledButtons")) {
     StringVector enabled;
     for (int i = 0; i < 10; ++i) {
       auto b = static_cast<TNavigateBtn>(i);
       if (ButtonVisible(b) && ButtonEnabled(b)) enabled.push_back(kNavNames[i]);
     }
     out = enabled;
-  } else if (Is(name, "VisibleButtons")) {
+  } else if (IsProperty(name, "VisibleButtons")) {
     StringVector visible;
     for (int i = 0; i < 10; ++i) {
       if (ButtonVisible(static_cast<TNavigateBtn>(i))) visible.push_back(kNavNames[i]);
@@ -667,11 +656,11 @@ bool TDBNavigator::ReadProperty(const std::string& name, PropertyValue& out) con
 }
 
 bool TDBNavigator::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "DataSource")) {
+  if (IsProperty(name, "DataSource")) {
     link_.SetDataSource(ResolveSource(*this, value, name));
-  } else if (Is(name, "ConfirmDelete")) {
+  } else if (IsProperty(name, "ConfirmDelete")) {
     confirmDelete_ = PropertyAsBool(value, name);
-  } else if (Is(name, "VisibleButtons")) {
+  } else if (IsProperty(name, "VisibleButtons")) {
     hidden_ = ~0u;
     for (const std::string& b : PropertyAsStrings(value, name))
       SetButtonVisible(NavigateBtnFromName(b), true);
@@ -726,38 +715,38 @@ const char* ButtonStyleName(TColumnButtonStyle s) {
 }  // namespace
 
 PropertyValue TColumn::GetProperty(const std::string& name) const {
-  if (Is(name, "FieldName")) return fieldName_;
-  if (Is(name, "Title")) return Title();
-  if (Is(name, "Visible")) return visible_;
-  if (Is(name, "ReadOnly")) return readOnly_;
-  if (Is(name, "Color")) return ColorToString(color_);
-  if (Is(name, "Width")) return int64_t{width_};
-  if (Is(name, "PickList")) return ToVector(pickList_);
-  if (Is(name, "ButtonStyle")) return std::string(ButtonStyleName(buttonStyle_));
-  if (Is(name, "Index")) return int64_t{Index()};
+  if (IsProperty(name, "FieldName")) return fieldName_;
+  if (IsProperty(name, "Title")) return Title();
+  if (IsProperty(name, "Visible")) return visible_;
+  if (IsProperty(name, "ReadOnly")) return readOnly_;
+  if (IsProperty(name, "Color")) return ColorToString(color_);
+  if (IsProperty(name, "Width")) return int64_t{width_};
+  if (IsProperty(name, "PickList")) return ToVector(pickList_);
+  if (IsProperty(name, "ButtonStyle")) return std::string(ButtonStyleName(buttonStyle_));
+  if (IsProperty(name, "Index")) return int64_t{Index()};
   throw rtl::EInvalidOperation("A grid column has no property " + name);
 }
 
 void TColumn::SetProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "FieldName")) {
+  if (IsProperty(name, "FieldName")) {
     fieldName_ = PropertyAsString(value, name);
-  } else if (Is(name, "Title")) {
+  } else if (IsProperty(name, "Title")) {
     title_ = PropertyAsString(value, name);
-  } else if (Is(name, "Visible")) {
+  } else if (IsProperty(name, "Visible")) {
     visible_ = PropertyAsBool(value, name);
-  } else if (Is(name, "ReadOnly")) {
+  } else if (IsProperty(name, "ReadOnly")) {
     readOnly_ = PropertyAsBool(value, name);
-  } else if (Is(name, "Color")) {
+  } else if (IsProperty(name, "Color")) {
     if (auto* i = std::get_if<int64_t>(&value)) {
       color_ = *i;
     } else {
       color_ = StringToColor(PropertyAsString(value, name));
     }
-  } else if (Is(name, "Width")) {
+  } else if (IsProperty(name, "Width")) {
     width_ = static_cast<int>(PropertyAsInt(value, name));
-  } else if (Is(name, "PickList")) {
+  } else if (IsProperty(name, "PickList")) {
     FromVector(pickList_, PropertyAsStrings(value, name));
-  } else if (Is(name, "ButtonStyle")) {
+  } else if (IsProperty(name, "ButtonStyle")) {
     std::string s = PropertyAsString(value, name);
     if (rtl::SameText(s, "cbsEllipsis")) {
       buttonStyle_ = TColumnButtonStyle::Ellipsis;
@@ -971,26 +960,26 @@ bool TDBGrid::ReadProperty(const std::string& name, PropertyValue& out) const {
     out = columns_.Items(index).GetProperty(property);
     return true;
   }
-  if (Is(name, "DataSource")) {
+  if (IsProperty(name, "DataSource")) {
     out = SourceName(link_.DataSource());
-  } else if (Is(name, "ReadOnly")) {
+  } else if (IsProperty(name, "ReadOnly")) {
     out = readOnly_;
-  } else if (Is(name, "SelectedIndex")) {
+  } else if (IsProperty(name, "SelectedIndex")) {
     out = int64_t{selectedIndex_};
-  } else if (Is(name, "SelectedField")) {
+  } else if (IsProperty(name, "SelectedField")) {
     data::TField* f = SelectedField();
     out = f ? PropertyValue(f->FieldName()) : PropertyValue();
-  } else if (Is(name, "Columns")) {
+  } else if (IsProperty(name, "Columns")) {
     StringVector fields;
     for (int i = 0; i < columns_.Count(); ++i) fields.push_back(columns_.Items(i).FieldName());
     out = fields;
-  } else if (Is(name, "VisibleColumns")) {
+  } else if (IsProperty(name, "VisibleColumns")) {
     StringVector fields;
     for (int i = 0; i < columns_.Count(); ++i) {
       if (columns_.Items(i).Visible()) fields.push_back(columns_.Items(i).FieldName());
     }
     out = fields;
-  } else if (Is(name, "ColumnCount")) {
+  } else if (IsProperty(name, "ColumnCount")) {
     out = int64_t{columns_.Count()};
   } else {
     return TControl::ReadProperty(name, out);
@@ -1007,11 +996,11 @@ bool TDBGrid::WriteProperty(const std::string& name, const PropertyValue& value)
     columns_.Items(index).SetProperty(property, value);
     return true;
   }
-  if (Is(name, "DataSource")) {
+  if (IsProperty(name, "DataSource")) {
     link_.SetDataSource(ResolveSource(*this, value, name));
-  } else if (Is(name, "ReadOnly")) {
+  } else if (IsProperty(name, "ReadOnly")) {
     readOnly_ = PropertyAsBool(value, name);
-  } else if (Is(name, "SelectedIndex")) {
+  } else if (IsProperty(name, "SelectedIndex")) {
     SetSelectedIndex(static_cast<int>(PropertyAsInt(value, name)));
   } else {
     return TControl::WriteProperty(name, value);

@@ -4,35 +4,12 @@
 #include <cstdio>
 
 #include "rtl/exceptions.h"
+#include "rtl/stringlist.h"
 #include "rtl/strings.h"
 
 namespace ui {
 
-std::string QuoteText(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out + "\"";
-}
+std::string QuoteText(const std::string& text) { return "\"" + rtl::EscapeText(text, true) + "\""; }
 
 std::string FormatNumber(double value) {
   if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15) {
@@ -111,6 +88,17 @@ StringVector PropertyAsStrings(const PropertyValue& value, const std::string& pr
   if (auto v = std::get_if<StringVector>(&value)) return *v;
   if (std::holds_alternative<std::monostate>(value)) return {};
   Mismatch(property, "a list of texts");
+}
+
+bool IsProperty(const std::string& name, const char* wanted) { return rtl::SameText(name, wanted); }
+
+StringVector ToVector(const rtl::TStringList& list) { return list.Items(); }
+
+void FromVector(rtl::TStringList& list, const StringVector& items) {
+  list.BeginUpdate();
+  list.Clear();
+  for (const auto& s : items) list.Add(s);
+  list.EndUpdate();
 }
 
 }  // namespace ui

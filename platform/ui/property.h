@@ -8,6 +8,10 @@
 #include <variant>
 #include <vector>
 
+namespace rtl {
+class TStringList;
+}
+
 namespace ui {
 
 using StringVector = std::vector<std::string>;
@@ -25,5 +29,12 @@ bool PropertyAsBool(const PropertyValue& value, const std::string& property);
 int64_t PropertyAsInt(const PropertyValue& value, const std::string& property);
 std::string PropertyAsString(const PropertyValue& value, const std::string& property);
 StringVector PropertyAsStrings(const PropertyValue& value, const std::string& property);
+
+// Property names compare without regard to ASCII case.
+bool IsProperty(const std::string& name, const char* wanted);
+// A string list property: its items as a value, and a value as its items (replaced in one change,
+// so OnChange runs once).
+StringVector ToVector(const rtl::TStringList& list);
+void FromVector(rtl::TStringList& list, const StringVector& items);
 
 }  // namespace ui

@@ -9,28 +9,13 @@
 
 namespace ui {
 
-namespace {
-
-bool Is(const std::string& name, const char* wanted) { return rtl::SameText(name, wanted); }
-
-StringVector ToVector(const rtl::TStringList& list) { return list.Items(); }
-
-void FromVector(rtl::TStringList& list, const StringVector& items) {
-  list.BeginUpdate();
-  list.Clear();
-  for (const auto& s : items) list.Add(s);
-  list.EndUpdate();
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TLabel
 
 std::string TLabel::DumpValue() const { return ""; }
 
 bool TLabel::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "FocusControl")) {
+  if (IsProperty(name, "FocusControl")) {
     out = focusControl_.empty() ? PropertyValue() : PropertyValue(focusControl_);
     return true;
   }
@@ -38,7 +23,7 @@ bool TLabel::ReadProperty(const std::string& name, PropertyValue& out) const {
 }
 
 bool TLabel::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "FocusControl")) {
+  if (IsProperty(name, "FocusControl")) {
     focusControl_ = PropertyAsString(value, name);
     return true;
   }
@@ -154,15 +139,15 @@ bool TCustomEdit::UserTypeKeys(const std::string& keys) {
 std::string TCustomEdit::DumpValue() const { return QuoteText(text_); }
 
 bool TCustomEdit::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "Text")) {
+  if (IsProperty(name, "Text")) {
     out = text_;
-  } else if (Is(name, "ReadOnly")) {
+  } else if (IsProperty(name, "ReadOnly")) {
     out = readOnly_;
-  } else if (Is(name, "MaxLength")) {
+  } else if (IsProperty(name, "MaxLength")) {
     out = int64_t{maxLength_};
-  } else if (Is(name, "SelStart")) {
+  } else if (IsProperty(name, "SelStart")) {
     out = int64_t{selStart_};
-  } else if (Is(name, "SelLength")) {
+  } else if (IsProperty(name, "SelLength")) {
     out = int64_t{selLength_};
   } else {
     return TControl::ReadProperty(name, out);
@@ -171,13 +156,13 @@ bool TCustomEdit::ReadProperty(const std::string& name, PropertyValue& out) cons
 }
 
 bool TCustomEdit::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "Text")) {
+  if (IsProperty(name, "Text")) {
     SetText(PropertyAsString(value, name));
-  } else if (Is(name, "ReadOnly")) {
+  } else if (IsProperty(name, "ReadOnly")) {
     SetReadOnly(PropertyAsBool(value, name));
-  } else if (Is(name, "MaxLength")) {
+  } else if (IsProperty(name, "MaxLength")) {
     SetMaxLength(static_cast<int>(PropertyAsInt(value, name)));
-  } else if (Is(name, "SelStart")) {
+  } else if (IsProperty(name, "SelStart")) {
     SetSelStart(static_cast<int>(PropertyAsInt(value, name)));
   } else {
     return TControl::WriteProperty(name, value);
@@ -212,9 +197,9 @@ void TMemo::Change() {
 }
 
 bool TMemo::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "Lines")) {
+  if (IsProperty(name, "Lines")) {
     out = ToVector(lines_);
-  } else if (Is(name, "ScrollBars")) {
+  } else if (IsProperty(name, "ScrollBars")) {
     out = scrollBars_;
   } else {
     return TCustomEdit::ReadProperty(name, out);
@@ -223,9 +208,9 @@ bool TMemo::ReadProperty(const std::string& name, PropertyValue& out) const {
 }
 
 bool TMemo::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "Lines")) {
+  if (IsProperty(name, "Lines")) {
     FromVector(lines_, PropertyAsStrings(value, name));
-  } else if (Is(name, "ScrollBars")) {
+  } else if (IsProperty(name, "ScrollBars")) {
     scrollBars_ = PropertyAsString(value, name);
   } else {
     return TCustomEdit::WriteProperty(name, value);
@@ -283,11 +268,11 @@ const char* StateName(TCheckBoxState s) {
 }  // namespace
 
 bool TCheckBox::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "Checked")) {
+  if (IsProperty(name, "Checked")) {
     out = Checked();
-  } else if (Is(name, "State")) {
+  } else if (IsProperty(name, "State")) {
     out = std::string(StateName(state_));
-  } else if (Is(name, "AllowGrayed")) {
+  } else if (IsProperty(name, "AllowGrayed")) {
     out = allowGrayed_;
   } else {
     return TControl::ReadProperty(name, out);
@@ -296,9 +281,9 @@ bool TCheckBox::ReadProperty(const std::string& name, PropertyValue& out) const 
 }
 
 bool TCheckBox::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "Checked")) {
+  if (IsProperty(name, "Checked")) {
     SetChecked(PropertyAsBool(value, name));
-  } else if (Is(name, "State")) {
+  } else if (IsProperty(name, "State")) {
     std::string s = PropertyAsString(value, name);
     if (rtl::SameText(s, "cbChecked")) {
       SetState(TCheckBoxState::Checked);
@@ -309,7 +294,7 @@ bool TCheckBox::WriteProperty(const std::string& name, const PropertyValue& valu
     } else {
       throw rtl::EConvertError("'" + s + "' is not a check box state");
     }
-  } else if (Is(name, "AllowGrayed")) {
+  } else if (IsProperty(name, "AllowGrayed")) {
     allowGrayed_ = PropertyAsBool(value, name);
   } else {
     return TControl::WriteProperty(name, value);
@@ -381,11 +366,11 @@ std::string TItemsControl::DumpValue() const {
 }
 
 bool TItemsControl::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "Items")) {
+  if (IsProperty(name, "Items")) {
     out = ToVector(items_);
-  } else if (Is(name, "ItemIndex")) {
+  } else if (IsProperty(name, "ItemIndex")) {
     out = int64_t{itemIndex_};
-  } else if (Is(name, "Selected")) {
+  } else if (IsProperty(name, "Selected")) {
     out = itemIndex_ >= 0 ? PropertyValue(items_[itemIndex_]) : PropertyValue();
   } else {
     return TControl::ReadProperty(name, out);
@@ -394,9 +379,9 @@ bool TItemsControl::ReadProperty(const std::string& name, PropertyValue& out) co
 }
 
 bool TItemsControl::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "Items")) {
+  if (IsProperty(name, "Items")) {
     FromVector(items_, PropertyAsStrings(value, name));
-  } else if (Is(name, "ItemIndex")) {
+  } else if (IsProperty(name, "ItemIndex")) {
     SetItemIndex(static_cast<int>(PropertyAsInt(value, name)));
   } else {
     return TControl::WriteProperty(name, value);
@@ -413,7 +398,7 @@ void TItemsControl::ListProperties(std::vector<std::string>& names) const {
 // TRadioGroup
 
 bool TRadioGroup::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "Columns")) {
+  if (IsProperty(name, "Columns")) {
     out = int64_t{columns_};
     return true;
   }
@@ -421,7 +406,7 @@ bool TRadioGroup::ReadProperty(const std::string& name, PropertyValue& out) cons
 }
 
 bool TRadioGroup::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "Columns")) {
+  if (IsProperty(name, "Columns")) {
     SetColumns(static_cast<int>(PropertyAsInt(value, name)));
     return true;
   }
@@ -492,11 +477,11 @@ std::string TComboBox::DumpValue() const {
 }
 
 bool TComboBox::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "Text")) {
+  if (IsProperty(name, "Text")) {
     out = text_;
-  } else if (Is(name, "Style")) {
+  } else if (IsProperty(name, "Style")) {
     out = std::string(style_ == TComboBoxStyle::DropDown ? "csDropDown" : "csDropDownList");
-  } else if (Is(name, "Sorted")) {
+  } else if (IsProperty(name, "Sorted")) {
     out = Sorted();
   } else {
     return TItemsControl::ReadProperty(name, out);
@@ -505,13 +490,13 @@ bool TComboBox::ReadProperty(const std::string& name, PropertyValue& out) const 
 }
 
 bool TComboBox::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "Text")) {
+  if (IsProperty(name, "Text")) {
     SetText(PropertyAsString(value, name));
-  } else if (Is(name, "Style")) {
+  } else if (IsProperty(name, "Style")) {
     std::string s = PropertyAsString(value, name);
     SetStyle(rtl::SameText(s, "csDropDownList") ? TComboBoxStyle::DropDownList
                                                 : TComboBoxStyle::DropDown);
-  } else if (Is(name, "Sorted")) {
+  } else if (IsProperty(name, "Sorted")) {
     SetSorted(PropertyAsBool(value, name));
   } else {
     return TItemsControl::WriteProperty(name, value);
@@ -544,9 +529,9 @@ int TCodeComboBox::IndexOfCode(const std::string& code) const {
 void TCodeComboBox::SetCodigo(const std::string& code) { SetItemIndex(IndexOfCode(code)); }
 
 bool TCodeComboBox::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "Codigos")) {
+  if (IsProperty(name, "Codigos")) {
     out = ToVector(codes_);
-  } else if (Is(name, "Codigo")) {
+  } else if (IsProperty(name, "Codigo")) {
     out = Codigo();
   } else {
     return TComboBox::ReadProperty(name, out);
@@ -555,9 +540,9 @@ bool TCodeComboBox::ReadProperty(const std::string& name, PropertyValue& out) co
 }
 
 bool TCodeComboBox::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "Codigos")) {
+  if (IsProperty(name, "Codigos")) {
     FromVector(codes_, PropertyAsStrings(value, name));
-  } else if (Is(name, "Codigo")) {
+  } else if (IsProperty(name, "Codigo")) {
     SetCodigo(PropertyAsString(value, name));
   } else {
     return TComboBox::WriteProperty(name, value);
@@ -585,7 +570,7 @@ bool TListBox::UserDblClickItem(const std::string& caption) {
 }
 
 bool TListBox::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "Sorted")) {
+  if (IsProperty(name, "Sorted")) {
     out = Sorted();
     return true;
   }
@@ -593,7 +578,7 @@ bool TListBox::ReadProperty(const std::string& name, PropertyValue& out) const {
 }
 
 bool TListBox::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "Sorted")) {
+  if (IsProperty(name, "Sorted")) {
     SetSorted(PropertyAsBool(value, name));
     return true;
   }
@@ -636,11 +621,11 @@ TModalResult ModalResultOf(const PropertyValue& value, const std::string& name) 
 }  // namespace
 
 bool TButtonControl::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "Default")) {
+  if (IsProperty(name, "Default")) {
     out = default_;
-  } else if (Is(name, "Cancel")) {
+  } else if (IsProperty(name, "Cancel")) {
     out = cancel_;
-  } else if (Is(name, "ModalResult")) {
+  } else if (IsProperty(name, "ModalResult")) {
     out = ModalResultValue(modalResult_);
   } else {
     return TControl::ReadProperty(name, out);
@@ -649,11 +634,11 @@ bool TButtonControl::ReadProperty(const std::string& name, PropertyValue& out) c
 }
 
 bool TButtonControl::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "Default")) {
+  if (IsProperty(name, "Default")) {
     default_ = PropertyAsBool(value, name);
-  } else if (Is(name, "Cancel")) {
+  } else if (IsProperty(name, "Cancel")) {
     cancel_ = PropertyAsBool(value, name);
-  } else if (Is(name, "ModalResult")) {
+  } else if (IsProperty(name, "ModalResult")) {
     modalResult_ = ModalResultOf(value, name);
   } else {
     return TControl::WriteProperty(name, value);
@@ -667,9 +652,9 @@ void TButtonControl::ListProperties(std::vector<std::string>& names) const {
 }
 
 bool TSpeedButton::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "Flat")) {
+  if (IsProperty(name, "Flat")) {
     out = flat_;
-  } else if (Is(name, "Down")) {
+  } else if (IsProperty(name, "Down")) {
     out = down_;
   } else {
     return TButtonControl::ReadProperty(name, out);
@@ -678,9 +663,9 @@ bool TSpeedButton::ReadProperty(const std::string& name, PropertyValue& out) con
 }
 
 bool TSpeedButton::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "Flat")) {
+  if (IsProperty(name, "Flat")) {
     flat_ = PropertyAsBool(value, name);
-  } else if (Is(name, "Down")) {
+  } else if (IsProperty(name, "Down")) {
     down_ = PropertyAsBool(value, name);
   } else {
     return TButtonControl::WriteProperty(name, value);
@@ -699,7 +684,7 @@ void TSpeedButton::ListProperties(std::vector<std::string>& names) const {
 std::string TMenuItem::DumpValue() const { return checked_ ? "[x]" : ""; }
 
 bool TMenuItem::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "Checked")) {
+  if (IsProperty(name, "Checked")) {
     out = checked_;
     return true;
   }
@@ -707,7 +692,7 @@ bool TMenuItem::ReadProperty(const std::string& name, PropertyValue& out) const 
 }
 
 bool TMenuItem::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "Checked")) {
+  if (IsProperty(name, "Checked")) {
     checked_ = PropertyAsBool(value, name);
     return true;
   }
@@ -728,11 +713,11 @@ std::string TImage::DumpValue() const {
 }
 
 bool TImage::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "HasPicture")) {
+  if (IsProperty(name, "HasPicture")) {
     out = !picture_.empty();
-  } else if (Is(name, "PictureSize")) {
+  } else if (IsProperty(name, "PictureSize")) {
     out = static_cast<int64_t>(picture_.size());
-  } else if (Is(name, "Stretch")) {
+  } else if (IsProperty(name, "Stretch")) {
     out = stretch_;
   } else {
     return TControl::ReadProperty(name, out);
@@ -741,7 +726,7 @@ bool TImage::ReadProperty(const std::string& name, PropertyValue& out) const {
 }
 
 bool TImage::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "Stretch")) {
+  if (IsProperty(name, "Stretch")) {
     stretch_ = PropertyAsBool(value, name);
     return true;
   }
@@ -838,17 +823,17 @@ void TPageControl::ChildRemoved(TControl* child) {
 }
 
 bool TPageControl::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "PageCount")) {
+  if (IsProperty(name, "PageCount")) {
     out = int64_t{PageCount()};
-  } else if (Is(name, "ActivePage")) {
+  } else if (IsProperty(name, "ActivePage")) {
     out = activePage_ ? PropertyValue(activePage_->Name()) : PropertyValue();
-  } else if (Is(name, "ActivePageIndex")) {
+  } else if (IsProperty(name, "ActivePageIndex")) {
     out = int64_t{ActivePageIndex()};
-  } else if (Is(name, "Pages")) {
+  } else if (IsProperty(name, "Pages")) {
     StringVector names;
     for (TTabSheet* p : pages_) names.push_back(p->Name());
     out = names;
-  } else if (Is(name, "Tabs")) {
+  } else if (IsProperty(name, "Tabs")) {
     StringVector captions;
     for (TTabSheet* p : pages_) {
       if (p->TabVisible()) captions.push_back(p->Caption());
@@ -861,9 +846,9 @@ bool TPageControl::ReadProperty(const std::string& name, PropertyValue& out) con
 }
 
 bool TPageControl::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "ActivePageIndex")) {
+  if (IsProperty(name, "ActivePageIndex")) {
     SetActivePageIndex(static_cast<int>(PropertyAsInt(value, name)));
-  } else if (Is(name, "ActivePage")) {
+  } else if (IsProperty(name, "ActivePage")) {
     std::string pageName = PropertyAsString(value, name);
     TTabSheet* found = nullptr;
     for (TTabSheet* p : pages_) {
@@ -895,11 +880,11 @@ bool TTabSheet::Showing() const {
 }
 
 bool TTabSheet::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "TabVisible")) {
+  if (IsProperty(name, "TabVisible")) {
     out = tabVisible_;
-  } else if (Is(name, "PageIndex")) {
+  } else if (IsProperty(name, "PageIndex")) {
     out = int64_t{PageIndex()};
-  } else if (Is(name, "PageControl")) {
+  } else if (IsProperty(name, "PageControl")) {
     out = PageControl() ? PropertyValue(PageControl()->Name()) : PropertyValue();
   } else {
     return TControl::ReadProperty(name, out);
@@ -908,7 +893,7 @@ bool TTabSheet::ReadProperty(const std::string& name, PropertyValue& out) const 
 }
 
 bool TTabSheet::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "TabVisible")) {
+  if (IsProperty(name, "TabVisible")) {
     SetTabVisible(PropertyAsBool(value, name));
     return true;
   }
@@ -1040,13 +1025,13 @@ std::string TTreeView::DumpValue() const {
 }
 
 bool TTreeView::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "NodeCount")) {
+  if (IsProperty(name, "NodeCount")) {
     out = int64_t{NodeCount()};
-  } else if (Is(name, "FocusedNode")) {
+  } else if (IsProperty(name, "FocusedNode")) {
     out = focused_ ? PropertyValue(focused_->Text()) : PropertyValue();
-  } else if (Is(name, "FocusedData")) {
+  } else if (IsProperty(name, "FocusedData")) {
     out = focused_ ? PropertyValue(focused_->Data()) : PropertyValue();
-  } else if (Is(name, "Nodes")) {
+  } else if (IsProperty(name, "Nodes")) {
     StringVector texts;
     for (TTreeNode* n : AllNodes()) texts.push_back(std::string(2 * n->Level(), ' ') + n->Text());
     out = texts;
@@ -1083,13 +1068,13 @@ bool TSaveDialog::Execute() {
 }
 
 bool TSaveDialog::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (Is(name, "DefaultExt")) {
+  if (IsProperty(name, "DefaultExt")) {
     out = defaultExt_;
-  } else if (Is(name, "Filter")) {
+  } else if (IsProperty(name, "Filter")) {
     out = filter_;
-  } else if (Is(name, "FileName")) {
+  } else if (IsProperty(name, "FileName")) {
     out = fileName_;
-  } else if (Is(name, "Title")) {
+  } else if (IsProperty(name, "Title")) {
     out = title_;
   } else {
     return TComponent::ReadProperty(name, out);
@@ -1098,13 +1083,13 @@ bool TSaveDialog::ReadProperty(const std::string& name, PropertyValue& out) cons
 }
 
 bool TSaveDialog::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (Is(name, "DefaultExt")) {
+  if (IsProperty(name, "DefaultExt")) {
     defaultExt_ = PropertyAsString(value, name);
-  } else if (Is(name, "Filter")) {
+  } else if (IsProperty(name, "Filter")) {
     filter_ = PropertyAsString(value, name);
-  } else if (Is(name, "FileName")) {
+  } else if (IsProperty(name, "FileName")) {
     fileName_ = PropertyAsString(value, name);
-  } else if (Is(name, "Title")) {
+  } else if (IsProperty(name, "Title")) {
     title_ = PropertyAsString(value, name);
   } else {
     return TComponent::WriteProperty(name, value);

@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "rtl/exceptions.h"
+#include "rtl/strings.h"
 #include "sqlparser/vqBasicSQLParser.h"
 
 namespace sqltool {
@@ -26,29 +27,7 @@ bool ReadSqlText(const std::string& path, std::istream& in, std::ostream& err, s
   return true;
 }
 
-std::string EscapeTokenText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-  return out;
-}
+std::string EscapeTokenText(const std::string& text) { return rtl::EscapeText(text, false); }
 
 namespace {
 

@@ -18,13 +18,7 @@ namespace base {
 
 namespace {
 
-bool Is(const std::string& a, const char* b) { return rtl::SameText(a, b); }
-
-void ReadList(const rtl::TStringList& list, ui::PropertyValue& out) {
-  ui::StringVector items;
-  for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-  out = items;
-}
+void ReadList(const rtl::TStringList& list, ui::PropertyValue& out) { out = ui::ToVector(list); }
 
 void WriteList(rtl::TStringList& list, const ui::PropertyValue& value, const std::string& name) {
   list.Clear();
@@ -41,16 +35,33 @@ SDCOMConnection* ResolveConnection(const ui::TComponent& self, const ui::Propert
   throw rtl::EInvalidOperation("Connection " + name + " not found");
 }
 
+// The RemoteServer property of the controls that reach the server: the connection's name when read;
+// written by name, after which the connection tells the control when it goes away.
+ui::PropertyValue ConnectionName(const SDCOMConnection* server) {
+  return server ? ui::PropertyValue(server->Name()) : ui::PropertyValue();
+}
+
+void BindConnection(ui::TComponent& self, SDCOMConnection*& server, const ui::PropertyValue& value,
+                    const std::string& property) {
+  server = ResolveConnection(self, value, property);
+  if (server) server->FreeNotification(&self);
+}
+
+void ForgetConnection(SDCOMConnection*& server, const ui::TComponent* component,
+                      ui::TOperation operation) {
+  if (operation == ui::TOperation::Remove && component == server) server = nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
 bool TVelmorDBgrid::ReadProperty(const std::string& name, ui::PropertyValue& out) const {
-  if (Is(name, "RowColor1")) {
+  if (ui::IsProperty(name, "RowColor1")) {
     out = ui::ColorToString(color1_);
-  } else if (Is(name, "RowColor2")) {
+  } else if (ui::IsProperty(name, "RowColor2")) {
     out = ui::ColorToString(color2_);
-  } else if (Is(name, "FocusColor")) {
+  } else if (ui::IsProperty(name, "FocusColor")) {
     out = ui::ColorToString(focusColor_);
   } else {
     return ui::TDBGrid::ReadProperty(name, out);
@@ -59,11 +70,11 @@ bool TVelmorDBgrid::ReadProperty(const std::string& name, ui::PropertyValue& out
 }
 
 bool TVelmorDBgrid::WriteProperty(const std::string& name, const ui::PropertyValue& value) {
-  if (Is(name, "RowColor1")) {
+  if (ui::IsProperty(name, "RowColor1")) {
     color1_ = ui::StringToColor(ui::PropertyAsString(value, name));
-  } else if (Is(name, "RowColor2")) {
+  } else if (ui::IsProperty(name, "RowColor2")) {
     color2_ = ui::StringToColor(ui::PropertyAsString(value, name));
-  } else if (Is(name, "FocusColor")) {
+  } else if (ui::IsProperty(name, "FocusColor")) {
     focusColor_ = ui::StringToColor(ui::PropertyAsString(value, name));
   } else {
     return ui::TDBGrid::WriteProperty(name, value);
@@ -138,22 +149,22 @@ bool TZPField::Ejecutar() {
 }
 
 bool TZPField::ReadProperty(const std::string& name, ui::PropertyValue& out) const {
-  if (Is(name, "SQL")) {
+  if (ui::IsProperty(name, "SQL")) {
     ReadList(sql_, out);
-  } else if (Is(name, "Variables")) {
+  } else if (ui::IsProperty(name, "Variables")) {
     ReadList(variables_, out);
-  } else if (Is(name, "Destino")) {
+  } else if (ui::IsProperty(name, "Destino")) {
     ReadList(destino_, out);
-  } else if (Is(name, "Titulos")) {
+  } else if (ui::IsProperty(name, "Titulos")) {
     ReadList(titulos_, out);
-  } else if (Is(name, "Titulo")) {
+  } else if (ui::IsProperty(name, "Titulo")) {
     out = titulo_;
-  } else if (Is(name, "LookUpField")) {
+  } else if (ui::IsProperty(name, "LookUpField")) {
     out = lookUpField_;
-  } else if (Is(name, "Valor")) {
+  } else if (ui::IsProperty(name, "Valor")) {
     out = valor_;
-  } else if (Is(name, "RemoteServer")) {
-    out = remoteServer_ ? ui::PropertyValue(remoteServer_->Name()) : ui::PropertyValue();
+  } else if (ui::IsProperty(name, "RemoteServer")) {
+    out = ConnectionName(remoteServer_);
   } else {
     return ui::TSpeedButton::ReadProperty(name, out);
   }
@@ -161,21 +172,20 @@ bool TZPField::ReadProperty(const std::string& name, ui::PropertyValue& out) con
 }
 
 bool TZPField::WriteProperty(const std::string& name, const ui::PropertyValue& value) {
-  if (Is(name, "SQL")) {
+  if (ui::IsProperty(name, "SQL")) {
     WriteList(sql_, value, name);
-  } else if (Is(name, "Variables")) {
+  } else if (ui::IsProperty(name, "Variables")) {
     WriteList(variables_, value, name);
-  } else if (Is(name, "Destino")) {
+  } else if (ui::IsProperty(name, "Destino")) {
     WriteList(destino_, value, name);
-  } else if (Is(name, "Titulos")) {
+  } else if (ui::IsProperty(name, "Titulos")) {
     WriteList(titulos_, value, name);
-  } else if (Is(name, "Titulo")) {
+  } else if (ui::IsProperty(name, "Titulo")) {
     titulo_ = ui::PropertyAsString(value, name);
-  } else if (Is(name, "LookUpField")) {
+  } else if (ui::IsProperty(name, "LookUpField")) {
     lookUpField_ = ui::PropertyAsString(value, name);
-  } else if (Is(name, "RemoteServer")) {
-    remoteServer_ = ResolveConnection(*this, value, name);
-    if (remoteServer_) remoteServer_->FreeNotification(this);
+  } else if (ui::IsProperty(name, "RemoteServer")) {
+    BindConnection(*this, remoteServer_, value, name);
   } else {
     return ui::TSpeedButton::WriteProperty(name, value);
   }
@@ -190,7 +200,7 @@ void TZPField::ListProperties(std::vector<std::string>& names) const {
 
 void TZPField::Notification(ui::TComponent* component, ui::TOperation operation) {
   ui::TSpeedButton::Notification(component, operation);
-  if (operation == ui::TOperation::Remove && component == remoteServer_) remoteServer_ = nullptr;
+  ForgetConnection(remoteServer_, component, operation);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -234,12 +244,12 @@ bool TZNivel::EjecutarFrmNiveles(int company, int tree, const std::string& modul
 }
 
 bool TZNivel::ReadProperty(const std::string& name, ui::PropertyValue& out) const {
-  if (Is(name, "Nivel")) {
+  if (ui::IsProperty(name, "Nivel")) {
     out = static_cast<int64_t>(nivel_);
-  } else if (Is(name, "Nodo")) {
+  } else if (ui::IsProperty(name, "Nodo")) {
     out = static_cast<int64_t>(nodo_);
-  } else if (Is(name, "RemoteServer")) {
-    out = remoteServer_ ? ui::PropertyValue(remoteServer_->Name()) : ui::PropertyValue();
+  } else if (ui::IsProperty(name, "RemoteServer")) {
+    out = ConnectionName(remoteServer_);
   } else {
     return ui::TSpeedButton::ReadProperty(name, out);
   }
@@ -247,11 +257,10 @@ bool TZNivel::ReadProperty(const std::string& name, ui::PropertyValue& out) cons
 }
 
 bool TZNivel::WriteProperty(const std::string& name, const ui::PropertyValue& value) {
-  if (Is(name, "Nivel")) {
+  if (ui::IsProperty(name, "Nivel")) {
     SetNivel(static_cast<int>(ui::PropertyAsInt(value, name)));
-  } else if (Is(name, "RemoteServer")) {
-    remoteServer_ = ResolveConnection(*this, value, name);
-    if (remoteServer_) remoteServer_->FreeNotification(this);
+  } else if (ui::IsProperty(name, "RemoteServer")) {
+    BindConnection(*this, remoteServer_, value, name);
   } else {
     return ui::TSpeedButton::WriteProperty(name, value);
   }
@@ -265,7 +274,7 @@ void TZNivel::ListProperties(std::vector<std::string>& names) const {
 
 void TZNivel::Notification(ui::TComponent* component, ui::TOperation operation) {
   ui::TSpeedButton::Notification(component, operation);
-  if (operation == ui::TOperation::Remove && component == remoteServer_) remoteServer_ = nullptr;
+  ForgetConnection(remoteServer_, component, operation);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -288,7 +297,7 @@ void TZEmplindi::Refresh() {
 }
 
 bool TZEmplindi::ReadProperty(const std::string& name, ui::PropertyValue& out) const {
-  if (Is(name, "DataSource")) {
+  if (ui::IsProperty(name, "DataSource")) {
     out = link_.DataSource() ? ui::PropertyValue(link_.DataSource()->Name()) : ui::PropertyValue();
     return true;
   }
@@ -296,7 +305,7 @@ bool TZEmplindi::ReadProperty(const std::string& name, ui::PropertyValue& out) c
 }
 
 bool TZEmplindi::WriteProperty(const std::string& name, const ui::PropertyValue& value) {
-  if (Is(name, "DataSource")) {
+  if (ui::IsProperty(name, "DataSource")) {
     const std::string source = ui::PropertyAsString(value, name);
     data::TDataSource* found = source.empty() ? nullptr : ui::FindDataSourceByName(*this, source);
     if (!source.empty() && found == nullptr)

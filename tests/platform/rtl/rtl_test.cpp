@@ -203,6 +203,27 @@ TEST(Strings, TrimCaseAndCodePoints) {
   EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("señor 😀")), "señor 😀");
 }
 
+TEST(Strings, EscapeTextKeepsATextOnOneLine) {
+  struct Case {
+    std::string in;
+    bool quoteMarks;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"", true, ""},
+      {"plain ñandú", true, "plain ñandú"},
+      {"a\r\nb\tc", false, "a\\r\\nb\\tc"},
+      {"C:\\dir", false, "C:\\\\dir"},
+      {"say \"hi\"", true, "say \\\"hi\\\""},
+      {"say \"hi\"", false, "say \"hi\""},
+      {"\\\"", true, "\\\\\\\""},  // an escaped quote stays readable both ways
+      {std::string("nul\0x", 5), true, std::string("nul\0x", 5)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EscapeText(c.in, c.quoteMarks), c.out) << c.in << " quoteMarks=" << c.quoteMarks;
+  }
+}
+
 TEST(StringList, CommaTextBothWays) {
   struct Case {
     std::vector<std::string> items;
