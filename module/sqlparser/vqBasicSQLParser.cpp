@@ -113,9 +113,30 @@ void BreakLine(std::string_view v, size_t ls, size_t le, std::string_view t, std
   // The match runs from the line's first character to the last keyword that has horizontal
   // white space right before it and at least one character before that white space.
   size_t last = std::string_view::npos, lastLen = 0, lastH = 0;
+  // On a line of plain ASCII with a keyword of ASCII letters other than s and k, every byte is a
+  // character and only the keyword's own letters match it: the last match is searched from the
+  // end.
+  bool plain = true;
+  for (size_t k = ls; k < le && plain; ++k) plain = static_cast<unsigned char>(v[k]) < 0x80;
+  for (char c : t) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x80 || (u | 0x20) == 's' || (u | 0x20) == 'k') plain = false;
+  }
+  if (plain && !t.empty()) {
+    for (size_t p = le >= t.size() ? le - t.size() + 1 : ls; p-- > ls + 1;) {
+      if ((v[p - 1] == ' ' || v[p - 1] == '\t') && p - 1 > ls) {
+        if (size_t tl = TokenAt(v, p, le, t)) {
+          last = p;
+          lastLen = tl;
+          lastH = p - 1;
+          break;
+        }
+      }
+    }
+  }
   bool prevH = false;
   size_t prevStart = ls;
-  for (size_t p = ls; p < le;) {
+  for (size_t p = plain ? le : ls; p < le;) {
     size_t len = 0;
     const char32_t c = DecodeUtf8(v, p, len);
     if (prevH && prevStart > ls) {
@@ -196,13 +217,38 @@ std::string BreakBeforeKeywords(std::string_view Value,
   std::string out;
   out.reserve(Value.size() + 64);
   std::string cur, next;
+  // The keywords that MayHoldKeyword looks for directly, in lower case, are looked for in a lower
+  // case copy of the line: the same test, by one fold of the line and a plain search.
+  std::vector<std::string> folded;
+  for (std::string_view kw : keywords) {
+    std::string f;
+    for (char c : kw) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (u >= 0x80 || (u | 0x20) == 's' || (u | 0x20) == 'k') {
+        f.clear();
+        break;
+      }
+      f.push_back(u >= 'A' && u <= 'Z' ? static_cast<char>(u | 0x20) : c);
+    }
+    folded.push_back(std::move(f));
+  }
+  std::string lower;
+  auto fold = [&lower](std::string_view line) {
+    lower.assign(line);
+    for (char& c : lower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c | 0x20);
+  };
   size_t ls = 0;
   for (;;) {
     size_t le = Value.find('\n', ls);
     if (le == std::string_view::npos) le = Value.size();
     std::string_view line = Value.substr(ls, le - ls);
+    fold(line);
+    size_t k = 0;
     for (std::string_view kw : keywords) {
-      if (!MayHoldKeyword(line, 0, line.size(), kw)) continue;
+      const std::string& f = folded[k++];
+      if (kw.empty()) continue;
+      if (!f.empty() && lower.find(f) == std::string::npos) continue;
       next.clear();
       for (size_t ps = 0;;) {
         size_t pe = line.find('\n', ps);
@@ -214,6 +260,7 @@ std::string BreakBeforeKeywords(std::string_view Value,
       }
       cur.swap(next);
       line = cur;
+      fold(line);
     }
     out.append(line);
     if (le == Value.size()) break;
@@ -678,8 +725,12 @@ std::string TvqBasicSQLParser::IdentificadoresEnMayusculas(std::string_view Valu
     const size_t b = i;
     while (i < n && IsWordByte(out[i])) ++i;
     const std::string_view word(out.data() + b, i - b);
+    // The words are two to eight letters long.
+    if (word.size() < 2 || word.size() > 8) continue;
+    const char first = static_cast<char>(word[0] & ~0x20);
     bool upper = false;
     for (const char* w : kUpperWords) {
+      if (w[0] != first) continue;
       std::string_view kw(w);
       if (kw.find(' ') != std::string_view::npos) {
         // "ORDER BY": the first word, one blank, then "BY" as a whole word.
@@ -762,32 +813,227 @@ std::string RestoreLiterals(const std::string& text, const ProtectedText& p) {
 
 }  // namespace
 
-std::string TvqBasicSQLParser::FixSQLtext(std::string_view Value) {
-  // The insides of literals and quoted names, as the tokenizer reads them with the default quotes.
-  // An unclosed quote ends the search: the rest is normalised as it stands.
-  ProtectedText prot;
-  if (Value.find_first_of("'\"") != std::string_view::npos) {
-    TvqBasicSQLParser scanner;
-    scanner.chars_ = std::string(Value);
-    scanner.SourcePtr = 0;
-    scanner.token_ = stSymbol;
-    std::vector<std::pair<size_t, size_t>> ranges;
-    try {
-      for (TvqSQLToken k = scanner.NextToken(); k != stEnd; k = scanner.NextToken()) {
-        if (scanner.tokenQuoted_ && scanner.TokenEnd > scanner.TokenStart)
-          ranges.emplace_back(scanner.TokenStart, scanner.TokenEnd);
-      }
-    } catch (const rtl::Exception&) {
-    }
-    if (!ranges.empty()) prot = ProtectLiterals(Value, ranges);
-  }
-  if (prot.saved.empty()) prot.text = std::string(Value);
+namespace {
 
-  const unsigned opts = rtl::roIgnoreCase | rtl::roMultiLine;
-  std::string r = rtl::RegexReplace(prot.text, "(\\S)(\\s{3,})", "$1\r\n$2", opts);
-  r = BreakBeforeKeywords(r,
-                          {"FROM", "INNER", "LEFT", "RIGHT", "WHERE", "ORDER", "GROUP", "HAVING"});
-  r = LimpiarSaltosDeLineaContinuos(r);
+// As the pattern engine reads the spacing patterns, "\s", "\S" and "\w" take ASCII characters
+// only: a character beyond ASCII is matched by none of them. "\h" also takes a few non-ASCII
+// spaces. On a text that is valid UTF-8 and holds none of those spaces, the walks below give what
+// the patterns give; any other text goes through the patterns.
+bool IsBlankByte(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool WalkableText(std::string_view s) {
+  const size_t n = s.size();
+  for (size_t i = 0; i < n;) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len;
+    char32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + len > n) return false;
+    for (size_t k = 1; k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    if (cp == 0xA0 || cp == 0x1680 || cp == 0x180E || (cp >= 0x2000 && cp <= 0x200A) ||
+        cp == 0x202F || cp == 0x205F || cp == 0x3000)
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+size_t BlankRunEnd(std::string_view s, size_t i) {
+  while (i < s.size() && IsBlankByte(s[i])) ++i;
+  return i;
+}
+
+bool IsNonBlankByte(char c) { return static_cast<unsigned char>(c) < 0x80 && !IsBlankByte(c); }
+
+// Each walk finds the character its pattern is built around and looks at its neighbours; the
+// text between matches is copied as it stands. A match never starts inside the one before.
+
+// "(key)(\S)" by "$1 $2".
+std::string BlankAfter(std::string_view s, std::string_view key) {
+  std::string out;
+  out.reserve(s.size() + s.size() / 8);
+  size_t copied = 0;
+  for (size_t p = s.find(key); p != std::string_view::npos; p = s.find(key, p)) {
+    const size_t q = p + key.size();
+    if (q < s.size() && IsNonBlankByte(s[q])) {
+      out.append(s, copied, q - copied);
+      out.push_back(' ');
+      copied = q;
+      p = q + 1;
+    } else {
+      ++p;
+    }
+  }
+  out.append(s, copied, std::string_view::npos);
+  return out;
+}
+
+// "(\S)(key)" by "$1 $2".
+std::string BlankBefore(std::string_view s, std::string_view key) {
+  std::string out;
+  out.reserve(s.size() + s.size() / 8);
+  size_t copied = 0;
+  size_t matchEnd = 0;
+  for (size_t p = s.find(key); p != std::string_view::npos; p = s.find(key, p)) {
+    if (p > matchEnd && IsNonBlankByte(s[p - 1])) {
+      out.append(s, copied, p - copied);
+      out.push_back(' ');
+      copied = p;
+      matchEnd = p + key.size();
+      p = matchEnd;
+    } else {
+      ++p;
+    }
+  }
+  out.append(s, copied, std::string_view::npos);
+  return out;
+}
+
+// "(\s+)(\,)" by "$2".
+std::string NoBlanksBeforeCommas(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t copied = 0;
+  for (size_t p = s.find(','); p != std::string_view::npos; p = s.find(',', p + 1)) {
+    size_t b = p;
+    while (b > copied && IsBlankByte(s[b - 1])) --b;
+    if (b < p) {
+      out.append(s, copied, b - copied);
+      copied = p;
+    }
+  }
+  out.append(s, copied, std::string_view::npos);
+  return out;
+}
+
+// "(\,)\h{2,}(\S)" by "$1 $2".
+std::string OneBlankAfterCommas(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t copied = 0;
+  const size_t n = s.size();
+  for (size_t p = s.find(','); p != std::string_view::npos; p = s.find(',', p)) {
+    size_t j = p + 1;
+    while (j < n && (s[j] == ' ' || s[j] == '\t')) ++j;
+    if (j - p - 1 >= 2 && j < n && IsNonBlankByte(s[j])) {
+      out.append(s, copied, p + 1 - copied);
+      out.push_back(' ');
+      copied = j;
+      p = j + 1;
+    } else {
+      ++p;
+    }
+  }
+  out.append(s, copied, std::string_view::npos);
+  return out;
+}
+
+// "(\()\s" by "$1".
+std::string NoBlankAfterOpening(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t copied = 0;
+  for (size_t p = s.find('('); p != std::string_view::npos; p = s.find('(', p + 1)) {
+    if (p + 1 < s.size() && IsBlankByte(s[p + 1])) {
+      out.append(s, copied, p + 1 - copied);
+      copied = p + 2;
+      ++p;
+    }
+  }
+  out.append(s, copied, std::string_view::npos);
+  return out;
+}
+
+// "\s(\))" by "$1".
+std::string NoBlankBeforeClosing(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t copied = 0;
+  for (size_t p = s.find(')'); p != std::string_view::npos; p = s.find(')', p + 1)) {
+    if (p > copied && IsBlankByte(s[p - 1])) {
+      out.append(s, copied, p - 1 - copied);
+      copied = p;
+    }
+  }
+  out.append(s, copied, std::string_view::npos);
+  return out;
+}
+
+// "(\w+)\s*(\.)\s*(\w+)" by "$1$2$3".
+std::string JoinQualifiedNames(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t copied = 0;
+  const size_t n = s.size();
+  for (size_t p = s.find('.'); p != std::string_view::npos; p = s.find('.', p)) {
+    size_t k = p;
+    while (k > copied && IsBlankByte(s[k - 1])) --k;
+    const size_t m = BlankRunEnd(s, p + 1);
+    if (k > copied && IsWordByte(s[k - 1]) && m < n && IsWordByte(s[m])) {
+      size_t e = m;
+      while (e < n && IsWordByte(s[e])) ++e;
+      out.append(s, copied, k - copied);
+      out.push_back('.');
+      out.append(s, m, e - m);
+      copied = e;
+      p = e;
+    } else {
+      ++p;
+    }
+  }
+  out.append(s, copied, std::string_view::npos);
+  return out;
+}
+
+}  // namespace
+
+std::string TvqBasicSQLParser::BreakBeforeLongBlanks(std::string_view Value) {
+  if (!WalkableText(Value))
+    return rtl::RegexReplace(Value, "(\\S)(\\s{3,})", "$1\r\n$2",
+                             rtl::roIgnoreCase | rtl::roMultiLine);
+  // "(\S)(\s{3,})" by "$1\r\n$2".
+  static constexpr std::string_view kBlanks = " \t\n\v\f\r";
+  std::string out;
+  out.reserve(Value.size() + 16);
+  size_t copied = 0;
+  for (size_t p = Value.find_first_of(kBlanks); p != std::string_view::npos;) {
+    const size_t j = BlankRunEnd(Value, p);
+    if (j - p >= 3 && p > 0 && IsNonBlankByte(Value[p - 1])) {
+      out.append(Value, copied, p - copied);
+      out += "\r\n";
+      copied = p;
+    }
+    p = Value.find_first_of(kBlanks, j);
+  }
+  out.append(Value, copied, std::string_view::npos);
+  return out;
+}
+
+std::string TvqBasicSQLParser::FixSpacing(std::string_view Value) {
   // Each step with the text that every match of its pattern holds: a text without it is left as
   // it is, without a walk over it.
   struct Step {
@@ -810,9 +1056,88 @@ std::string TvqBasicSQLParser::FixSQLtext(std::string_view Value) {
       {"(\\))(\\S)", "$1 $2", ")"},
       {"(\\w+)\\s*(\\.)\\s*(\\w+)", "$1$2$3", "."},
   };
-  for (const Step& step : kSteps)
-    if (r.find(step.needs) != std::string::npos)
-      r = rtl::RegexReplace(r, step.pattern, step.replacement, opts);
+  std::string r(Value);
+  // No step brings in a character the walks cannot take, so the check holds for all of them.
+  const bool walk = WalkableText(r);
+  for (size_t k = 0; k < std::size(kSteps); ++k) {
+    const Step& step = kSteps[k];
+    if (r.find(step.needs) == std::string::npos) continue;
+    if (!walk) {
+      r = rtl::RegexReplace(r, step.pattern, step.replacement,
+                            rtl::roIgnoreCase | rtl::roMultiLine);
+      continue;
+    }
+    switch (k) {
+      case 0:
+        r = NoBlanksBeforeCommas(r);
+        break;
+      case 1:
+        r = OneBlankAfterCommas(r);
+        break;
+      case 2:
+        r = BlankAfter(r, ",");
+        break;
+      case 3:
+        r = BlankAfter(r, "=");
+        break;
+      case 4:
+        r = BlankBefore(r, "=");
+        break;
+      case 5:
+        r = BlankAfter(r, "<>");
+        break;
+      case 6:
+        r = BlankBefore(r, "<>");
+        break;
+      case 7:
+        r = BlankBefore(r, "{");
+        break;
+      case 8:
+        r = BlankAfter(r, "}");
+        break;
+      case 9:
+        r = NoBlankAfterOpening(r);
+        break;
+      case 10:
+        r = NoBlankBeforeClosing(r);
+        break;
+      case 11:
+        r = BlankAfter(r, ")");
+        break;
+      default:
+        r = JoinQualifiedNames(r);
+        break;
+    }
+  }
+  return r;
+}
+
+std::string TvqBasicSQLParser::FixSQLtext(std::string_view Value) {
+  // The insides of literals and quoted names, as the tokenizer reads them with the default quotes.
+  // An unclosed quote ends the search: the rest is normalised as it stands.
+  ProtectedText prot;
+  if (Value.find_first_of("'\"") != std::string_view::npos) {
+    TvqBasicSQLParser scanner;
+    scanner.chars_ = std::string(Value);
+    scanner.SourcePtr = 0;
+    scanner.token_ = stSymbol;
+    std::vector<std::pair<size_t, size_t>> ranges;
+    try {
+      for (TvqSQLToken k = scanner.NextToken(); k != stEnd; k = scanner.NextToken()) {
+        if (scanner.tokenQuoted_ && scanner.TokenEnd > scanner.TokenStart)
+          ranges.emplace_back(scanner.TokenStart, scanner.TokenEnd);
+      }
+    } catch (const rtl::Exception&) {
+    }
+    if (!ranges.empty()) prot = ProtectLiterals(Value, ranges);
+  }
+  if (prot.saved.empty()) prot.text = std::string(Value);
+
+  std::string r = BreakBeforeLongBlanks(prot.text);
+  r = BreakBeforeKeywords(r,
+                          {"FROM", "INNER", "LEFT", "RIGHT", "WHERE", "ORDER", "GROUP", "HAVING"});
+  r = LimpiarSaltosDeLineaContinuos(r);
+  r = FixSpacing(r);
   r = LimpiarSaltosDeLineaContinuos(r);
   r = LimpiarSaltoDeLineaInicioFinal(r);
   r = IdentificadoresEnMayusculas(r);

@@ -135,6 +135,10 @@ class TvqBasicSQLParser {
   static std::string LimpiarSaltoDeLineaInicioFinal(std::string_view Value);
   static std::string IdentificadoresEnMayusculas(std::string_view Value);
   static std::string FixSQLtext(std::string_view Value);
+  // Two stages of FixSQLtext: a line break before every run of three or more blanks, and the
+  // spacing of commas, equal signs, "<>", braces, parentheses and qualified names.
+  static std::string BreakBeforeLongBlanks(std::string_view Value);
+  static std::string FixSpacing(std::string_view Value);
 
  protected:
   // Called after every token: counts it and fires OnTokenParsed.

@@ -35,6 +35,57 @@ EvqSQLInvalidTokenEncountered::EvqSQLInvalidTokenEncountered(TvqSQLStatementPart
 // ---------------------------------------------------------------------------------------------
 // TvqSQLTokenObj
 
+namespace {
+
+// Freed token objects of this thread, linked through their first bytes. Under the address
+// sanitizer every object goes back to the heap, so a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReuseTokens = false;
+#else
+constexpr bool kReuseTokens = true;
+#endif
+
+struct FreeTokenObjs {
+  void* head = nullptr;
+  size_t count = 0;
+  bool alive = true;
+  ~FreeTokenObjs() {
+    alive = false;
+    while (head) {
+      void* next = *static_cast<void**>(head);
+      ::operator delete(head);
+      head = next;
+    }
+  }
+};
+
+constexpr size_t kMaxFreeTokenObjs = 1 << 16;
+thread_local FreeTokenObjs freeTokenObjs;
+
+}  // namespace
+
+void* TvqSQLTokenObj::operator new(std::size_t Size) {
+  if (kReuseTokens && Size == sizeof(TvqSQLTokenObj) && freeTokenObjs.head) {
+    void* p = freeTokenObjs.head;
+    freeTokenObjs.head = *static_cast<void**>(p);
+    --freeTokenObjs.count;
+    return p;
+  }
+  return ::operator new(Size);
+}
+
+void TvqSQLTokenObj::operator delete(void* P, std::size_t Size) noexcept {
+  if (!P) return;
+  if (kReuseTokens && Size == sizeof(TvqSQLTokenObj) && freeTokenObjs.alive &&
+      freeTokenObjs.count < kMaxFreeTokenObjs) {
+    *static_cast<void**>(P) = freeTokenObjs.head;
+    freeTokenObjs.head = P;
+    ++freeTokenObjs.count;
+    return;
+  }
+  ::operator delete(P);
+}
+
 std::unique_ptr<TvqSQLTokenObj> TvqSQLTokenObj::CreateDelimitier() {
   auto token = std::make_unique<TvqSQLTokenObj>();
   token->SetTokenInfo(" ", stDelimitier, false, 0, 0);
@@ -196,8 +247,9 @@ void TvqSQLTokenHolderList::AddToken(TvqSQLTokenObj* AToken) {
 void TvqSQLTokenHolderList::ItemChanged(void* Item, int Operation) {
   if (Operation == dllOpClear && FOwnsAll && Item) {
     // A holder over another holder's tokens leaves the freeing to the one that owns them.
-    auto* owner = dynamic_cast<TvqSQLTokenHolderList*>(DataOwner());
-    if (IsDataOwner() || !owner || !owner->OwnsAll()) {
+    TvqSQLTokenHolderList* owner =
+        IsDataOwner() ? nullptr : dynamic_cast<TvqSQLTokenHolderList*>(DataOwner());
+    if (!owner || !owner->OwnsAll()) {
       std::unique_ptr<TvqSQLTokenObj> gone(static_cast<TvqSQLTokenObj*>(Item));
       return;
     }

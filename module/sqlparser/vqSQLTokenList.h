@@ -3,6 +3,7 @@
 // that owns it (CurrentSQL); each clause piece is a mirror over that list whose window holds the
 // piece's tokens, so rewriting a piece rewrites the statement. Lists of token lists gather the
 // pieces of one kind.
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -64,6 +65,10 @@ class TvqSQLTokenObj {
   TvqSQLTokenObj() = default;
   TvqSQLTokenObj(const TvqSQLTokenObj&) = delete;
   TvqSQLTokenObj& operator=(const TvqSQLTokenObj&) = delete;
+
+  // A parse makes and frees a token object for every token: freed ones are kept for reuse.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* P, std::size_t Size) noexcept;
 
   static std::unique_ptr<TvqSQLTokenObj> CreateDelimitier();
   static std::unique_ptr<TvqSQLTokenObj> CreatePlaceHolder();

@@ -155,3 +155,54 @@ TEST(AgregarSaltoLineaEnToken, AgreesWithThePatternsOnRandomTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ReferenceSpacing(std::string r) {
+  static const std::pair<const char*, const char*> kSteps[] = {
+      {"(\\s+)(\\,)", "$2"},
+      {"(\\,)\\h{2,}(\\S)", "$1 $2"},
+      {"(\\,)(\\S)", "$1 $2"},
+      {"(\\=)(\\S)", "$1 $2"},
+      {"(\\S)(\\=)", "$1 $2"},
+      {"(\\<\\>)(\\S)", "$1 $2"},
+      {"(\\S)(\\<\\>)", "$1 $2"},
+      {"(\\S)(\\{)", "$1 $2"},
+      {"(\\})(\\S)", "$1 $2"},
+      {"(\\()\\s", "$1"},
+      {"\\s(\\))", "$1"},
+      {"(\\))(\\S)", "$1 $2"},
+      {"(\\w+)\\s*(\\.)\\s*(\\w+)", "$1$2$3"},
+  };
+  for (const auto& [pattern, replacement] : kSteps)
+    r = rtl::RegexReplace(r, pattern, replacement, rtl::roIgnoreCase | rtl::roMultiLine);
+  return r;
+}
+
+// The walks that stand in for the spacing patterns, against the patterns themselves; the pieces
+// include the literal place holder, a non-ASCII space, the long s and a broken byte, which send a
+// text back to the patterns.
+TEST(FixSpacing, AgreesWithThePatternsOnRandomTexts) {
+  const std::vector<std::string> pieces = {
+      " ",  "  ", "   ",      "\t",   "\n",    "\r\n", ",", ",,",  "=", "<>", "<", ">",
+      "{",  "}",  "(",        ")",    ".",     " . ",  "a", "_b1", "x", "ñ",  "ſ", "\xee\x80\x80",
+      "\v", "\f", "\xc2\xa0", "\xff", "ab.cd", "a . b"};
+  std::mt19937 rng(20240612);
+  for (int n = 0; n < 6000; ++n) {
+    std::string text;
+    const int len = 1 + static_cast<int>(rng() % 16);
+    const bool plain = n % 2 == 0;  // half the texts without the pieces that need the patterns
+    for (int k = 0; k < len; ++k) {
+      const std::string& piece = pieces[rng() % pieces.size()];
+      if (plain && (piece == "ſ" || piece == "\xc2\xa0" || piece == "\xff")) continue;
+      text += piece;
+    }
+    ASSERT_EQ(TvqBasicSQLParser::FixSpacing(text), ReferenceSpacing(text)) << "input: " << text;
+    ASSERT_EQ(
+        TvqBasicSQLParser::BreakBeforeLongBlanks(text),
+        rtl::RegexReplace(text, "(\\S)(\\s{3,})", "$1\r\n$2", rtl::roIgnoreCase | rtl::roMultiLine))
+        << "input: " << text;
+  }
+}
+
+}  // namespace
