@@ -120,7 +120,11 @@ struct CompactSink : data::RowSink {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int contracts = argc > 1 ? std::atoi(argv[1]) : 100000;
+  // The optional first argument is the number of contracts; flags meant for other benchmark
+  // programs (scripts/bench passes the same ones to all) are not a count.
+  int contracts = 100000;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] != '-') contracts = std::max(1, std::atoi(argv[i]));
   auto dir = std::filesystem::temp_directory_path() /
              ("lorvane-bench-appserver-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
