@@ -152,6 +152,8 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   }
   void BindControls();
   void LoadGridColumns(const std::string& json);
+  // The company switch after the base form's: everything that depends on the company.
+  void PrepararEmpresa();
   // The grid column of the field (the first one), as NumCol finds it.
   ui::TColumn& Col(const std::string& FieldName) const;
   rtl::TDateTime DtFecNove_ = 0;

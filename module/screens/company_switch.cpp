@@ -21,10 +21,39 @@ void Lista(rtl::TStringList& pLista, std::initializer_list<const char*> pItems) 
   for (const char* item : pItems) pLista.Add(item);
 }
 
+// A change in progress is discarded, not saved, and the list closed. The switch's own error is
+// the one the user must see, so a failure while putting the list away gives way to it.
+void CerrarContratos(base::SClientDataSet& pContratos) {
+  try {
+    if (pContratos.State() == data::DataSetState::Edit ||
+        pContratos.State() == data::DataSetState::Insert) {
+      pContratos.Cancel();
+    }
+  } catch (...) {
+  }
+  try {
+    pContratos.Close();
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 void TFrmLorvane::cmbEmpresaChange(ui::TComponent* Sender) {
-  base::TfrmFormaMaestro::cmbEmpresaChange(Sender);
+  // The base form makes the chosen company current first. Should any later step fail, the list
+  // would still hold the previous company's contracts while the application names the new one,
+  // and a save there would stamp them with the new company's code: they are put away before the
+  // error goes on.
+  try {
+    base::TfrmFormaMaestro::cmbEmpresaChange(Sender);
+    PrepararEmpresa();
+  } catch (...) {
+    CerrarContratos(*DtmLorvane->QryNmContr);
+    throw;
+  }
+}
+
+void TFrmLorvane::PrepararEmpresa() {
   const int empresa = CodigoEmpresa();
   TDtmLorvane& dtm = *DtmLorvane;
 
@@ -64,13 +93,6 @@ void TFrmLorvane::cmbEmpresaChange(ui::TComponent* Sender) {
     gBoListaGrupo = false;
     if (dtm.gBoDistri) DtmGnLibre->ReConsultar(*dtm.QryIcArbol, {rtl::Variant(empresa)});
   } catch (const std::exception& e) {
-    // The list still holds the previous company's contracts while the application already
-    // names the new company: a save there would stamp them with the new company's code.
-    if (dtm.QryNmContr->State() == data::DataSetState::Edit ||
-        dtm.QryNmContr->State() == data::DataSetState::Insert) {
-      dtm.QryNmContr->Cancel();
-    }
-    dtm.QryNmContr->Close();
     throw rtl::Exception(std::string("Problemas Abriendo Consultas En Base de Datos!!.\r") +
                          e.what());
   }

@@ -108,9 +108,12 @@ void TFrmLorvane::FormCreate(ui::TComponent* Sender) {
 
   DtmLorvane->DtsNmContr->SetAutoEdit(dtsFrm->AutoEdit());
 
-  // The record counter is shown, and read-only.
+  // The record counter is shown, and read-only; the header and the record view take the grey of
+  // the screen's read-only boxes.
   LblRegistro->Show();
   LblRegistro->SetEnabled(false);
+  Get<ui::TPanel>("PnlEncabezado").SetColor(ui::clLockedGrey);
+  ScBFrm->SetColor(ui::clLockedGrey);
   PageControl1->SetActivePage(TbSInformacion);
   PageControl2->SetActivePage(TabSheet6);
   PageControl3->SetActivePage(TabSheet4);

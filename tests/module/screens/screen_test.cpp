@@ -13,7 +13,6 @@
 
 #include "DLorvane.h"
 #include "ULorvane.h"
-#include "base/export/dialect.h"
 #include "base/globals.h"
 #include "db/builder.h"
 #include "rtl/exceptions.h"
@@ -166,6 +165,11 @@ TEST_F(ScreenTest, StartUpWithoutRightsRowShowsEverythingTheCompanyUses) {
   for (const char* c : {"sue_basi", "con_fij1", "con_fij2", "con_fij3"})
     EXPECT_TRUE(Col(c).Visible());
   EXPECT_FALSE(frm_->SpdBttnPlanta->Enabled());
+  // The record counter shows, read-only; the header and the record view are grey.
+  EXPECT_TRUE(frm_->LblRegistro->Visible());
+  EXPECT_FALSE(frm_->LblRegistro->Enabled());
+  EXPECT_EQ(frm_->Get<ui::TPanel>("PnlEncabezado").Color(), ui::clLockedGrey);
+  EXPECT_EQ(frm_->ScBFrm->Color(), ui::clLockedGrey);
   // Z0000017 is on for company 1: the field change log is attached.
   EXPECT_TRUE(frm_->ZLogCampo->Active());
   // Z0000185 is on: "Extralegales" once at position 3, in the group and in the pick list.
@@ -310,6 +314,41 @@ TEST_F(ScreenTest, AFailedSwitchClosesThePreviousCompanysContracts) {
   EXPECT_EQ(gSmPaisEmpresa, 1);
 }
 
+TEST_F(ScreenTest, AFailureLaterInTheSwitchCancelsTheEditAndClosesTheList) {
+  Cargar("ADMIN", 1);
+  base::SClientDataSet& contratos = *DtmLorvane->QryNmContr;
+  frm_->ZSDBQbeFrm->Buscar({});
+  ASSERT_TRUE(contratos.Locate("ind_acti", rtl::Variant("A")));
+  const std::string clave =
+      "COD_EMPR = 1 AND COD_EMPL = " + contratos.FieldByName("cod_empl").AsString() +
+      " AND NRO_CONT = " + contratos.FieldByName("nro_cont").AsString();
+  auto observacion = [&] {
+    frm_->CdsTemporal->Close();
+    frm_->CdsTemporal->SetCommandText("SELECT OBS_ERVA FROM NM_CONTR WHERE " + clave);
+    frm_->CdsTemporal->Open();
+    return frm_->CdsTemporal->FieldByName("OBS_ERVA").AsString();
+  };
+  const std::string guardada = observacion();
+  // Company 2 reads a shift setting that is not a number, well after it has become current.
+  Sql("UPDATE GN_DIGIF SET VAL_VARI = 'dos' WHERE COD_VARI = 'Z0000059' AND PAI_VARI = 0");
+  int cancelaciones = 0;
+  const auto alCancelar = contratos.AfterCancel;
+  contratos.AfterCancel = [&](data::TDataSet& d) {
+    ++cancelaciones;
+    if (alCancelar) alCancelar(d);
+  };
+  contratos.Edit();
+  contratos.FieldByName("obs_erva").SetAsString("Cambio sin guardar");
+
+  EXPECT_FALSE(frm_->ElegirEmpresa(2));
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("'dos'"), std::string::npos) << errors_[0];
+  EXPECT_EQ(CodigoEmpresa(), 2);
+  EXPECT_EQ(cancelaciones, 1);
+  EXPECT_FALSE(contratos.Active());
+  EXPECT_EQ(observacion(), guardada);
+}
+
 TEST_F(ScreenTest, TheUnionChoicesOfTheCompanySurviveTheFrontEnd) {
   Cargar("ADMIN", 2);  // Z0000050 is on for company 2
   EXPECT_EQ(frm_->DBRG8->Caption(), "Vales de Alimentación");
@@ -333,18 +372,30 @@ TEST_F(ScreenTest, MessageDialogGoesThroughTheLibraryOrAsksTheSameQuestion) {
   EXPECT_EQ(frm_->ZMessageDlg(u"¿Continuar?", ui::TMsgDlgType::mtConfirmation, botones), 1);
   EXPECT_EQ(llamadas(), antes + 1);
 
-  // Without the library the platform's dialog asks it: still the user's answer.
+  // Without the library, or with one that lacks the dialog, the platform's dialog asks the same
+  // question: still the user's answer.
   const fs::path vacia =
       fs::temp_directory_path() / ("lorvane-sin-dialogos-" + std::to_string(getpid()));
   fs::create_directories(vacia);
-  ASSERT_TRUE(rtl::SetLibraryDirectory(vacia.string()));
-  dialogs_->QueueAnswer("Aceptar");
-  EXPECT_EQ(frm_->ZMessageDlg(u"¿Continuar?", ui::TMsgDlgType::mtConfirmation, botones), 0);
-  EXPECT_EQ(llamadas(), antes + 1);
-  const ui::DialogRecord& r = ui::GetDialogService().Records().back();
-  EXPECT_EQ(r.text, "¿Continuar?");
-  EXPECT_EQ(r.buttons, botones.size() == 2 ? (std::vector<std::string>{"Aceptar", "Cancelar"})
-                                           : std::vector<std::string>{});
+  struct Caso {
+    std::string carpeta;
+    bool conLibreria;
+  };
+  for (const Caso& c : {Caso{vacia.string(), false}, Caso{LORVANE_DIALOGOS_SIN_ENTRADA, true}}) {
+    SCOPED_TRACE(c.carpeta);
+    ASSERT_TRUE(rtl::SetLibraryDirectory(c.carpeta));
+    rtl::LibraryHandle libreria = rtl::LoadLibrary("ZOpDialogs.dll");
+    ASSERT_EQ(libreria != nullptr, c.conLibreria) << rtl::LastLibraryError();
+    ASSERT_EQ(rtl::GetProcAddress(libreria, "ZMessageDlg"), nullptr);
+    const size_t registros = ui::GetDialogService().Records().size();
+    dialogs_->QueueAnswer("Aceptar");
+    EXPECT_EQ(frm_->ZMessageDlg(u"¿Continuar?", ui::TMsgDlgType::mtConfirmation, botones), 0);
+    EXPECT_EQ(llamadas(), antes + 1);
+    ASSERT_EQ(ui::GetDialogService().Records().size(), registros + 1);
+    const ui::DialogRecord& r = ui::GetDialogService().Records().back();
+    EXPECT_EQ(r.text, "¿Continuar?");
+    EXPECT_EQ(r.buttons, (std::vector<std::string>{"Aceptar", "Cancelar"}));
+  }
   dialogs_->CheckAllUsed();
   fs::remove_all(vacia);
   rtl::SetLibraryDirectory(plugins_);
