@@ -298,38 +298,46 @@ void TClientDataSet::LoadFromString(const std::string& xml) {
     }
   }
   std::vector<rtl::Variant> values(layout.ColumnCount());
-  for (auto rowNode : packet.child("ROWDATA").children("ROW")) {
-    for (int c = 0; c < layout.ColumnCount(); ++c) {
-      values[c] = rtl::Variant::Null();
-      if (attrOf[c].empty()) continue;
-      auto attr = rowNode.attribute(attrOf[c].c_str());
-      if (!attr) continue;
-      std::string text = attr.as_string();
-      switch (layout.Column(c).type) {
-        case FieldType::SmallInt:
-        case FieldType::Integer:
-        case FieldType::LargeInt:
-          values[c] = rtl::Variant(static_cast<int64_t>(attr.as_llong()));
-          break;
-        case FieldType::Boolean:
-          values[c] = rtl::Variant(text == "TRUE" || text == "true" || text == "1");
-          break;
-        case FieldType::Float:
-          values[c] = rtl::Variant(attr.as_double());
-          break;
-        case FieldType::DateTime:
-          values[c] = rtl::Variant::FromDateTime(ParsePacketDate(text));
-          break;
-        case FieldType::Memo:
-        case FieldType::Blob:
-          values[c] = rtl::Variant(FromBase64(text));
-          break;
-        default:
-          values[c] = rtl::Variant(text);
-          break;
+  // A value the fields cannot hold (a bad date, a number out of a field's range) refuses the
+  // whole packet.
+  try {
+    for (auto rowNode : packet.child("ROWDATA").children("ROW")) {
+      for (int c = 0; c < layout.ColumnCount(); ++c) {
+        values[c] = rtl::Variant::Null();
+        if (attrOf[c].empty()) continue;
+        auto attr = rowNode.attribute(attrOf[c].c_str());
+        if (!attr) continue;
+        std::string text = attr.as_string();
+        switch (layout.Column(c).type) {
+          case FieldType::SmallInt:
+          case FieldType::Integer:
+          case FieldType::LargeInt:
+            values[c] = rtl::Variant(static_cast<int64_t>(attr.as_llong()));
+            break;
+          case FieldType::Boolean:
+            values[c] = rtl::Variant(text == "TRUE" || text == "true" || text == "1");
+            break;
+          case FieldType::Float:
+            values[c] = rtl::Variant(attr.as_double());
+            break;
+          case FieldType::DateTime:
+            values[c] = rtl::Variant::FromDateTime(ParsePacketDate(text));
+            break;
+          case FieldType::Memo:
+          case FieldType::Blob:
+            values[c] = rtl::Variant(FromBase64(text));
+            break;
+          default:
+            values[c] = rtl::Variant(text);
+            break;
+        }
       }
+      store.Append(layout.Encode(values));
     }
-    store.Append(layout.Encode(values));
+  } catch (...) {
+    store.Clear();
+    DropDefaultFields();
+    throw;
   }
   inMemory_ = true;
   try {

@@ -147,6 +147,12 @@ void TDataSet::CreateFieldsFromDefs(const std::vector<FieldDef>& defs) {
   defaultFields_ = true;
 }
 
+void TDataSet::DropDefaultFields() {
+  if (!defaultFields_) return;
+  fields_.clear();
+  defaultFields_ = false;
+}
+
 void TDataSet::BindFieldsToStore() {
   std::vector<StoreColumn> columns;
   int calcSlots = 0;
@@ -157,6 +163,7 @@ void TDataSet::BindFieldsToStore() {
       StoreColumn c;
       c.type = f->DataType();
       c.size = f->Size();
+      c.name = f->DisplayLabel();
       columns.push_back(c);
     } else {
       f->storeColumn_ = -1;
@@ -213,10 +220,7 @@ void TDataSet::Open() {
     InternalOpen();
   } catch (...) {
     store_->Clear();
-    if (defaultFields_) {
-      fields_.clear();
-      defaultFields_ = false;
-    }
+    DropDefaultFields();
     throw;
   }
   modified_ = false;
@@ -272,6 +276,7 @@ int64_t TDataSet::CurrentRecordId() const {
 }
 
 void TDataSet::SetCurrentByRecordIndex(int index) {
+  calcValid_ = false;  // the calculated values belong to the row left
   if (!useView_) {
     cursor_ = index;
     return;

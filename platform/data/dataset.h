@@ -195,6 +195,8 @@ class TDataSet {
   void BindFieldsToStore();
   // Creates default fields from definitions when no persistent field is declared.
   void CreateFieldsFromDefs(const std::vector<FieldDef>& defs);
+  // After a failed open or load: drops the default fields it made (persistent ones stay).
+  void DropDefaultFields();
   // Rebuilds the view after rows of the store changed behind the cursor; keeps the cursor on the
   // bookmarked row when it still exists.
   void Resync(const TBookmark& keep);

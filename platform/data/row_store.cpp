@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
@@ -45,6 +46,21 @@ std::string_view TrimBlanksRight(std::string_view s) {
   }
   while (n > 0 && p[n - 1] == ' ') --n;
   return {p, n};
+}
+
+[[noreturn]] void OutOfRange(const StoreColumn& c, int64_t value, int64_t low, int64_t high) {
+  throw rtl::ERangeError(std::to_string(value) + " is not a valid value for field '" + c.name +
+                         "'. The allowed range is " + std::to_string(low) + " to " +
+                         std::to_string(high));
+}
+
+// The value as the column's slot type; a value the slot cannot hold is refused, not wrapped.
+template <typename T>
+T Narrow(const StoreColumn& c, int64_t value) {
+  constexpr int64_t low = std::numeric_limits<T>::min(), high = std::numeric_limits<T>::max();
+  if (value < low || value > high) [[unlikely]]
+    OutOfRange(c, value, low, high);
+  return static_cast<T>(value);
 }
 
 template <typename T>
@@ -208,10 +224,10 @@ PackedRow Build(const std::vector<StoreColumn>& columns, size_t nullBytes, size_
     uint8_t* slot = p + header + c.slot;
     switch (c.type) {
       case FieldType::SmallInt:
-        Put<int16_t>(slot, static_cast<int16_t>(src.Int(i)));
+        Put<int16_t>(slot, Narrow<int16_t>(c, src.Int(i)));
         break;
       case FieldType::Integer:
-        Put<int32_t>(slot, static_cast<int32_t>(src.Int(i)));
+        Put<int32_t>(slot, Narrow<int32_t>(c, src.Int(i)));
         break;
       case FieldType::LargeInt:
         Put<int64_t>(slot, src.Int(i));
@@ -410,10 +426,10 @@ PackedRow RowLayout::Encode(const RowReader& reader, const FillPlan& plan) const
     uint8_t* slot = slots + op.slot;
     switch (op.type) {
       case FieldType::SmallInt:
-        Put<int16_t>(slot, static_cast<int16_t>(integer));
+        Put<int16_t>(slot, Narrow<int16_t>(columns_[op.column], integer));
         break;
       case FieldType::Integer:
-        Put<int32_t>(slot, static_cast<int32_t>(integer));
+        Put<int32_t>(slot, Narrow<int32_t>(columns_[op.column], integer));
         break;
       case FieldType::LargeInt:
         Put<int64_t>(slot, integer);

@@ -31,9 +31,10 @@ class PackedRow {
 
 struct StoreColumn {
   FieldType type = FieldType::Unknown;
-  int size = 0;   // characters of texts (fixed texts are padded to it)
-  int slot = -1;  // byte offset of a fixed slot
-  int text = -1;  // index among the text columns
+  int size = 0;        // characters of texts (fixed texts are padded to it)
+  int slot = -1;       // byte offset of a fixed slot
+  int text = -1;       // index among the text columns
+  std::string name{};  // the field's label, for messages
 };
 
 class RowLayout {
@@ -50,6 +51,8 @@ class RowLayout {
   rtl::Variant Get(const PackedRow& row, int column) const;
   size_t ByteSize(const PackedRow& row) const;
 
+  // Every Encode raises rtl::ERangeError, naming the column, for a number that its 16- or 32-bit
+  // slot cannot hold.
   // Builds a row from values (one a column; converted to the column's type beforehand).
   PackedRow Encode(const std::vector<rtl::Variant>& values) const;
   // Builds a row straight from a provider's row; map[column] is the reader's column or -1.

@@ -66,30 +66,54 @@ void SetFormatSettings(const FormatSettings& fs) { GetFormatSettings() = fs; }
 
 std::string IntToStr(int64_t value) { return std::to_string(value); }
 
-bool TryStrToInt(const std::string& text, int& out) {
-  std::string t = TrimLeft(text);
-  if (t.empty()) return false;
-  const char* p = t.c_str();
-  int base = 10;
+namespace {
+
+// Reads an integer: leading blanks, one optional sign, then at least one digit and nothing else.
+// With allowHex, "$1F" and "0x1F" (after the sign) are read in base 16. Fails on overflow.
+bool ParseInteger(const std::string& text, bool allowHex, int64_t& out) {
+  const std::string t = TrimLeft(text);
+  size_t i = 0;
   bool neg = false;
-  if (*p == '+' || *p == '-') {
-    neg = *p == '-';
-    ++p;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+    neg = t[i] == '-';
+    ++i;
   }
-  if (*p == '$') {
+  int base = 10;
+  if (allowHex && i < t.size() && t[i] == '$') {
     base = 16;
-    ++p;
-  } else if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    ++i;
+  } else if (allowHex && i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
     base = 16;
-    p += 2;
+    i += 2;
   }
-  if (*p == '\0') return false;
-  errno = 0;
-  char* end = nullptr;
-  long long v = std::strtoll(p, &end, base);
-  if (errno != 0 || *end != '\0' || end == p) return false;
-  if (neg) v = -v;
-  if (v < INT32_MIN || v > INT32_MAX) return false;
+  if (i == t.size()) return false;
+  // The magnitude is gathered as unsigned so that the lowest value can be read too.
+  const uint64_t limit = neg ? uint64_t{1} << 63 : uint64_t{INT64_MAX};
+  uint64_t v = 0;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else {
+      return false;
+    }
+    if (v > (limit - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(base)) return false;
+    v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+  }
+  out = neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+  return true;
+}
+
+}  // namespace
+
+bool TryStrToInt(const std::string& text, int& out) {
+  int64_t v;
+  if (!ParseInteger(text, true, v) || v < INT32_MIN || v > INT32_MAX) return false;
   out = static_cast<int>(v);
   return true;
 }
@@ -106,11 +130,8 @@ int StrToIntDef(const std::string& text, int def) {
 }
 
 int64_t StrToInt64(const std::string& text) {
-  std::string t = TrimLeft(text);
-  errno = 0;
-  char* end = nullptr;
-  long long v = std::strtoll(t.c_str(), &end, 10);
-  if (t.empty() || errno != 0 || *end != '\0')
+  int64_t v;
+  if (!ParseInteger(text, false, v))
     throw EConvertError(Quote(text) + " is not a valid integer value");
   return v;
 }

@@ -75,6 +75,27 @@ char32_t LowerCp(char32_t c) {
   return c;
 }
 
+// Bytes UTF-8 takes for c.
+size_t Utf8Size(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// AnsiUpperCase for searching: the result has the bytes of s at the same offsets, so a match found
+// in it is a match in s. Only well-formed letters are folded; invalid bytes and over-long forms are
+// copied as they are, so an invalid byte matches only the same byte.
+std::string UpperCaseInPlace(std::string_view s) {
+  std::string out(s);
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t start = i;
+    const char32_t c = DecodeAt(s, i);
+    const char32_t u = UpperCp(c);
+    if (u == c || Utf8Size(c) != i - start) continue;
+    std::string folded;
+    AppendUtf8(folded, u);  // a folded letter keeps its byte count
+    out.replace(start, folded.size(), folded);
+  }
+  return out;
+}
+
 template <typename F>
 std::string MapCodePoints(std::string_view s, F f) {
   std::string out;
@@ -137,8 +158,11 @@ int CompareText(std::string_view a, std::string_view b) {
 
 int Length(std::string_view s) {
   int n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
+  size_t i = 0;
+  while (i < s.size()) {
+    DecodeAt(s, i);  // an invalid byte counts as one, as Copy and Utf8Offset count it
+    ++n;
+  }
   return n;
 }
 
@@ -197,9 +221,8 @@ std::string StringReplace(std::string_view s, std::string_view oldPattern,
                           std::string_view newPattern, unsigned flags) {
   if (oldPattern.empty()) return std::string(s);
   const bool ignoreCase = flags & rfIgnoreCase;
-  const std::string hay = ignoreCase ? AnsiUpperCase(s) : std::string(s);
-  const std::string needle = ignoreCase ? AnsiUpperCase(oldPattern) : std::string(oldPattern);
-  // AnsiUpperCase keeps byte lengths (Latin-1 letters stay two bytes), so offsets line up.
+  const std::string hay = ignoreCase ? UpperCaseInPlace(s) : std::string(s);
+  const std::string needle = ignoreCase ? UpperCaseInPlace(oldPattern) : std::string(oldPattern);
   std::string out;
   size_t pos = 0;
   while (true) {

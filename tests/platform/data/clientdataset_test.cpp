@@ -182,6 +182,61 @@ TEST(ClientDataSetFetch, RowsReadFromCellsEqualRowsReadThroughCalls) {
   }
 }
 
+TEST(ClientDataSetFetch, IntegerOutOfItsFieldsRangeIsRefusedNotWrapped) {
+  // Through the calls and through cells; default fields typed as the columns, and persistent
+  // narrower fields over wider columns.
+  struct Case {
+    FieldType column;
+    FieldType field;  // Unknown: default field
+    rtl::Variant value;
+    const char* message;  // nullptr: read as it is
+  } cases[] = {
+      {FieldType::SmallInt, FieldType::Unknown, rtl::Variant(32767), nullptr},
+      {FieldType::SmallInt, FieldType::Unknown, rtl::Variant(-32768), nullptr},
+      {FieldType::SmallInt, FieldType::Unknown, rtl::Variant(40000),
+       "40000 is not a valid value for field 'NUM'. The allowed range is -32768 to 32767"},
+      {FieldType::SmallInt, FieldType::Unknown, rtl::Variant(-32769),
+       "-32769 is not a valid value for field 'NUM'. The allowed range is -32768 to 32767"},
+      {FieldType::Integer, FieldType::SmallInt, rtl::Variant(70000),
+       "70000 is not a valid value for field 'Número'. The allowed range is -32768 to 32767"},
+      {FieldType::LargeInt, FieldType::Integer, rtl::Variant(int64_t{3000000000}),
+       "3000000000 is not a valid value for field 'Número'. The allowed range is -2147483648 to "
+       "2147483647"},
+      {FieldType::LargeInt, FieldType::Integer, rtl::Variant(int64_t{-2147483648}), nullptr},
+      {FieldType::Float, FieldType::SmallInt, rtl::Variant(32768.0),
+       "32768 is not a valid value for field 'Número'. The allowed range is -32768 to 32767"},
+  };
+  for (const Case& c : cases) {
+    for (bool cells : {false, true}) {
+      CellServer server;
+      server.cells = cells;
+      server.fields = {{"KEY", FieldType::Integer}, {"NUM", c.column}};
+      server.rows = {{rtl::Variant(1), rtl::Variant(5)}, {rtl::Variant(2), c.value}};
+      TClientDataSet ds("Qry");
+      ds.SetRemoteServer(&server);
+      ds.SetProviderName("P");
+      if (c.field != FieldType::Unknown) {
+        ds.AddField(FieldType::Integer, "KEY");
+        ds.AddField(c.field, "NUM").SetDisplayLabel("Número");
+      }
+      SCOPED_TRACE(rtl::VarToStr(c.value) + (cells ? " cells" : " calls"));
+      if (!c.message) {
+        ds.Open();
+        ds.Last();
+        EXPECT_EQ(ds.FieldByName("NUM").AsLargeInt(), c.value.AsInt64());
+        continue;
+      }
+      try {
+        ds.Open();
+        ADD_FAILURE() << "opened";
+      } catch (const rtl::ERangeError& e) {
+        EXPECT_EQ(e.Message(), c.message);
+      }
+      EXPECT_FALSE(ds.Active());
+    }
+  }
+}
+
 TEST(ClientDataSetLog, UpdateStatusAndOldNewValues) {
   MemoryProviderServer server;
   FillContracts(server, 3);
@@ -267,6 +322,42 @@ TEST(ClientDataSetApply, RefusedRowIsKnownAfterApplyThenReconciledAndCancelled) 
   EXPECT_EQ(ds->FieldByName("COD_CARG").AsString(), "N3    ");
   EXPECT_EQ(server.TableOf("DtsPNmContr").rows[1][3].AsString(), "C02");
   EXPECT_EQ(server.TableOf("DtsPNmContr").rows[2][3].AsString(), "N3    ");
+}
+
+TEST(ClientDataSetApply, ReconcileHandlerSeesCalculatedFieldsOfTheRefusedRow) {
+  MemoryProviderServer server;
+  FillContracts(server, 3);
+  server.RefuseRow = [](const std::string&, const DeltaRow& row, const Delta&) {
+    return std::string(rtl::TrimRight(row.newValues[2].AsString()) != "1" ? "no" : "");
+  };
+  auto ds = OpenContracts(server, false);
+  for (const FieldDef& d : testing::ContractFields()) ds->AddField(d.type, d.name, d.size);
+  ds->AddField(FieldType::String, "LABEL", 20, FieldKind::Calculated);
+  ds->OnCalcFields = [](TDataSet& d) {
+    d.FieldByName("LABEL").SetAsString(rtl::TrimRight(d.FieldByName("NRO_CONT").AsString()) + "/" +
+                                       rtl::TrimRight(d.FieldByName("COD_CARG").AsString()));
+  };
+  ds->Open();
+  for (int recNo : {1, 2, 3}) {
+    ds->SetRecNo(recNo);
+    ds->Edit();
+    ds->FieldByName("COD_CARG").SetAsString("N" + std::to_string(recNo));
+    ds->Post();
+  }
+  ds->First();
+  ASSERT_EQ(ds->FieldByName("LABEL").AsString(), "1/N1");
+  std::vector<std::string> seen;
+  ds->OnReconcileError = [&](TClientDataSet& d, EReconcileError&, UpdateKind,
+                             ReconcileAction& action) {
+    seen.push_back(d.FieldByName("LABEL").AsString());
+    action = ReconcileAction::Cancel;
+  };
+  EXPECT_EQ(ds->ApplyUpdates(-1), 2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"2/N2", "3/N3"}));
+  EXPECT_EQ(ds->RecNo(), 1);
+  EXPECT_EQ(ds->FieldByName("LABEL").AsString(), "1/N1");
+  ds->Next();
+  EXPECT_EQ(ds->FieldByName("LABEL").AsString(), "2/C02");  // cancelled
 }
 
 TEST(ClientDataSetApply, ReconcileActionsDecideTheRowsFate) {

@@ -102,6 +102,10 @@ TEST(DataSetEvents, ExceptionInBeforeEventLeavesStateAsItWas) {
     DataSetState after;
   };
   std::vector<Case> cases = {
+      {"open", &TDataSet::BeforeOpen, [&] { ds->Open(); }, DataSetState::Inactive,
+       DataSetState::Inactive},
+      {"scroll", &TDataSet::BeforeScroll, [&] { ds->Next(); }, DataSetState::Browse,
+       DataSetState::Browse},
       {"edit", &TDataSet::BeforeEdit, [&] { ds->Edit(); }, DataSetState::Browse,
        DataSetState::Browse},
       {"insert", &TDataSet::BeforeInsert, [&] { ds->Insert(); }, DataSetState::Browse,
@@ -113,18 +117,30 @@ TEST(DataSetEvents, ExceptionInBeforeEventLeavesStateAsItWas) {
        DataSetState::Edit},
   };
   for (auto& c : cases) {
+    if (c.before == DataSetState::Inactive) ds->Close();
     if (c.before == DataSetState::Edit) {
       ds->Edit();
       ds->FieldByName("SUE_BASI").SetAsFloat(77);
     }
+    const int recNo = ds->RecNo();
+    const bool eof = ds->Eof();
+    const size_t fetches = server.fetches.size();
     (*ds).*c.event = [](TDataSet&) { throw rtl::Exception("no"); };
     EXPECT_THROW(c.run(), rtl::Exception) << c.name;
     EXPECT_EQ(ds->State(), c.after) << c.name;
-    EXPECT_EQ(ds->RecordCount(), 2) << c.name;
+    EXPECT_EQ(ds->RecordCount(), c.after == DataSetState::Inactive ? 0 : 2) << c.name;
+    EXPECT_EQ(ds->RecNo(), recNo) << c.name;
+    EXPECT_EQ(ds->Eof(), eof) << c.name;
+    EXPECT_EQ(server.fetches.size(), fetches) << c.name;
     (*ds).*c.event = nullptr;
     if (ds->State() == DataSetState::Edit) {
       EXPECT_EQ(ds->FieldByName("SUE_BASI").AsFloat(), 77) << c.name;
       ds->Cancel();
+    }
+    if (!ds->Active()) {
+      EXPECT_EQ(ds->FieldCount(), 0) << c.name;  // no default fields were made
+      ds->Open();
+      EXPECT_EQ(ds->RecNo(), 1) << c.name;
     }
   }
 }

@@ -102,6 +102,22 @@ TEST(DataPacket, EmptyDatasetAndBadFiles) {
   EXPECT_THROW(in.LoadFromString("<DATAPACKET"), rtl::EDatabaseError);
   EXPECT_THROW(in.LoadFromFile("/nonexistent/dir/x.xml"), rtl::EDatabaseError);
   EXPECT_THROW(out.SaveToFile("/nonexistent/dir/x.xml"), rtl::EDatabaseError);
+
+  TClientDataSet small("Cds3");
+  small.FieldDefs().push_back({"NUM", FieldType::SmallInt});
+  small.CreateDataSet();
+  small.Append();
+  small.FieldByName("NUM").SetAsInteger(5);
+  small.Post();
+  std::string packet = small.SaveToString();
+  const size_t at = packet.find("NUM=\"5\"");
+  ASSERT_NE(at, std::string::npos) << packet;
+  packet.replace(at, 7, "NUM=\"40000\"");
+  EXPECT_THROW(in.LoadFromString(packet), rtl::ERangeError);  // not read as -25536
+  EXPECT_FALSE(in.Active());
+  EXPECT_EQ(in.FieldCount(), 0);  // the refused packet's fields do not stay for the next one
+  in.LoadFromString(out.SaveToString());
+  EXPECT_NE(in.FindField("COD_EMPL"), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
@@ -127,20 +130,83 @@ TEST(Format, FloatToStrAndFormatFloatUnderBothSeparators) {
 
 TEST(Format, StringToNumberConversions) {
   SettingsScope scope(',', '.');
-  EXPECT_EQ(StrToInt(" 42"), 42);
-  EXPECT_EQ(StrToInt("-7"), -7);
-  EXPECT_THROW(StrToInt("4x"), EConvertError);
-  EXPECT_THROW(StrToInt(""), EConvertError);
-  EXPECT_THROW(StrToInt("99999999999"), EConvertError);
-  EXPECT_EQ(StrToIntDef("abc", 5), 5);
-  EXPECT_DOUBLE_EQ(StrToFloat("3,5"), 3.5);
-  EXPECT_THROW(StrToFloat("3.5"), EConvertError);
-  EXPECT_THROW(StrToFloat("1.000,5"), EConvertError);
+  // Each text through the integer and the float readers; nullopt: refused (EConvertError).
+  struct Case {
+    const char* text;
+    std::optional<int64_t> integer;  // StrToInt, and StrToInt64 where hex is not involved
+    std::optional<double> real;
+  } cases[] = {
+      {" 42", 42, 42},   {"-7", -7, -7},
+      {"+7", 7, 7},      {"4x", {}, {}},
+      {"", {}, {}},      {"-", {}, {}},
+      {"--5", {}, {}},   {"++5", {}, {}},
+      {"+-5", {}, {}},   {"-+5", {}, {}},
+      {"5-", {}, {}},    {"- 5", {}, {}},
+      {"5 ", {}, 5},  // integers refuse trailing blanks, floats trim them
+      {"5 5", {}, {}},   {"-2147483648", INT32_MIN, -2147483648.0},
+      {"3,5", {}, 3.5},  {"-,5", {}, -0.5},
+      {"3.5", {}, {}},   {"1.000,5", {}, {}},
+      {"1e3", {}, 1000}, {"1e", {}, {}},
+      {"1e-+3", {}, {}}, {",", {}, {}},
+  };
+  for (const Case& c : cases) {
+    int i = 0;
+    EXPECT_EQ(TryStrToInt(c.text, i), c.integer.has_value()) << "'" << c.text << "'";
+    if (c.integer) {
+      EXPECT_EQ(i, *c.integer) << c.text;
+      EXPECT_EQ(StrToInt(c.text), *c.integer) << c.text;
+      EXPECT_EQ(StrToInt64(c.text), *c.integer) << c.text;
+    } else {
+      EXPECT_THROW(StrToInt(c.text), EConvertError) << "'" << c.text << "'";
+      EXPECT_THROW(StrToInt64(c.text), EConvertError) << "'" << c.text << "'";
+      EXPECT_EQ(StrToIntDef(c.text, 99), 99) << "'" << c.text << "'";
+    }
+    if (c.real) {
+      EXPECT_DOUBLE_EQ(StrToFloat(c.text), *c.real) << c.text;
+    } else {
+      EXPECT_THROW(StrToFloat(c.text), EConvertError) << "'" << c.text << "'";
+    }
+  }
+
+  // Ranges and the hex forms, which only StrToInt reads.
+  struct IntCase {
+    const char* text;
+    std::optional<int> strToInt;
+    std::optional<int64_t> strToInt64;
+  } ints[] = {
+      {"2147483647", INT32_MAX, INT32_MAX},
+      {"2147483648", {}, 2147483648},
+      {"99999999999", {}, 99999999999},
+      {"9223372036854775807", {}, INT64_MAX},
+      {"-9223372036854775808", {}, INT64_MIN},
+      {"9223372036854775808", {}, {}},
+      {"$1F", 31, {}},
+      {"-0x1f", -31, {}},
+      {"$-1F", {}, {}},
+      {"0x-1F", {}, {}},
+      {"$ 1F", {}, {}},
+      {"$0x1F", {}, {}},
+      {"0x", {}, {}},
+      {"$FFFFFFFF", {}, {}},
+  };
+  for (const IntCase& c : ints) {
+    int i = 0;
+    EXPECT_EQ(TryStrToInt(c.text, i), c.strToInt.has_value()) << c.text;
+    if (c.strToInt) {
+      EXPECT_EQ(i, *c.strToInt) << c.text;
+    }
+    if (c.strToInt64) {
+      EXPECT_EQ(StrToInt64(c.text), *c.strToInt64) << c.text;
+    } else {
+      EXPECT_THROW(StrToInt64(c.text), EConvertError) << c.text;
+    }
+  }
+
   try {
-    StrToInt("abc");
+    StrToInt("--5");
     FAIL();
   } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), "'abc' is not a valid integer value");
+    EXPECT_EQ(e.Message(), "'--5' is not a valid integer value");
   }
 }
 
@@ -196,11 +262,43 @@ TEST(Strings, TrimCaseAndCodePoints) {
   EXPECT_EQ(Copy("ñandú", 4, 100), "dú");
   EXPECT_EQ(Copy("ñandú", 9, 1), "");
   EXPECT_EQ(PadRight("á", 3), "á  ");
+  EXPECT_EQ(Length("María Ángeles"), 13);
+  EXPECT_EQ(Pos("Á", "María Ángeles"), 7);
+  EXPECT_EQ(Pos("ge", "María Ángeles"), 9);
+  EXPECT_EQ(Copy("María Ángeles", 4, 4), "ía Á");
+  EXPECT_EQ(RightStr("cámara", 5), "ámara");
   EXPECT_EQ(StringReplace("Uno uno UNO", "uno", "dos", rfReplaceAll | rfIgnoreCase), "dos dos dos");
   EXPECT_EQ(StringReplace("Uno uno", "uno", "dos", rfNone), "Uno dos");
   EXPECT_EQ(QuotedStr("It's"), "'It''s'");
   EXPECT_TRUE(SameText("Cod_Empl", "COD_EMPL"));
   EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("señor 😀")), "señor 😀");
+}
+
+TEST(Strings, InvalidUtf8BytesCountAsOneCharacterEach) {
+  // A byte that does not start a well-formed sequence is one character; it is never folded and
+  // matches only the same byte.
+  struct Case {
+    std::string text, oldPattern, newPattern, expected;
+  } cases[] = {
+      {"\xFF\xFFxyz", "Z", "!", "\xFF\xFFxy!"},
+      {"\xFFpeña\xFF", "PEÑA", "x", "\xFFx\xFF"},
+      {"caf\xC3 ÁRBOL árbol", "árbol", "x", "caf\xC3 x x"},
+      {"ñ\x80Ñ", "ñ", "n", "n\x80n"},
+      {"\xE9t\xE9", "\xE9", "e", "ete"},
+      {"\xE9", "\xC9", "x", "\xE9"},
+      {"\xC1\xA1", "A", "x", "\xC1\xA1"},  // an over-long 'a' is not a letter
+      {"\xE2\x82 ab \xE2\x82", "\xE2\x82 AB", "x", "x \xE2\x82"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StringReplace(c.text, c.oldPattern, c.newPattern, rfReplaceAll | rfIgnoreCase),
+              c.expected)
+        << EscapeText(c.text, false);
+  }
+  EXPECT_EQ(Length("\x80xy"), 3);
+  EXPECT_EQ(Length("a\xE2\x82"), 3);
+  EXPECT_EQ(RightStr("\x80xy", 2), "xy");
+  EXPECT_EQ(Copy("\x80xy", 2, 1), "x");
+  EXPECT_EQ(Pos("y", "\xE2\x82xy"), 4);
 }
 
 TEST(Strings, EscapeTextKeepsATextOnOneLine) {
@@ -281,6 +379,10 @@ TEST(Regex, ReplaceGroupsAndAnchors) {
   EXPECT_EQ(RegexReplace("x", "(x)", "$12"), "x2");
   EXPECT_EQ(RegexReplace("uno\ndos\ntres", "^", "> ", roMultiLine), "> uno\n> dos\n> tres");
   EXPECT_EQ(RegexReplace("uno\ndos", "^", "> "), "> uno\ndos");
+  EXPECT_EQ(RegexReplace("uno\ndos\ntres", "$", ";", roMultiLine), "uno;\ndos;\ntres;");
+  EXPECT_EQ(RegexReplace("uno\ndos", "$", ";"), "uno\ndos;");
+  EXPECT_EQ(RegexMatches("a1\nb2\nc", R"(\w\d$)", roMultiLine).size(), 2u);
+  EXPECT_FALSE(RegexIsMatch("a1\nb", R"(\d$)"));
   EXPECT_EQ(RegexReplace("a\nb", "a.b", "X", roSingleLine), "X");
   EXPECT_EQ(RegexReplace("a\nb", "a.b", "X"), "a\nb");
   EXPECT_TRUE(RegexIsMatch("SELECT x", "^select", roIgnoreCase));
@@ -292,6 +394,29 @@ TEST(Regex, ReplaceGroupsAndAnchors) {
   EXPECT_EQ(ms[2].groups[2].value, "");
   EXPECT_EQ(RegexReplace("abc", "x*", "-"), "-a-b-c-");
   EXPECT_THROW(RegexIsMatch("x", "("), Exception);
+}
+
+// Negated classes match letters beyond ASCII as they match ASCII ones, in well-formed texts and in
+// texts holding a malformed byte.
+TEST(Regex, NegatedClassesMatchNonAsciiLetters) {
+  struct Case {
+    const char* subject;
+    const char* pattern;
+    const char* replacement;
+    const char* expected;
+  } cases[] = {
+      {"x=ñ and ñ=x", R"((\S)=)", "$1 =", "x =ñ and ñ =x"},
+      {"x=ñ and ñ=x", R"(=(\S))", "= $1", "x= ñ and ñ= x"},
+      {"a,ñ", R"(,(\S))", ", $1", "a, ñ"},
+      {"(x)ñ", R"(\)(\S))", ") $1", "(x) ñ"},
+      {"á1", R"(\D)", "_", "_1"},
+      {"\xff ñ=x", R"((\S)=)", "$1 =", "\xff ñ =x"},
+      {"\xffñ", R"(\S)", "_", "\xff_"},  // a malformed byte is no character
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RegexReplace(c.subject, c.pattern, c.replacement), c.expected) << c.subject;
+  EXPECT_TRUE(RegexIsMatch("ñ", R"(^\S$)"));
+  EXPECT_TRUE(RegexIsMatch("\xffñ", R"(ñ$)"));
 }
 
 TEST(Library, LoadsOnlyFromTheConfiguredDirectory) {
