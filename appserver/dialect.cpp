@@ -190,6 +190,11 @@ bool IsPunct(const std::vector<Token>& t, size_t i, const char* p) {
 
 std::vector<Token> Rewrite(const std::vector<Token>& in);
 
+bool IsLockHint(const std::string& word) {
+  std::string hint = Upper(word);
+  return hint == "NOLOCK" || hint == "ROWLOCK" || hint == "UPDLOCK" || hint == "READPAST";
+}
+
 // CONVERT(type, expr [, style]) as a CAST SQLite knows; false when the type is not mapped.
 bool RewriteConvert(const std::vector<Token>& in, size_t& i, std::vector<Token>& out) {
   size_t open = i + 1;
@@ -213,19 +218,26 @@ bool RewriteConvert(const std::vector<Token>& in, size_t& i, std::vector<Token>&
   std::string body = Join(Rewrite(expr));
   std::string text;
   if (type == "DECIMAL" || type == "NUMERIC") {
+    // A decimal rounds to its scale (half away from zero); the integer types below truncate.
     int scale = numbers.size() > 1 ? numbers[1] : 0;
-    text = scale == 0 ? "CAST(" + body + " AS INTEGER)"
+    text = scale == 0 ? "CAST(ROUND(CAST(" + body + " AS REAL)) AS INTEGER)"
                       : "ROUND(CAST(" + body + " AS REAL), " + std::to_string(scale) + ")";
   } else if (type == "INT" || type == "INTEGER" || type == "SMALLINT" || type == "BIGINT" ||
              type == "TINYINT") {
     text = "CAST(" + body + " AS INTEGER)";
-  } else if (type == "FLOAT" || type == "REAL" || type == "MONEY") {
+  } else if (type == "MONEY") {
+    text = "ROUND(CAST(" + body + " AS REAL), 4)";
+  } else if (type == "FLOAT" || type == "REAL") {
     text = "CAST(" + body + " AS REAL)";
   } else if (type == "VARCHAR" || type == "CHAR" || type == "NVARCHAR" || type == "NCHAR" ||
              type == "TEXT") {
     text = "CAST(" + body + " AS TEXT)";
-  } else if (type == "DATETIME" || type == "DATE") {
+  } else if (type == "DATETIME") {
+    // Dates are stored as ISO texts, which already are what the server reads as a date; the
+    // style only describes other text layouts and is dropped.
     text = "(" + body + ")";
+  } else if (type == "DATE") {
+    text = "date(" + body + ")";  // the time of day is cut
   } else {
     return false;
   }
@@ -303,11 +315,18 @@ std::vector<Token> Rewrite(const std::vector<Token>& in) {
         ++i;
         continue;
       }
-      if (word == "WITH" && IsPunct(in, i + 1, "(") && i + 3 < in.size() &&
-          in[i + 2].kind == Token::Word && IsPunct(in, i + 3, ")")) {
-        std::string hint = Upper(in[i + 2].text);
-        if (hint == "NOLOCK" || hint == "ROWLOCK" || hint == "UPDLOCK" || hint == "READPAST") {
-          i += 3;
+      if (word == "WITH" && IsPunct(in, i + 1, "(")) {
+        // Table hints, alone or listed: WITH (NOLOCK), WITH (UPDLOCK, ROWLOCK). SQLite takes
+        // its locks per transaction, so they have nothing to say there.
+        size_t k = i + 2;
+        bool hints = false;
+        while (k < in.size() && in[k].kind == Token::Word && IsLockHint(in[k].text)) {
+          hints = true;
+          if (!IsPunct(in, k + 1, ",")) break;
+          k += 2;
+        }
+        if (hints && IsPunct(in, k + 1, ")")) {
+          i = k + 1;
           continue;
         }
       }
@@ -451,18 +470,37 @@ void FnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_int(ctx, which == 0 ? y : which == 1 ? m : d);
 }
 
+// The date part's letter (Y, M, D, H, N, S), or "" for a part this server does not know. As on
+// the original server, "y" alone is the day of the year, not the year.
 std::string Part(sqlite3_value* v) {
   const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
   std::string part = Upper(p ? p : "");
   if (part == "YY" || part == "YYYY" || part == "YEAR") return "Y";
   if (part == "MM" || part == "M" || part == "MONTH") return "M";
-  if (part == "DD" || part == "D" || part == "DAY" || part == "DY" || part == "DAYOFYEAR")
+  if (part == "DD" || part == "D" || part == "DAY" || part == "DY" || part == "Y" ||
+      part == "DAYOFYEAR")
     return "D";
   if (part == "HH" || part == "HOUR") return "H";
   if (part == "MI" || part == "N" || part == "MINUTE") return "N";
   if (part == "SS" || part == "S" || part == "SECOND") return "S";
-  return part;
+  return {};
 }
+
+constexpr int64_t kMsPerDay = 86400000;
+
+// Milliseconds of one unit of a time part (D, H, N, S); 0 for the others.
+int64_t UnitMs(const std::string& part) {
+  if (part == "D") return kMsPerDay;
+  if (part == "H") return 3600000;
+  if (part == "N") return 60000;
+  if (part == "S") return 1000;
+  return 0;
+}
+
+// A date as whole milliseconds since day 0, so that time arithmetic stays exact.
+int64_t ToMs(rtl::TDateTime dt) { return std::llround(dt * static_cast<double>(kMsPerDay)); }
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 void FnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
   rtl::TDateTime dt;
@@ -474,19 +512,15 @@ void FnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     dt = rtl::IncMonth(dt, static_cast<int>(n * 12));
   else if (part == "M")
     dt = rtl::IncMonth(dt, static_cast<int>(n));
-  else if (part == "D")
-    dt += static_cast<double>(n);
-  else if (part == "H")
-    dt += static_cast<double>(n) / 24.0;
-  else if (part == "N")
-    dt += static_cast<double>(n) / 1440.0;
-  else if (part == "S")
-    dt += static_cast<double>(n) / 86400.0;
+  else if (int64_t unit = UnitMs(part))
+    dt = static_cast<double>(ToMs(dt) + n * unit) / static_cast<double>(kMsPerDay);
   else
     return sqlite3_result_error(ctx, "DATEADD: parte de fecha desconocida", -1);
   ResultDate(ctx, dt);
 }
 
+// Counts the boundaries of the part crossed between the two dates, as the original server does:
+// from 10:59 to 11:01 is one hour, from 31 January to 1 February one month.
 void FnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
   rtl::TDateTime a, b;
   if (!ArgDate(argv[1], a) || !ArgDate(argv[2], b)) return sqlite3_result_null(ctx);
@@ -499,14 +533,8 @@ void FnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
     r = yb - ya;
   else if (part == "M")
     r = (yb * 12 + mb) - (ya * 12 + ma);
-  else if (part == "D")
-    r = static_cast<int64_t>(std::floor(b) - std::floor(a));
-  else if (part == "H")
-    r = std::llround(std::floor((b - a) * 24.0 + 1e-9));
-  else if (part == "N")
-    r = std::llround(std::floor((b - a) * 1440.0 + 1e-9));
-  else if (part == "S")
-    r = std::llround((b - a) * 86400.0);
+  else if (int64_t unit = UnitMs(part))
+    r = FloorDiv(ToMs(b), unit) - FloorDiv(ToMs(a), unit);
   else
     return sqlite3_result_error(ctx, "DATEDIFF: parte de fecha desconocida", -1);
   sqlite3_result_int64(ctx, r);

@@ -114,6 +114,57 @@ TEST_F(DemoDatabase, HoldsContractsOfEveryStatusAndType) {
   EXPECT_NE(s.Catalogue().Find("DtsPNmContr"), nullptr);
 }
 
+// The checks that keep a contract from being deleted, in their order, each run through its
+// provider's own query. Returns the number of the first check that finds rows, 0 for none.
+int FirstDeleteCheckThatFindsRows(appserver::EmbeddedServer& s, int company, double employee,
+                                  const std::string& number) {
+  using data::FieldType;
+  struct Check {
+    const char* provider;
+    const char* names[3];  // of the company, employee and contract parameters
+    bool counts;           // answers with a count instead of the rows
+  } checks[] = {
+      {"DtsPExisAcumu", {"PCODEMPR", "PCODEMPL", "PNROCONT"}, true},
+      {"DtsPExisPreno", {"PCODEMPR", "PCODEMPL", "PNROCONT"}, true},
+      {"DtsPNmHsuelExis", {"COD_EMPR", "COD_EMPL", "NRO_CONT"}, false},
+      {"DtsPNmDisevExis", {"COD_EMPR", "COD_EMPL", "NRO_CONT"}, false},
+      {"DtsPNmHgproExis", {"COD_EMPR", "COD_EMPL", "NRO_CONT"}, false},
+      {"DtsPNmAsniv", {"P_COD_EMPR", "P_COD_EMPL", "P_NRO_CONT"}, true},
+  };
+  int n = 0;
+  for (const Check& c : checks) {
+    ++n;
+    data::ParamList params = {{c.names[0], FieldType::SmallInt, rtl::Variant(company)},
+                              {c.names[1], FieldType::Float, rtl::Variant(employee)},
+                              {c.names[2], FieldType::FixedChar, rtl::Variant(number)}};
+    Sink sink;
+    s.Fetch(c.provider, "", params, sink);
+    if (c.counts ? sink.rows.at(0).at(0) != "0" : !sink.rows.empty()) return n;
+  }
+  return 0;
+}
+
+// The seed contracts and the delete check that stops each: the payroll-group history and the
+// level assignment are reached, since the earlier checks find nothing for those contracts.
+TEST_F(DemoDatabase, HoldsContractsThatTheDeleteChecksStop) {
+  auto s = OpenServer(file_);
+  struct Case {
+    int company;
+    double employee;
+    const char* number;
+    int check;
+  } cases[] = {
+      {1, 79123456, "1", 1},    // accumulated payroll (and more behind it)
+      {1, 52987654, "2", 2},    // pre-payroll novelties
+      {2, 40112233, "1", 5},    // payroll-group history
+      {332, 16789012, "1", 6},  // level assignment
+      {1, 1020304050, "1", 0},  // nothing: may be deleted
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FirstDeleteCheckThatFindsRows(s, c.company, c.employee, c.number), c.check)
+        << c.company << "/" << c.employee << "/" << c.number;
+}
+
 TEST(Fixture, HasTheSeedWithoutGeneratedContractsAndTakesExtraSeedFolders) {
   auto extra = Dir("extra-seed");
   std::ofstream(extra / "90-more.sql") << "UPDATE GN_EMPRE SET NOM_EMPR = 'Cambiada' WHERE "
