@@ -1,6 +1,8 @@
 #include "sqlparser/vqBasicSQLParser.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -212,14 +214,17 @@ bool MayHoldKeyword(std::string_view v, size_t ls, size_t le, std::string_view t
 // Runs AgregarSaltoLineaEnToken for each keyword in turn. A pass only ever changes a line within
 // itself, so each line of the text goes through all the keywords before the next one is read:
 // one walk over the text instead of one per keyword, on a line buffer that stays in the cache.
-std::string BreakBeforeKeywords(std::string_view Value,
-                                std::initializer_list<std::string_view> keywords) {
-  std::string out;
-  out.reserve(Value.size() + 64);
+void BreakBeforeKeywords(std::string_view Value, std::initializer_list<std::string_view> keywords,
+                         std::string& out) {
+  out.clear();
   std::string cur, next;
-  // The keywords that MayHoldKeyword looks for directly, in lower case, are looked for in a lower
-  // case copy of the line: the same test, by one fold of the line and a plain search.
+  // The keywords that MayHoldKeyword looks for directly (in lower case, and only the first 64)
+  // are looked for in a lower case copy of the line, all in one walk over it: the same test. A
+  // break puts a line break in place of blanks, so it neither makes nor takes an occurrence of a
+  // keyword, and the line as read answers for all the keywords.
   std::vector<std::string> folded;
+  uint64_t lookedFor = 0;
+  uint64_t startsWith[256] = {};
   for (std::string_view kw : keywords) {
     std::string f;
     for (char c : kw) {
@@ -230,25 +235,34 @@ std::string BreakBeforeKeywords(std::string_view Value,
       }
       f.push_back(u >= 'A' && u <= 'Z' ? static_cast<char>(u | 0x20) : c);
     }
+    const size_t k = folded.size();
+    if (!f.empty() && k < 64) {
+      lookedFor |= uint64_t{1} << k;
+      startsWith[static_cast<unsigned char>(f[0])] |= uint64_t{1} << k;
+    }
     folded.push_back(std::move(f));
   }
   std::string lower;
-  auto fold = [&lower](std::string_view line) {
-    lower.assign(line);
-    for (char& c : lower)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c | 0x20);
-  };
   size_t ls = 0;
   for (;;) {
     size_t le = Value.find('\n', ls);
     if (le == std::string_view::npos) le = Value.size();
     std::string_view line = Value.substr(ls, le - ls);
-    fold(line);
+    lower.assign(line);
+    for (char& c : lower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c | 0x20);
+    uint64_t found = 0;
+    for (size_t p = 0; p < lower.size(); ++p) {
+      for (uint64_t m = startsWith[static_cast<unsigned char>(lower[p])] & ~found; m; m &= m - 1) {
+        const int k = std::countr_zero(m);
+        if (lower.compare(p, folded[k].size(), folded[k]) == 0) found |= uint64_t{1} << k;
+      }
+    }
     size_t k = 0;
     for (std::string_view kw : keywords) {
-      const std::string& f = folded[k++];
-      if (kw.empty()) continue;
-      if (!f.empty() && lower.find(f) == std::string::npos) continue;
+      const uint64_t bit = k < 64 ? uint64_t{1} << k : 0;
+      ++k;
+      if (kw.empty() || ((lookedFor & bit) && !(found & bit))) continue;
       next.clear();
       for (size_t ps = 0;;) {
         size_t pe = line.find('\n', ps);
@@ -260,14 +274,12 @@ std::string BreakBeforeKeywords(std::string_view Value,
       }
       cur.swap(next);
       line = cur;
-      fold(line);
     }
     out.append(line);
     if (le == Value.size()) break;
     out.push_back('\n');
     ls = le + 1;
   }
-  return out;
 }
 
 // String literals and quoted names are taken out of the text before it is normalised and put
@@ -277,6 +289,76 @@ struct ProtectedText {
   std::string text;
   std::string marker;  // a private-use character that does not occur in the input
   std::vector<std::string> saved;
+};
+
+// Scratch memory a thread keeps grows to this at most; a larger buffer is given back after use.
+constexpr size_t kKeptCapacity = size_t{4} << 20;
+
+// The text between the normaliser's steps. Each step reads the text the step before left and
+// writes its own into the other of two buffers, which keep their memory from step to step.
+//
+// The two buffers are the thread's own and outlast the call: a new large string is new memory
+// from the system each time (the allocator hands freed large blocks back), and on long texts
+// taking and touching that memory once a step grew the normaliser's time faster than the text.
+// A run nested in another on the same thread, and a buffer grown past kKeptCapacity, use and
+// give back memory of their own.
+class StepBuffers {
+ public:
+  explicit StepBuffers(std::string_view input) : text_(input) {
+    Scratch& scratch = ThreadScratch();
+    if (!scratch.busy) {
+      scratch.busy = true;
+      shared_ = &scratch;
+      buffers_ = scratch.buffers;
+    } else {
+      buffers_ = own_;
+    }
+  }
+  ~StepBuffers() {
+    if (!shared_) return;
+    for (int k = 0; k < 2; ++k)
+      if (buffers_[k].capacity() > kKeptCapacity) std::string().swap(buffers_[k]);
+    shared_->busy = false;
+  }
+  StepBuffers(const StepBuffers&) = delete;
+  StepBuffers& operator=(const StepBuffers&) = delete;
+
+  std::string_view Text() const { return text_; }
+  // The buffer for the next step's text, emptied: never the one that holds Text().
+  std::string& Out() {
+    std::string& out = buffers_[holder_ == 0 ? 1 : 0];
+    out.clear();
+    out.reserve(text_.size() + text_.size() / 8 + 64);
+    return out;
+  }
+  // The next step's text is in the buffer Out() gave.
+  void Wrote() {
+    holder_ = holder_ == 0 ? 1 : 0;
+    text_ = buffers_[holder_];
+  }
+  // Removes every character up to #32 at both ends, as rtl::Trim does.
+  void Trim() {
+    size_t b = 0, e = text_.size();
+    while (b < e && static_cast<unsigned char>(text_[b]) <= 0x20) ++b;
+    while (e > b && static_cast<unsigned char>(text_[e - 1]) <= 0x20) --e;
+    text_ = text_.substr(b, e - b);
+  }
+
+ private:
+  struct Scratch {
+    std::string buffers[2];
+    bool busy = false;
+  };
+  static Scratch& ThreadScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+  }
+
+  Scratch* shared_ = nullptr;
+  std::string own_[2];
+  std::string* buffers_;
+  int holder_ = -1;  // the buffer that holds text_; -1: the input
+  std::string_view text_;
 };
 
 }  // namespace
@@ -347,10 +429,18 @@ TvqBasicSQLParser::TvqBasicSQLParser(void* AOwner)
 
 TvqBasicSQLParser::~TvqBasicSQLParser() { sqlText_->OnChange = nullptr; }
 
+std::string& TvqBasicSQLParser::WritableText() {
+  // A scan still reading the string keeps it; Text gets a string of its own.
+  if (text_.use_count() > 1) text_ = std::make_shared<std::string>();
+  return *text_;
+}
+
 void TvqBasicSQLParser::SetText(const std::string& Value) {
-  if (Value == text_) return;
-  text_ = FixSQLtext(Value);
-  sqlText_->SetText(text_);
+  // A parser that has never scanned takes even its own (empty) text as new: the scan must start.
+  if (Value == *text_ && scanned_) return;
+  std::string fixed = FixSQLtext(Value);
+  WritableText() = std::move(fixed);
+  sqlText_->SetText(*text_);
   Reset();
 }
 
@@ -364,29 +454,41 @@ void TvqBasicSQLParser::SetRawText(const std::string& Value) {
     throw;
   }
   sqlText_->OnChange = std::move(handler);
-  text_ = Value;
+  WritableText() = Value;
   Reset();
 }
 
 void TvqBasicSQLParser::SetSQLText(const rtl::TStringList& Value) {
   const std::string given = Value.Text();
-  if (sqlText_->Text() == given) return;
+  if (sqlText_->Text() == given && scanned_) return;
   // The caller's list stays as it is: the normalised text goes to a copy.
   rtl::TStringList normalised;
   normalised.SetText(FixSQLtext(given));
-  text_ = normalised.Text();
+  WritableText() = normalised.Text();
   sqlText_->Assign(normalised);
   Reset();
 }
 
 void TvqBasicSQLParser::SQLTextChanged() {
-  const std::string lines = sqlText_->Text();
-  if (text_ != lines) text_ = FixSQLtext(lines);
+  // The list's text (its items, each followed by CR LF), in memory the thread keeps for it, as the
+  // normaliser keeps its own (see StepBuffers): on long texts, taking new memory for it on every
+  // change cost more than building it.
+  thread_local std::string lines;
+  lines.clear();
+  for (const std::string& line : sqlText_->Items()) {
+    lines += line;
+    lines += "\r\n";
+  }
+  if (*text_ != lines) FixSQLtextInto(lines, WritableText());
+  if (lines.capacity() > kKeptCapacity) std::string().swap(lines);
 }
 
 void TvqBasicSQLParser::Reset() {
-  // The scan works on its own copy, so a later change of Text never leaves it on a stale buffer.
-  chars_ = text_;
+  // The scan holds on to the string it reads: a later change of Text goes to a new string (see
+  // WritableText) and never leaves the scan on a stale buffer.
+  scanText_ = text_;
+  chars_ = *scanText_;
+  scanned_ = true;
   SourcePtr = 0;
   token_ = stSymbol;
   tokenCount_ = 0;
@@ -665,21 +767,48 @@ std::string TvqBasicSQLParser::AgregarSaltoLineaEnToken(std::string_view Value,
   return out;
 }
 
-std::string TvqBasicSQLParser::LimpiarSaltosDeLineaContinuos(std::string_view Value) {
-  std::string result = rtl::Trim(Value);
-  while (regexMatch(result, "(\\n\\s*\\n|\\r\\s*\\r|\\r\\n\\s*\\r\\n|\\n\\r\\s*\\n\\r)")) {
-    result = regexReplace(result, "\\r\\n\\s*\\r\\n", "\r\n");
-    result = regexReplace(result, "\\r\\s*\\r", "\r");
-    result = regexReplace(result, "\\n\\s*\\n", "\n");
+namespace {
+
+// LimpiarSaltosDeLineaContinuos on the text of s.
+void CollapseLineBreaks(StepBuffers& s) {
+  s.Trim();
+  while (TvqBasicSQLParser::regexMatch(
+      s.Text(), "(\\n\\s*\\n|\\r\\s*\\r|\\r\\n\\s*\\r\\n|\\n\\r\\s*\\n\\r)")) {
+    s.Out() = TvqBasicSQLParser::regexReplace(s.Text(), "\\r\\n\\s*\\r\\n", "\r\n");
+    s.Wrote();
+    s.Out() = TvqBasicSQLParser::regexReplace(s.Text(), "\\r\\s*\\r", "\r");
+    s.Wrote();
+    s.Out() = TvqBasicSQLParser::regexReplace(s.Text(), "\\n\\s*\\n", "\n");
+    s.Wrote();
   }
-  return result;
+}
+
+// LimpiarSaltoDeLineaInicioFinal on the text of s.
+void DropEdgeLineBreaks(StepBuffers& s) {
+  s.Trim();
+  // The replacement runs only where the pattern matches (without the dot-all option: the pattern
+  // has no dot).
+  static constexpr std::string_view kLineStart = "^(\\n|\\r|\\r\\n|\\n\\r)";
+  if (TvqBasicSQLParser::regexMatch(s.Text(), kLineStart)) {
+    s.Out() = TvqBasicSQLParser::regexReplace(s.Text(), kLineStart, "");
+    s.Wrote();
+  }
+  // "(\n|\r|\r\n|\n\r)\z" never matches here: the trimmed text ends with a character above #32,
+  // and the replacement above only takes line breaks.
+}
+
+}  // namespace
+
+std::string TvqBasicSQLParser::LimpiarSaltosDeLineaContinuos(std::string_view Value) {
+  StepBuffers s(Value);
+  CollapseLineBreaks(s);
+  return std::string(s.Text());
 }
 
 std::string TvqBasicSQLParser::LimpiarSaltoDeLineaInicioFinal(std::string_view Value) {
-  std::string result = rtl::Trim(Value);
-  result = regexReplace(result, "^(\\n|\\r|\\r\\n|\\n\\r)", "");
-  result = regexReplace(result, "(\\n|\\r|\\r\\n|\\n\\r)\\z", "");
-  return result;
+  StepBuffers s(Value);
+  DropEdgeLineBreaks(s);
+  return std::string(s.Text());
 }
 
 namespace {
@@ -694,6 +823,25 @@ bool IsWordByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// kUpperWords split at their blank ("ORDER BY": "ORDER" and "BY"; the others have no second).
+struct UpperWord {
+  std::string_view first, second;
+};
+
+const std::vector<UpperWord>& UpperWordTable() {
+  static const std::vector<UpperWord> table = [] {
+    std::vector<UpperWord> t;
+    for (const char* w : kUpperWords) {
+      const std::string_view kw(w);
+      const size_t sp = kw.find(' ');
+      t.push_back(sp == std::string_view::npos ? UpperWord{kw, {}}
+                                               : UpperWord{kw.substr(0, sp), kw.substr(sp + 1)});
+    }
+    return t;
+  }();
+  return table;
+}
+
 bool SameWord(std::string_view s, std::string_view upper) {
   if (s.size() != upper.size()) return false;
   for (size_t k = 0; k < s.size(); ++k)
@@ -701,21 +849,17 @@ bool SameWord(std::string_view s, std::string_view upper) {
   return true;
 }
 
-}  // namespace
-
-std::string TvqBasicSQLParser::IdentificadoresEnMayusculas(std::string_view Value) {
+// IdentificadoresEnMayusculas on out itself.
+void UpperCaseKeywords(std::string& out) {
   // The caseless patterns also take the long s and the Kelvin sign for "s" and "k"; a text that
   // holds either goes through the patterns one by one.
-  if (Value.find("\xC5\xBF") != std::string_view::npos ||
-      Value.find("\xE2\x84\xAA") != std::string_view::npos) {
-    std::string result(Value);
-    for (const char* w : kUpperWords) result = regexUpperCase(result, w);
-    return result;
+  if (out.find("\xC5\xBF") != std::string::npos || out.find("\xE2\x84\xAA") != std::string::npos) {
+    for (const char* w : kUpperWords) out = TvqBasicSQLParser::regexUpperCase(out, w);
+    return;
   }
   // Otherwise in one walk: every whole word that is one of the words (or "ORDER"/"GROUP", one
   // blank and "BY") is written in upper case. The words never overlap, so the order of the
   // patterns does not matter.
-  std::string out(Value);
   const size_t n = out.size();
   for (size_t i = 0; i < n;) {
     if (!IsWordByte(out[i])) {
@@ -729,14 +873,12 @@ std::string TvqBasicSQLParser::IdentificadoresEnMayusculas(std::string_view Valu
     if (word.size() < 2 || word.size() > 8) continue;
     const char first = static_cast<char>(word[0] & ~0x20);
     bool upper = false;
-    for (const char* w : kUpperWords) {
-      if (w[0] != first) continue;
-      std::string_view kw(w);
-      if (kw.find(' ') != std::string_view::npos) {
+    for (const UpperWord& w : UpperWordTable()) {
+      if (w.first[0] != first || w.first.size() != word.size()) continue;
+      if (!w.second.empty()) {
         // "ORDER BY": the first word, one blank, then "BY" as a whole word.
-        const size_t sp = kw.find(' ');
-        if (SameWord(word, kw.substr(0, sp)) && i + 3 <= n && out[i] == ' ' &&
-            SameWord(std::string_view(out.data() + i + 1, 2), kw.substr(sp + 1)) &&
+        if (SameWord(word, w.first) && i + 3 <= n && out[i] == ' ' &&
+            SameWord(std::string_view(out.data() + i + 1, 2), w.second) &&
             (i + 3 == n || !IsWordByte(out[i + 3]))) {
           for (size_t k = b; k < i + 3; ++k)
             if (out[k] >= 'a' && out[k] <= 'z') out[k] = static_cast<char>(out[k] - 32);
@@ -744,7 +886,7 @@ std::string TvqBasicSQLParser::IdentificadoresEnMayusculas(std::string_view Valu
           upper = false;
           break;
         }
-      } else if (SameWord(word, kw)) {
+      } else if (SameWord(word, w.first)) {
         upper = true;
         break;
       }
@@ -753,6 +895,13 @@ std::string TvqBasicSQLParser::IdentificadoresEnMayusculas(std::string_view Valu
       for (size_t k = b; k < i; ++k)
         if (out[k] >= 'a' && out[k] <= 'z') out[k] = static_cast<char>(out[k] - 32);
   }
+}
+
+}  // namespace
+
+std::string TvqBasicSQLParser::IdentificadoresEnMayusculas(std::string_view Value) {
+  std::string out(Value);
+  UpperCaseKeywords(out);
   return out;
 }
 
@@ -815,10 +964,11 @@ std::string RestoreLiterals(const std::string& text, const ProtectedText& p) {
 
 namespace {
 
-// As the pattern engine reads the spacing patterns, "\s", "\S" and "\w" take ASCII characters
-// only: a character beyond ASCII is matched by none of them. "\h" also takes a few non-ASCII
-// spaces. On a text that is valid UTF-8 and holds none of those spaces, the walks below give what
-// the patterns give; any other text goes through the patterns.
+// In the spacing patterns "\s" is the six ASCII blanks and "\w" an ASCII letter, digit or "_";
+// "\S" is every other character, letters beyond ASCII and the other non-ASCII characters
+// included. "\h" also takes a few non-ASCII spaces. On a text that is valid UTF-8 and holds none
+// of those spaces, the walks below give what the patterns give; any other text goes through the
+// patterns (where a broken sequence is no character and matches nothing).
 bool IsBlankByte(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -826,6 +976,14 @@ bool IsBlankByte(char c) {
 bool WalkableText(std::string_view s) {
   const size_t n = s.size();
   for (size_t i = 0; i < n;) {
+    if (i + 8 <= n) {  // eight ASCII bytes at a time
+      uint64_t eight;
+      std::memcpy(&eight, s.data() + i, 8);
+      if ((eight & 0x8080808080808080u) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       ++i;
@@ -867,15 +1025,17 @@ size_t BlankRunEnd(std::string_view s, size_t i) {
   return i;
 }
 
-bool IsNonBlankByte(char c) { return static_cast<unsigned char>(c) < 0x80 && !IsBlankByte(c); }
+// Whether the character that holds byte c is one of "\S". In valid UTF-8 every byte of a character
+// beyond ASCII is one; the walks look at the byte right after an ASCII character or right before
+// one, that is at a character's first or last byte.
+bool IsNonBlankByte(char c) { return !IsBlankByte(c); }
 
 // Each walk finds the character its pattern is built around and looks at its neighbours; the
 // text between matches is copied as it stands. A match never starts inside the one before.
 
 // "(key)(\S)" by "$1 $2".
-std::string BlankAfter(std::string_view s, std::string_view key) {
-  std::string out;
-  out.reserve(s.size() + s.size() / 8);
+void BlankAfter(std::string_view s, std::string_view key, std::string& out) {
+  out.clear();
   size_t copied = 0;
   for (size_t p = s.find(key); p != std::string_view::npos; p = s.find(key, p)) {
     const size_t q = p + key.size();
@@ -889,13 +1049,11 @@ std::string BlankAfter(std::string_view s, std::string_view key) {
     }
   }
   out.append(s, copied, std::string_view::npos);
-  return out;
 }
 
 // "(\S)(key)" by "$1 $2".
-std::string BlankBefore(std::string_view s, std::string_view key) {
-  std::string out;
-  out.reserve(s.size() + s.size() / 8);
+void BlankBefore(std::string_view s, std::string_view key, std::string& out) {
+  out.clear();
   size_t copied = 0;
   size_t matchEnd = 0;
   for (size_t p = s.find(key); p != std::string_view::npos; p = s.find(key, p)) {
@@ -910,13 +1068,11 @@ std::string BlankBefore(std::string_view s, std::string_view key) {
     }
   }
   out.append(s, copied, std::string_view::npos);
-  return out;
 }
 
 // "(\s+)(\,)" by "$2".
-std::string NoBlanksBeforeCommas(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
+void NoBlanksBeforeCommas(std::string_view s, std::string& out) {
+  out.clear();
   size_t copied = 0;
   for (size_t p = s.find(','); p != std::string_view::npos; p = s.find(',', p + 1)) {
     size_t b = p;
@@ -927,13 +1083,11 @@ std::string NoBlanksBeforeCommas(std::string_view s) {
     }
   }
   out.append(s, copied, std::string_view::npos);
-  return out;
 }
 
 // "(\,)\h{2,}(\S)" by "$1 $2".
-std::string OneBlankAfterCommas(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
+void OneBlankAfterCommas(std::string_view s, std::string& out) {
+  out.clear();
   size_t copied = 0;
   const size_t n = s.size();
   for (size_t p = s.find(','); p != std::string_view::npos; p = s.find(',', p)) {
@@ -949,13 +1103,11 @@ std::string OneBlankAfterCommas(std::string_view s) {
     }
   }
   out.append(s, copied, std::string_view::npos);
-  return out;
 }
 
 // "(\()\s" by "$1".
-std::string NoBlankAfterOpening(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
+void NoBlankAfterOpening(std::string_view s, std::string& out) {
+  out.clear();
   size_t copied = 0;
   for (size_t p = s.find('('); p != std::string_view::npos; p = s.find('(', p + 1)) {
     if (p + 1 < s.size() && IsBlankByte(s[p + 1])) {
@@ -965,13 +1117,11 @@ std::string NoBlankAfterOpening(std::string_view s) {
     }
   }
   out.append(s, copied, std::string_view::npos);
-  return out;
 }
 
 // "\s(\))" by "$1".
-std::string NoBlankBeforeClosing(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
+void NoBlankBeforeClosing(std::string_view s, std::string& out) {
+  out.clear();
   size_t copied = 0;
   for (size_t p = s.find(')'); p != std::string_view::npos; p = s.find(')', p + 1)) {
     if (p > copied && IsBlankByte(s[p - 1])) {
@@ -980,13 +1130,11 @@ std::string NoBlankBeforeClosing(std::string_view s) {
     }
   }
   out.append(s, copied, std::string_view::npos);
-  return out;
 }
 
 // "(\w+)\s*(\.)\s*(\w+)" by "$1$2$3".
-std::string JoinQualifiedNames(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
+void JoinQualifiedNames(std::string_view s, std::string& out) {
+  out.clear();
   size_t copied = 0;
   const size_t n = s.size();
   for (size_t p = s.find('.'); p != std::string_view::npos; p = s.find('.', p)) {
@@ -1006,34 +1154,40 @@ std::string JoinQualifiedNames(std::string_view s) {
     }
   }
   out.append(s, copied, std::string_view::npos);
-  return out;
 }
 
 }  // namespace
 
-std::string TvqBasicSQLParser::BreakBeforeLongBlanks(std::string_view Value) {
-  if (!WalkableText(Value))
-    return rtl::RegexReplace(Value, "(\\S)(\\s{3,})", "$1\r\n$2",
-                             rtl::roIgnoreCase | rtl::roMultiLine);
+namespace {
+
+// BreakBeforeLongBlanks of v, into out.
+void LongBlankBreaks(std::string_view v, std::string& out) {
+  if (!WalkableText(v)) {
+    out = rtl::RegexReplace(v, "(\\S)(\\s{3,})", "$1\r\n$2", rtl::roIgnoreCase | rtl::roMultiLine);
+    return;
+  }
   // "(\S)(\s{3,})" by "$1\r\n$2".
-  static constexpr std::string_view kBlanks = " \t\n\v\f\r";
-  std::string out;
-  out.reserve(Value.size() + 16);
+  out.clear();
+  const size_t n = v.size();
   size_t copied = 0;
-  for (size_t p = Value.find_first_of(kBlanks); p != std::string_view::npos;) {
-    const size_t j = BlankRunEnd(Value, p);
-    if (j - p >= 3 && p > 0 && IsNonBlankByte(Value[p - 1])) {
-      out.append(Value, copied, p - copied);
+  for (size_t p = 0; p < n;) {
+    if (!IsBlankByte(v[p])) {
+      ++p;
+      continue;
+    }
+    const size_t j = BlankRunEnd(v, p);
+    if (j - p >= 3 && p > 0 && IsNonBlankByte(v[p - 1])) {
+      out.append(v, copied, p - copied);
       out += "\r\n";
       copied = p;
     }
-    p = Value.find_first_of(kBlanks, j);
+    p = j;
   }
-  out.append(Value, copied, std::string_view::npos);
-  return out;
+  out.append(v, copied, std::string_view::npos);
 }
 
-std::string TvqBasicSQLParser::FixSpacing(std::string_view Value) {
+// FixSpacing on the text of s.
+void SpacingSteps(StepBuffers& s) {
   // Each step with the text that every match of its pattern holds: a text without it is left as
   // it is, without a walk over it.
   struct Step {
@@ -1056,69 +1210,92 @@ std::string TvqBasicSQLParser::FixSpacing(std::string_view Value) {
       {"(\\))(\\S)", "$1 $2", ")"},
       {"(\\w+)\\s*(\\.)\\s*(\\w+)", "$1$2$3", "."},
   };
-  std::string r(Value);
   // No step brings in a character the walks cannot take, so the check holds for all of them.
-  const bool walk = WalkableText(r);
+  const bool walk = WalkableText(s.Text());
   for (size_t k = 0; k < std::size(kSteps); ++k) {
     const Step& step = kSteps[k];
-    if (r.find(step.needs) == std::string::npos) continue;
+    const std::string_view in = s.Text();
+    if (in.find(step.needs) == std::string_view::npos) continue;
+    std::string& out = s.Out();
     if (!walk) {
-      r = rtl::RegexReplace(r, step.pattern, step.replacement,
-                            rtl::roIgnoreCase | rtl::roMultiLine);
+      out = rtl::RegexReplace(in, step.pattern, step.replacement,
+                              rtl::roIgnoreCase | rtl::roMultiLine);
+      s.Wrote();
       continue;
     }
     switch (k) {
       case 0:
-        r = NoBlanksBeforeCommas(r);
+        NoBlanksBeforeCommas(in, out);
         break;
       case 1:
-        r = OneBlankAfterCommas(r);
+        OneBlankAfterCommas(in, out);
         break;
       case 2:
-        r = BlankAfter(r, ",");
+        BlankAfter(in, ",", out);
         break;
       case 3:
-        r = BlankAfter(r, "=");
+        BlankAfter(in, "=", out);
         break;
       case 4:
-        r = BlankBefore(r, "=");
+        BlankBefore(in, "=", out);
         break;
       case 5:
-        r = BlankAfter(r, "<>");
+        BlankAfter(in, "<>", out);
         break;
       case 6:
-        r = BlankBefore(r, "<>");
+        BlankBefore(in, "<>", out);
         break;
       case 7:
-        r = BlankBefore(r, "{");
+        BlankBefore(in, "{", out);
         break;
       case 8:
-        r = BlankAfter(r, "}");
+        BlankAfter(in, "}", out);
         break;
       case 9:
-        r = NoBlankAfterOpening(r);
+        NoBlankAfterOpening(in, out);
         break;
       case 10:
-        r = NoBlankBeforeClosing(r);
+        NoBlankBeforeClosing(in, out);
         break;
       case 11:
-        r = BlankAfter(r, ")");
+        BlankAfter(in, ")", out);
         break;
       default:
-        r = JoinQualifiedNames(r);
+        JoinQualifiedNames(in, out);
         break;
     }
+    s.Wrote();
   }
-  return r;
+}
+
+}  // namespace
+
+std::string TvqBasicSQLParser::BreakBeforeLongBlanks(std::string_view Value) {
+  std::string out;
+  LongBlankBreaks(Value, out);
+  return out;
+}
+
+std::string TvqBasicSQLParser::FixSpacing(std::string_view Value) {
+  StepBuffers s(Value);
+  SpacingSteps(s);
+  return std::string(s.Text());
 }
 
 std::string TvqBasicSQLParser::FixSQLtext(std::string_view Value) {
+  std::string result;
+  FixSQLtextInto(Value, result);
+  return result;
+}
+
+void TvqBasicSQLParser::FixSQLtextInto(std::string_view Value, std::string& Result) {
   // The insides of literals and quoted names, as the tokenizer reads them with the default quotes.
   // An unclosed quote ends the search: the rest is normalised as it stands.
   ProtectedText prot;
-  if (Value.find_first_of("'\"") != std::string_view::npos) {
+  // One search per quote (a search for a set of characters looks the set up at every character).
+  if (Value.find('\'') != std::string_view::npos || Value.find('"') != std::string_view::npos) {
     TvqBasicSQLParser scanner;
-    scanner.chars_ = std::string(Value);
+    scanner.chars_ = Value;
     scanner.SourcePtr = 0;
     scanner.token_ = stSymbol;
     std::vector<std::pair<size_t, size_t>> ranges;
@@ -1131,15 +1308,18 @@ std::string TvqBasicSQLParser::FixSQLtext(std::string_view Value) {
     }
     if (!ranges.empty()) prot = ProtectLiterals(Value, ranges);
   }
-  if (prot.saved.empty()) prot.text = std::string(Value);
 
-  std::string r = BreakBeforeLongBlanks(prot.text);
-  r = BreakBeforeKeywords(r,
-                          {"FROM", "INNER", "LEFT", "RIGHT", "WHERE", "ORDER", "GROUP", "HAVING"});
-  r = LimpiarSaltosDeLineaContinuos(r);
-  r = FixSpacing(r);
-  r = LimpiarSaltosDeLineaContinuos(r);
-  r = LimpiarSaltoDeLineaInicioFinal(r);
-  r = IdentificadoresEnMayusculas(r);
-  return prot.saved.empty() ? r : RestoreLiterals(r, prot);
+  StepBuffers s(prot.saved.empty() ? Value : std::string_view(prot.text));
+  LongBlankBreaks(s.Text(), s.Out());
+  s.Wrote();
+  BreakBeforeKeywords(
+      s.Text(), {"FROM", "INNER", "LEFT", "RIGHT", "WHERE", "ORDER", "GROUP", "HAVING"}, s.Out());
+  s.Wrote();
+  CollapseLineBreaks(s);
+  SpacingSteps(s);
+  CollapseLineBreaks(s);
+  DropEdgeLineBreaks(s);
+  Result.assign(s.Text());
+  UpperCaseKeywords(Result);
+  if (!prot.saved.empty()) Result = RestoreLiterals(Result, prot);
 }

@@ -100,8 +100,10 @@ class TvqBasicSQLParser {
   // Restarts the scan at the first character of Text; the first token is current afterwards.
   virtual void Reset();
 
-  // The normalised text being scanned. Setting it normalises the value and restarts the scan.
-  const std::string& Text() const { return text_; }
+  // The normalised text being scanned (the reference lasts until the text changes). Setting it
+  // normalises the value and restarts the scan; a value equal to Text changes nothing, except on
+  // a parser that has not scanned yet.
+  const std::string& Text() const { return *text_; }
   void SetText(const std::string& Value);
   // Sets the text exactly as given (no normalising) and restarts the scan; SQLText follows.
   void SetRawText(const std::string& Value);
@@ -168,13 +170,20 @@ class TvqBasicSQLParser {
 
  private:
   void SQLTextChanged();
+  // Text's string, to be written (not the one a scan reads).
+  std::string& WritableText();
+  // FixSQLtext of Value into Result, whose memory it reuses; Result may not hold Value.
+  static void FixSQLtextInto(std::string_view Value, std::string& Result);
 
   void* owner_;
   std::string name_;
   std::unique_ptr<rtl::TStringList> sqlText_;
   std::unique_ptr<TvqSQLQuoteInfoCollection> symbolQuotes_;
-  std::string text_;
-  std::string chars_;  // the text of the current scan (taken from Text at Reset)
+  // Text. A scan shares the string (scanText_); while it does, a new Text goes to a new string.
+  std::shared_ptr<std::string> text_ = std::make_shared<std::string>();
+  std::shared_ptr<const std::string> scanText_;  // the string of the current scan (Text at Reset)
+  std::string_view chars_;                       // the text being scanned
+  bool scanned_ = false;                         // Reset has run at least once
   char32_t startQuote_ = U' ';
   char32_t endQuote_ = U' ';
   bool tokenQuoted_ = false;

@@ -50,6 +50,16 @@ TEST(FixSQLtext, LayoutTable) {
       {"dialect markers get blanks",
        "select{IF ORA}x{FI}from t",
        {"SELECT {IF ORA} x {FI} FROM t"}},
+      // A character beyond ASCII is a non-blank like any other.
+      {"non-ASCII next to equal signs", "where x=ñ and ñ=x", {"WHERE x = ñ AND ñ = x"}},
+      {"non-ASCII after a comma", "select a,ñ from t", {"SELECT a, ñ", "FROM t"}},
+      {"non-ASCII after a parenthesis", "select (x)ñ from t", {"SELECT (x) ñ", "FROM t"}},
+      {"non-ASCII next to <> and braces",
+       "where ñ<>ñ and ñ{IF ORA}x{FI}ñ",
+       {"WHERE ñ <> ñ AND ñ {IF ORA} x {FI} ñ"}},
+      {"non-ASCII before long blanks", "select ñ   b from t", {"SELECT ñ", "   b", "FROM t"}},
+      {"non-ASCII beside a no-break space", "where x=ñ\u00a0", {"WHERE x = ñ\u00a0"}},
+      {"a broken byte is no character", "where x=ñ and y=\xff", {"WHERE x = ñ AND y =\xff"}},
       {"empty", "", {""}},
       {"all blank", " \r\n\t  \n", {""}},
       // Literals and quoted names keep their inside as written.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,13 +119,28 @@ TEST(Tokenizer, EndQuoteIsComparedAsAWholeCharacter) {
 }
 
 TEST(Tokenizer, EmptyTextAndEnd) {
+  // A new parser's text is already empty; each setter must still start the scan.
+  const std::pair<const char*, std::function<void(TvqBasicSQLParser&)>> setters[] = {
+      {"raw text", [](TvqBasicSQLParser& p) { p.SetRawText(""); }},
+      {"text", [](TvqBasicSQLParser& p) { p.SetText(""); }},
+      {"lines", [](TvqBasicSQLParser& p) { p.SetSQLText(rtl::TStringList()); }},
+  };
+  for (const auto& [name, set] : setters) {
+    TvqBasicSQLParser p;
+    set(p);
+    EXPECT_EQ(p.TokenType(), stEnd) << name;
+    EXPECT_EQ(p.TokenString(), "") << name;
+    EXPECT_EQ(p.TokenCount(), 1) << name;
+    EXPECT_THROW(p.NextToken(), rtl::EAbort) << name;
+    EXPECT_EQ(p.TokenCount(), 1) << name;
+  }
+  // Once scanned, the same text again changes nothing: the scan stays where it is.
   TvqBasicSQLParser p;
-  p.SetRawText("");
-  EXPECT_EQ(p.TokenType(), stEnd);
-  EXPECT_EQ(p.TokenString(), "");
-  EXPECT_EQ(p.TokenCount(), 1);
-  EXPECT_THROW(p.NextToken(), rtl::EAbort);
-  EXPECT_EQ(p.TokenCount(), 1);
+  p.SetText("SELECT a");
+  p.NextToken();
+  p.SetText("SELECT a");
+  EXPECT_EQ(p.TokenType(), stDelimitier);
+  EXPECT_EQ(p.TokenCount(), 2);
 }
 
 TEST(Tokenizer, TokenCountAndEvent) {

@@ -109,6 +109,16 @@ TEST_F(SqlTool, TokensOneLineEach) {
             "stEnd\t\n");
 }
 
+TEST_F(SqlTool, TokensOfAnEmptyTextIsTheEndAlone) {
+  for (bool raw : {false, true}) {
+    ToolRun r = Tool(raw ? std::vector<std::string>{"tokens", "--raw"}
+                         : std::vector<std::string>{"tokens"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "stEnd\t\n") << (raw ? "--raw" : "normalised");
+  }
+  EXPECT_EQ(Tool({"tokens"}, " \r\n\t").out, "stEnd\t\n");
+}
+
 TEST_F(SqlTool, TokensRawTakesTheTextAsItStands) {
   ToolRun r = Tool({"tokens", "--raw", Write("q.sql", "a>=1\r\n").string()});
   EXPECT_EQ(r.status, 0);
