@@ -55,7 +55,9 @@ TvqCustomSQLStatement::TvqCustomSQLStatement(TvqAdvancedSQLParser* AOwner,
 }
 
 TvqCustomSQLStatement::~TvqCustomSQLStatement() {
-  Clear();
+  // A sub-statement of a statement being freed takes its tokens out of the enclosing statement
+  // one by one for nothing: the enclosing statement frees them all.
+  if (!FOwnerStm || !RootTearingDown()) Clear();
   FStatementPartStack.clear();
 }
 
@@ -191,6 +193,12 @@ TvqCustomSQLStatement* TvqCustomSQLStatement::RootStatement() {
   return stm;
 }
 
+bool TvqCustomSQLStatement::RootTearingDown() const {
+  const TvqCustomSQLStatement* stm = this;
+  while (stm->FOwnerStm) stm = stm->FOwnerStm;
+  return stm->FTearingDown;
+}
+
 TvqCustomSQLStatement::NestingGuard::NestingGuard(TvqCustomSQLStatement* AStatement)
     : FRoot(AStatement->RootStatement()) {
   if (FRoot->FNestingDepth >= vqMaxNestingDepth) {
@@ -211,6 +219,7 @@ void AddUp(TvqCustomSQLStatement* stm, TvqSQLTokenList* list,
 
 void RemoveUp(TvqCustomSQLStatement* stm, TvqSQLTokenList* list,
               TvqListOfSQLTokenLists* (TvqCustomSQLStatement::*which)() const) {
+  if (stm->RootTearingDown()) return;  // the lists are cleared as a whole
   for (; stm; stm = stm->OwnerStm()) (stm->*which)()->Remove(list);
 }
 

@@ -85,6 +85,9 @@ class TvqCustomSQLStatement {
   bool IsTokenOperator(const TvqSQLTokenObj* AToken) const;
   // The outermost statement of a chain of sub-statements.
   TvqCustomSQLStatement* RootStatement();
+  // The outermost statement is being freed: its parts and sub-statements leave its tokens and
+  // its lists of fields, field references and tables to it, which clears them at once.
+  bool RootTearingDown() const;
 
   // Counts one level of nesting while a token is handed down; past vqMaxNestingDepth the token is
   // refused. One guard per nesting part on the way down (expressions, sub-statements).
@@ -128,6 +131,10 @@ class TvqCustomSQLStatement {
 
  protected:
   static std::unique_ptr<TvqListOfSQLTokenLists> NewReferenceList();
+  // Called first thing by the destructor of a statement that frees parts (see RootTearingDown).
+  void BeginTearDown() {
+    if (!FOwnerStm) FTearingDown = true;
+  }
 
   std::unique_ptr<TvqListOfSQLTokenLists> FAllFieldReferences;
   std::unique_ptr<TvqListOfSQLTokenLists> FAllFields;
@@ -144,7 +151,8 @@ class TvqCustomSQLStatement {
  private:
   void DumpPartStack(const TvqSharedDoubleList* ARemovedPart) const;
 
-  int FNestingDepth = 0;  // of the root statement: nesting levels on the way down now
+  int FNestingDepth = 0;      // of the root statement: nesting levels on the way down now
+  bool FTearingDown = false;  // of the root statement
 };
 
 // The tokens before the first keyword; replaced by the keyword's statement when it arrives, so

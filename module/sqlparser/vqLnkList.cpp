@@ -14,11 +14,29 @@
 #define VQ_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
+namespace {
+
+// Chunk sizes, in blocks: 8, 16, ... up to kMaxChunkBlocks.
+constexpr size_t kMinChunkBlocks = 8;
+constexpr size_t kMaxChunkBlocks = 16384;
+constexpr size_t kChunkSizes = 12;
+static_assert(kMinChunkBlocks << (kChunkSizes - 1) == kMaxChunkBlocks);
+
+size_t ChunkSizeIndex(size_t ABlocks) {
+  size_t i = 0;
+  while ((kMinChunkBlocks << i) < ABlocks) ++i;
+  return i;
+}
+
+}  // namespace
+
 // Blocks of one size for nodes and registrations. Blocks are carved from chunks that grow with
 // the list (a list of a few nodes takes little memory, a long one gets large contiguous runs), and
 // a freed block is reused before a new one is carved. The chunks go when the last list holding
-// the pool goes; by then every block has been handed back. Under the address sanitizer a block is
-// poisoned while it is free, so a dangling node or registration is still reported.
+// the pool goes; by then every block has been handed back. The chunks of the pools of a thread
+// that went are kept for its next pools (up to a bound), so that a parse after a parse asks the
+// heap for no large runs. Under the address sanitizer a block is poisoned while it is free, so a
+// dangling node or registration is still reported, and no chunk is kept.
 class TdllBlockPool {
  public:
   static constexpr size_t kBlockSize = std::max(sizeof(TdllNode), sizeof(TdllNotifyRecord)) >
@@ -32,8 +50,9 @@ class TdllBlockPool {
   TdllBlockPool& operator=(const TdllBlockPool&) = delete;
   ~TdllBlockPool() {
     for (auto& chunk : chunks_) {
+      if (SpareChunks().Keep(chunk.data, chunk.blocks)) continue;
       VQ_UNPOISON(chunk.data, chunk.blocks * kBlockSize);
-      ::operator delete(chunk.data, std::align_val_t(kAlign));
+      FreeChunk(chunk.data);
     }
   }
 
@@ -69,11 +88,64 @@ class TdllBlockPool {
     size_t used;
   };
 
+  // The chunks kept for the thread's next pools, newest first by size.
+  class Spares {
+   public:
+    ~Spares() {
+      alive_ = false;
+      for (auto& list : bySize_) {
+        for (std::byte* data : list) FreeChunk(data);
+        list.clear();
+      }
+    }
+    bool Keep(std::byte* AData, size_t ABlocks) {
+#if defined(__SANITIZE_ADDRESS__)
+      (void)AData;
+      (void)ABlocks;
+      return false;
+#else
+      const size_t bytes = ABlocks * kBlockSize;
+      if (!alive_ || bytes_ + bytes > kMaxSpareBytes) return false;
+      std::vector<std::byte*>& list = bySize_[ChunkSizeIndex(ABlocks)];
+      try {
+        list.push_back(AData);
+      } catch (...) {
+        return false;
+      }
+      bytes_ += bytes;
+      return true;
+#endif
+    }
+    std::byte* Take(size_t ABlocks) {
+      if (!alive_) return nullptr;
+      std::vector<std::byte*>& list = bySize_[ChunkSizeIndex(ABlocks)];
+      if (list.empty()) return nullptr;
+      std::byte* data = list.back();
+      list.pop_back();
+      bytes_ -= ABlocks * kBlockSize;
+      return data;
+    }
+
+   private:
+    static constexpr size_t kMaxSpareBytes = size_t{8} << 20;
+    std::vector<std::byte*> bySize_[kChunkSizes];
+    size_t bytes_ = 0;
+    bool alive_ = true;
+  };
+
+  static Spares& SpareChunks() {
+    thread_local Spares spares;
+    return spares;
+  }
+  static void FreeChunk(std::byte* AData) { ::operator delete(AData, std::align_val_t(kAlign)); }
+
   void Grow() {
-    const size_t blocks = chunks_.empty() ? 8 : std::min<size_t>(chunks_.back().blocks * 2, 16384);
+    const size_t blocks =
+        chunks_.empty() ? kMinChunkBlocks : std::min(chunks_.back().blocks * 2, kMaxChunkBlocks);
     chunks_.reserve(chunks_.size() + 1);
-    auto* data =
-        static_cast<std::byte*>(::operator new(blocks* kBlockSize, std::align_val_t(kAlign)));
+    std::byte* data = SpareChunks().Take(blocks);
+    if (!data)
+      data = static_cast<std::byte*>(::operator new(blocks* kBlockSize, std::align_val_t(kAlign)));
     VQ_POISON(data, blocks * kBlockSize);
     chunks_.push_back(Chunk{data, blocks, 0});
   }
@@ -81,6 +153,80 @@ class TdllBlockPool {
   std::vector<Chunk> chunks_;
   Free* free_ = nullptr;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Object reuse
+
+namespace {
+
+// Freed list objects of this thread, by size (in steps of kObjectStep bytes), linked through their
+// first bytes, up to kMaxFreeBytes in all: a thread keeps what its largest statement took. Under
+// the address sanitizer every object goes back to the heap, so a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReuseObjects = false;
+#else
+constexpr bool kReuseObjects = true;
+#endif
+constexpr std::size_t kObjectStep = 16;
+constexpr std::size_t kObjectClasses = 32;  // objects of up to 504 bytes
+constexpr std::size_t kMaxFreeBytes = std::size_t{16} << 20;
+// The heap hands out chunks in steps of 16 bytes with 8 bytes of its own: a block of a class is
+// as large as the chunk it takes allows.
+constexpr std::size_t kChunkOverhead = 8;
+constexpr std::size_t kMaxPooledSize = kObjectStep * kObjectClasses - kChunkOverhead;
+
+struct FreeListObjects {
+  void* head[kObjectClasses] = {};
+  std::size_t bytes = 0;
+  bool alive = true;
+  ~FreeListObjects() {
+    alive = false;
+    for (void*& p : head) {
+      while (p) {
+        void* next = *static_cast<void**>(p);
+        ::operator delete(p);
+        p = next;
+      }
+    }
+  }
+};
+
+thread_local FreeListObjects freeListObjects;
+
+std::size_t ObjectClass(std::size_t Size) {
+  return (Size + kChunkOverhead + kObjectStep - 1) / kObjectStep - 1;
+}
+std::size_t ClassSize(std::size_t AClass) { return (AClass + 1) * kObjectStep - kChunkOverhead; }
+
+}  // namespace
+
+void* TvqListBaseObject::operator new(std::size_t Size) {
+  if (kReuseObjects && Size > 0 && Size <= kMaxPooledSize) {
+    const std::size_t c = ObjectClass(Size);
+    if (void* p = freeListObjects.head[c]) {
+      freeListObjects.head[c] = *static_cast<void**>(p);
+      freeListObjects.bytes -= ClassSize(c);
+      return p;
+    }
+    // Blocks of a class are all of its largest size, so any of them serves any object of it.
+    return ::operator new(ClassSize(c));
+  }
+  return ::operator new(Size);
+}
+
+void TvqListBaseObject::operator delete(void* P, std::size_t Size) noexcept {
+  if (!P) return;
+  if (kReuseObjects && Size > 0 && Size <= kMaxPooledSize) {
+    const std::size_t c = ObjectClass(Size);
+    if (freeListObjects.alive && freeListObjects.bytes + ClassSize(c) <= kMaxFreeBytes) {
+      *static_cast<void**>(P) = freeListObjects.head[c];
+      freeListObjects.head[c] = P;
+      freeListObjects.bytes += ClassSize(c);
+      return;
+    }
+  }
+  ::operator delete(P);
+}
 
 namespace {
 
@@ -131,21 +277,28 @@ bool ShareData(const TvqSimpleDoubleList* a, const TvqSimpleDoubleList* b) {
 TvqDoubleListBookmark::TvqDoubleListBookmark(TvqSimpleDoubleList* AOwnerList, PdllNode ANode)
     : FOwnerList(AOwnerList) {
   if (!FOwnerList) throw EAssertionFailed("Bookmark without list");
-  FOwnerList->AddDataUser(this, npSecondPass);
+  FOwnerList->AddKeptDataUser(FUserRecord, this, npSecondPass);
   try {
     SetCursorNode(ANode);
   } catch (...) {
-    FOwnerList->RemoveDataUser(this);
+    TvqSimpleDoubleList::MoveKeptRecord(FUserRecord, nullptr, this, npSecondPass);
     throw;
   }
   FIsValid = FCursor != nullptr;
 }
 
+TvqDoubleListBookmark::TvqDoubleListBookmark(TvqSimpleDoubleList* AOwnerList, PdllNode ANode,
+                                             ListCursor)
+    : FOwnerList(AOwnerList), FIsListCursor(true) {
+  if (!FOwnerList) throw EAssertionFailed("Bookmark without list");
+  SetCursorNode(ANode);
+  FIsValid = FCursor != nullptr;
+}
+
 TvqDoubleListBookmark::~TvqDoubleListBookmark() {
-  if (FOwnerList) {
-    MoveTo(nullptr);
-    FOwnerList->RemoveDataUser(this);
-  }
+  // Out of the cursor node's chain and of the list's data users.
+  TvqSimpleDoubleList::MoveKeptRecord(FCursorRecord, nullptr, this, npSecondPass);
+  TvqSimpleDoubleList::MoveKeptRecord(FUserRecord, nullptr, this, npSecondPass);
 }
 
 void TvqDoubleListBookmark::RequireValid() const {
@@ -154,17 +307,15 @@ void TvqDoubleListBookmark::RequireValid() const {
 
 void TvqDoubleListBookmark::MoveTo(PdllNode ANode) {
   if (ANode == FCursor) return;
-  if (FCursor && ANode) {
-    // From node to node the registration itself moves: a cursor walking a long list allocates
-    // nothing.
-    if (!TvqSimpleDoubleList::MoveRecord(&FCursor->dllnNotifiers, &ANode->dllnNotifiers, this))
-      throw EAssertionFailed("Node notifier removed that was never added");
-    FCursor = ANode;
-    return;
-  }
-  if (FCursor) FOwnerList->RemoveNodeNotifier(FCursor, this);
+  // From node to node the registration itself moves: a cursor walking a long list allocates
+  // nothing and searches for nothing.
+  TvqSimpleDoubleList::MoveKeptRecord(FCursorRecord, ANode, this, npSecondPass);
   FCursor = ANode;
-  if (FCursor) FOwnerList->AddNodeNotifier(FCursor, this, npSecondPass);
+  // An insertion concerns a bookmark only at an end of its list (NodeChanged); for the cursor of
+  // a list, the list tells when an end comes onto it (TvqSharedDoubleList::MoveBoundary).
+  if (FCursorRecord.Linked())
+    FCursorRecord.dllSkipInserts =
+        FIsListCursor && ANode != FOwnerList->Head() && ANode != FOwnerList->Tail();
 }
 
 void TvqDoubleListBookmark::SetCursorNode(PdllNode ANode) {
@@ -256,9 +407,8 @@ void TvqDoubleListBookmark::OwnerListDestroyed() {
   if (!FOwnerList) return;
   MoveTo(nullptr);
   FIsValid = false;
-  TvqSimpleDoubleList* list = FOwnerList;
   FOwnerList = nullptr;
-  list->RemoveDataUser(this);
+  TvqSimpleDoubleList::MoveKeptRecord(FUserRecord, nullptr, this, npSecondPass);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -355,7 +505,6 @@ void TvqSimpleDoubleList::NotifyListDestroyed() {
 namespace {
 
 void LinkInChain(PdllNotifyRecord record, PdllNotifyRecord* chain) {
-  record->dllChain = chain;
   record->dllPrevLink = chain;
   record->dllNextNotifier = *chain;
   if (*chain) (*chain)->dllPrevLink = &record->dllNextNotifier;
@@ -367,40 +516,16 @@ void UnlinkFromChain(PdllNotifyRecord record) {
   if (record->dllNextNotifier) record->dllNextNotifier->dllPrevLink = record->dllPrevLink;
   record->dllNextNotifier = nullptr;
   record->dllPrevLink = nullptr;
-  record->dllChain = nullptr;
-}
-
-void LinkToRequester(PdllNotifyRecord record, PdllNotifyRecord* registrations) {
-  record->dllPrevOfRequester = registrations;
-  record->dllNextOfRequester = *registrations;
-  if (*registrations) (*registrations)->dllPrevOfRequester = &record->dllNextOfRequester;
-  *registrations = record;
-}
-
-void UnlinkFromRequester(PdllNotifyRecord record) {
-  if (record->dllPrevOfRequester) {
-    *record->dllPrevOfRequester = record->dllNextOfRequester;
-    if (record->dllNextOfRequester)
-      record->dllNextOfRequester->dllPrevOfRequester = record->dllPrevOfRequester;
-  }
-  record->dllNextOfRequester = nullptr;
-  record->dllPrevOfRequester = nullptr;
 }
 
 }  // namespace
 
-// A requester's registrations are kept in the order they entered their chains, newest first, and
-// a chain is kept in the same order: the first of them on Chain is the first of Chain's records
-// for that requester.
+// The lists' own requesters (bookmarks, mirrors) keep their registrations and never search for
+// them; the chains searched here are those of other observers.
 PdllNotifyRecord TvqSimpleDoubleList::FindRecord(PdllNotifyRecord* Chain,
                                                  const TvqListBaseObject* Requester) {
-  if (!Requester) {
-    for (PdllNotifyRecord r = *Chain; r; r = r->dllNextNotifier)
-      if (!r->dllRequester) return r;
-    return nullptr;
-  }
-  for (PdllNotifyRecord r = Requester->FRegistrations; r; r = r->dllNextOfRequester)
-    if (r->dllChain == Chain) return r;
+  for (PdllNotifyRecord r = *Chain; r; r = r->dllNextNotifier)
+    if (r->dllRequester == Requester) return r;
   return nullptr;
 }
 
@@ -410,53 +535,81 @@ void TvqSimpleDoubleList::AddRecord(PdllNotifyRecord* Chain, TvqListBaseObject* 
   record->dllRequester = Requester;
   record->dllNotifyPass = Pass;
   LinkInChain(record, Chain);
-  if (Requester) LinkToRequester(record, &Requester->FRegistrations);
 }
 
 bool TvqSimpleDoubleList::RemoveRecord(PdllNotifyRecord* Chain,
                                        const TvqListBaseObject* Requester) {
   PdllNotifyRecord gone = FindRecord(Chain, Requester);
   if (!gone) return false;
-  UnlinkFromChain(gone);
-  UnlinkFromRequester(gone);
-  gone->~TdllNotifyRecord();
-  Pool().Release(gone);
+  ReleaseRecord(gone);
   return true;
 }
 
-bool TvqSimpleDoubleList::MoveRecord(PdllNotifyRecord* FromChain, PdllNotifyRecord* ToChain,
-                                     const TvqListBaseObject* Requester) {
-  PdllNotifyRecord record = FindRecord(FromChain, Requester);
-  if (!record) return false;
-  UnlinkFromChain(record);
-  LinkInChain(record, ToChain);
-  if (record->dllPrevOfRequester && Requester) {
-    UnlinkFromRequester(record);
-    LinkToRequester(record, &Requester->FRegistrations);
+void TvqSimpleDoubleList::ReleaseRecord(PdllNotifyRecord Record) {
+  UnlinkFromChain(Record);
+  if (Record->dllKept) return;  // its requester holds it
+  Record->~TdllNotifyRecord();
+  Pool().Release(Record);
+}
+
+void TvqSimpleDoubleList::LinkKeptRecord(TdllNotifyRecord& AKept, PdllNotifyRecord* Chain,
+                                         TvqListBaseObject* Requester, TvqNotificationPass Pass) {
+  if (AKept.Linked()) UnlinkFromChain(&AKept);
+  AKept.dllRequester = Requester;
+  AKept.dllNotifyPass = Pass;
+  AKept.dllSkipInserts = false;
+  AKept.dllKept = true;
+  LinkInChain(&AKept, Chain);
+}
+
+void TvqSimpleDoubleList::MoveKeptRecord(TdllNotifyRecord& AKept, PdllNode ANode,
+                                         TvqListBaseObject* Requester, TvqNotificationPass Pass) {
+  if (ANode) {
+    if (AKept.Linked()) {
+      // Flags and requester stay as they are.
+      UnlinkFromChain(&AKept);
+      LinkInChain(&AKept, &ANode->dllnNotifiers);
+    } else {
+      LinkKeptRecord(AKept, &ANode->dllnNotifiers, Requester, Pass);
+    }
+  } else if (AKept.Linked()) {
+    UnlinkFromChain(&AKept);
   }
-  return true;
+}
+
+void TvqSimpleDoubleList::AddKeptDataUser(TdllNotifyRecord& AKept, TvqListBaseObject* User,
+                                          TvqNotificationPass Pass) {
+  if (User == this) throw EvqLinkListError(SMasterAsDataUser);
+  LinkKeptRecord(AKept, &FDataUserList, User, Pass);
 }
 
 void TvqSimpleDoubleList::FreeRecords(PdllNotifyRecord* Chain) {
-  while (*Chain) {
-    PdllNotifyRecord gone = *Chain;
-    UnlinkFromChain(gone);
-    UnlinkFromRequester(gone);
-    gone->~TdllNotifyRecord();
-    Pool().Release(gone);
-  }
+  while (*Chain) ReleaseRecord(*Chain);
 }
 
 void TvqSimpleDoubleList::NotifyRecords(PdllNotifyRecord* Chain, PdllNode Node, int Operation,
                                         int Relation) {
-  for (TvqNotificationPass pass : {npFirstPass, npSecondPass}) {
-    PdllNotifyRecord record = *Chain;
-    while (record) {
-      PdllNotifyRecord next = record->dllNextNotifier;
-      if (record->dllNotifyPass == pass)
+  // First pass. The second one walks the chain again only when it may hold second-pass records:
+  // one was met, or the chain's first record changed while the first pass ran.
+  const bool insert = Operation == dllOpInsert;
+  const PdllNotifyRecord first = *Chain;
+  bool second = false;
+  for (PdllNotifyRecord record = first; record;) {
+    PdllNotifyRecord next = record->dllNextNotifier;
+    if (!insert || !record->dllSkipInserts) {
+      if (record->dllNotifyPass == npFirstPass)
         record->dllRequester->NodeChanged(Node, Operation, Relation);
-      record = next;
+      else
+        second = true;
     }
+    record = next;
+  }
+  if (!second && *Chain == first) return;
+  for (PdllNotifyRecord record = *Chain; record;) {
+    PdllNotifyRecord next = record->dllNextNotifier;
+    if (record->dllNotifyPass == npSecondPass && (!insert || !record->dllSkipInserts))
+      record->dllRequester->NodeChanged(Node, Operation, Relation);
+    record = next;
   }
 }
 
@@ -589,7 +742,11 @@ bool TvqSimpleDoubleList::IsReachable(const TdllNode* AFrom, const TdllNode* ATo
 
 TvqDoubleList::TvqDoubleList() {
   FCount = 0;
-  FCursorObj = std::make_unique<TvqDoubleListBookmark>(this, FHead);
+  MakeCursor(FHead);
+}
+
+void TvqDoubleList::MakeCursor(PdllNode ANode) {
+  FCursorObj.reset(new TvqDoubleListBookmark(this, ANode, TvqDoubleListBookmark::ListCursor{}));
 }
 
 TvqDoubleList::~TvqDoubleList() { FinalizeList(); }
@@ -606,6 +763,8 @@ void TvqDoubleList::InitHeadTail() {
 
 void TvqDoubleList::NotifyNodeChange(PdllNode Node, int Operation) {
   TvqSimpleDoubleList::NotifyNodeChange(Node, Operation);
+  // The cursor last, as the oldest of the bookmarks.
+  if (Operation == dllOpClear && FCursorObj) FCursorObj->NodeChanged(Node, Operation, dllRelSelf);
   switch (Operation) {
     case dllOpInsert:
       ++FCount;
@@ -735,15 +894,16 @@ TvqSharedDoubleList::TvqSharedDoubleList(TvqDoubleList* AMirroredList) : TvqDoub
   }
   if (!FDataOwner || !AMirroredList->Head())
     throw EAssertionFailed("Mirror of a list without data");
-  // The mirror's registrations sit on the owner's nodes: they come from the owner's pool.
+  // Nodes inserted through the mirror are the owner's: they come from the owner's pool.
   SharePool(FDataOwner);
-  FDataOwner->AddDataUser(this, npFirstPass);
+  FDataOwner->AddKeptDataUser(FUserRecord, this, npFirstPass);
   try {
     SetHead(AMirroredList->Head());
     SetTail(AMirroredList->Tail());
     TvqSharedDoubleList::InitHeadTail();
-    FCursorObj = std::make_unique<TvqDoubleListBookmark>(this, FHead);
-    FCursorObj->SetCursorNode(AMirroredList->CursorNode());
+    PdllNode cursor = AMirroredList->CursorNode();
+    MakeCursor(cursor ? cursor : FHead);
+    if (!cursor) FCursorObj->SetCursorNode(nullptr);
   } catch (...) {
     FinalizeList();
     throw;
@@ -753,6 +913,10 @@ TvqSharedDoubleList::TvqSharedDoubleList(TvqDoubleList* AMirroredList) : TvqDoub
 TvqSharedDoubleList::~TvqSharedDoubleList() {
   FinalizeList();
   FAsShared = nullptr;
+  // Never left in a chain.
+  MoveKeptRecord(FHeadRecord, nullptr, this, npFirstPass);
+  MoveKeptRecord(FTailRecord, nullptr, this, npFirstPass);
+  MoveKeptRecord(FUserRecord, nullptr, this, npFirstPass);
 }
 
 void TvqSharedDoubleList::DestroyList() {
@@ -761,7 +925,7 @@ void TvqSharedDoubleList::DestroyList() {
     if (FDataOwner) {
       SetTail(nullptr);
       SetHead(nullptr);
-      FDataOwner->RemoveDataUser(this);
+      MoveKeptRecord(FUserRecord, nullptr, this, npFirstPass);
     }
     FHead = nullptr;
     FTail = nullptr;
@@ -773,13 +937,13 @@ void TvqSharedDoubleList::DestroyList() {
 void TvqSharedDoubleList::OwnerListDestroyed() {
   if (FIsDataOwner || !FDataOwner) return;
   NotifyListDestroyed();
+  if (FCursorObj) FCursorObj->OwnerListDestroyed();
   SetTail(nullptr);
   SetHead(nullptr);
   FStrictStartPos = false;
   FStrictEndPos = false;
-  TvqDoubleList* owner = FDataOwner;
   FDataOwner = nullptr;
-  owner->RemoveDataUser(this);
+  MoveKeptRecord(FUserRecord, nullptr, this, npFirstPass);
 }
 
 void TvqSharedDoubleList::NodeChanged(PdllNode Node, int Operation, int Relation) {
@@ -805,19 +969,28 @@ void TvqSharedDoubleList::NodeChanged(PdllNode Node, int Operation, int Relation
     case dllOpClear:
       SetHead(FDataOwner->Head());
       SetTail(FDataOwner->Tail());
+      // The cursor and the mirror's data users follow the widened window here.
+      if (FCursorObj) FCursorObj->NodeChanged(Node, Operation, dllRelSelf);
+      NotifyRecords(&FDataUserList, Node, Operation, dllRelSelf);
       break;
   }
 }
 
 void TvqSharedDoubleList::AddDataUser(TvqListBaseObject* User, TvqNotificationPass Pass) {
   if (User == FDataOwner || User == this) throw EvqLinkListError(SMasterAsDataUser);
+  // A mirror's data users hear of a clearing of the owner's data through the mirror
+  // (NodeChanged), not as data users of the owner: one registration each.
   TvqDoubleList::AddDataUser(User, Pass);
-  if (!FIsDataOwner && FDataOwner) FDataOwner->AddDataUser(User, Pass);
 }
 
 void TvqSharedDoubleList::RemoveDataUser(TvqListBaseObject* User) {
   TvqDoubleList::RemoveDataUser(User);
-  if (!FIsDataOwner && FDataOwner) FDataOwner->RemoveDataUser(User);
+}
+
+void TvqSharedDoubleList::AddKeptDataUser(TdllNotifyRecord& AKept, TvqListBaseObject* User,
+                                          TvqNotificationPass Pass) {
+  if (User == FDataOwner || User == this) throw EvqLinkListError(SMasterAsDataUser);
+  TvqDoubleList::AddKeptDataUser(AKept, User, Pass);
 }
 
 void TvqSharedDoubleList::AddNodeNotifier(PdllNode Node, TvqListBaseObject* Requester,
@@ -858,20 +1031,24 @@ void TvqSharedDoubleList::NotifyNodeChange(PdllNode Node, int Operation) {
     TvqSimpleDoubleList::NotifyNodeChange(Node, Operation);
 }
 
+void TvqSharedDoubleList::MoveBoundary(PdllNode& ABoundary, TdllNotifyRecord& ARecord,
+                                       PdllNode ANode, bool AStrict) {
+  ABoundary = ANode;
+  MoveKeptRecord(ARecord, ANode, this, npFirstPass);
+  if (ARecord.Linked()) ARecord.dllSkipInserts = !AStrict;
+  // The cursor is now at an end of the window: insertions next to it concern it again.
+  if (ANode && FCursorObj && FCursorObj->FCursor == ANode && FCursorObj->FCursorRecord.Linked())
+    FCursorObj->FCursorRecord.dllSkipInserts = false;
+}
+
 void TvqSharedDoubleList::SetHead(PdllNode Node) {
   if (FIsDataOwner) throw EAssertionFailed(SHeadChange);
-  if (Node == FHead) return;
-  if (FHead) RemoveNodeNotifier(FHead, this);
-  FHead = Node;
-  if (FHead) AddNodeNotifier(FHead, this, npFirstPass);
+  if (Node != FHead) MoveBoundary(FHead, FHeadRecord, Node, FStrictStartPos);
 }
 
 void TvqSharedDoubleList::SetTail(PdllNode Node) {
   if (FIsDataOwner) throw EAssertionFailed(STailChange);
-  if (Node == FTail) return;
-  if (FTail) RemoveNodeNotifier(FTail, this);
-  FTail = Node;
-  if (FTail) AddNodeNotifier(FTail, this, npFirstPass);
+  if (Node != FTail) MoveBoundary(FTail, FTailRecord, Node, FStrictEndPos);
 }
 
 void TvqSharedDoubleList::Clear() {
@@ -943,6 +1120,7 @@ void TvqSharedDoubleList::SetStartPos(TvqDoubleList* APositionedList, bool AStri
   if (!WindowIsSound()) MoveEnd(APositionedList);
   ResetCursorIntoWindow();
   FStrictStartPos = AStrictStartPos;
+  if (FHeadRecord.Linked()) FHeadRecord.dllSkipInserts = !FStrictStartPos;
 }
 
 void TvqSharedDoubleList::SetEndPos(TvqDoubleList* APositionedList, bool AStrictEndPos) {
@@ -952,4 +1130,5 @@ void TvqSharedDoubleList::SetEndPos(TvqDoubleList* APositionedList, bool AStrict
   if (!WindowIsSound()) MoveStart(APositionedList);
   ResetCursorIntoWindow();
   FStrictEndPos = AStrictEndPos;
+  if (FTailRecord.Linked()) FTailRecord.dllSkipInserts = !FStrictEndPos;
 }

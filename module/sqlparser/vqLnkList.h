@@ -3,18 +3,21 @@
 // list as it changes, and mirror lists that show a window (a run of nodes) of another list's
 // nodes without copying them.
 //
-// Ownership: a list that owns its nodes (a data owner) allocates and frees every node and every
-// observer registration on them. Nodes and registrations come from a block pool that the data
+// Ownership: a list that owns its nodes (a data owner) allocates and frees every node. Nodes, and
+// the registrations of observers other than the lists' own, come from a block pool that the data
 // owner and its mirrors hold together, so that a list's nodes lie close together in memory and
-// the pool outlives every list that still hands blocks back to it. A mirror owns no node; it and
-// every bookmark register on the nodes they sit on and as data users of the list, so that
-// insertions, deletions, clearing and the destruction of the list reach them (two passes: mirrors
-// first, then bookmarks). What an item is and who frees it is the business of the subclasses
-// (ItemChanged).
+// the pool outlives every list that still hands blocks back to it. A mirror owns no node. Mirrors
+// and bookmarks register on the nodes they sit on, and as data users (a mirror of its data owner,
+// a bookmark of its list), so that insertions, deletions, clearing and the destruction of the
+// list reach them (two passes: mirrors first, then bookmarks); they keep these registrations
+// inside themselves. A list tells its own cursor of a clearing, and a mirror tells its data users
+// of a clearing of the owner's data. What an item is and who frees it is the business of the
+// subclasses (ItemChanged).
 //
 // Destruction: a subclass that overrides a hook that runs while a list is destroyed (Clear,
 // ItemChanged, NodeChanged, OwnerListDestroyed, NotifyNodeChange) calls FinalizeList() first
 // thing in its destructor, so that the destruction runs with its overrides in place.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,14 +60,20 @@ struct TdllNotifyRecord {
   PdllNotifyRecord dllNextNotifier = nullptr;
   TvqListBaseObject* dllRequester = nullptr;
   TvqNotificationPass dllNotifyPass = npFirstPass;
-  // The link that holds this record in its chain, and the chain's head: a registration leaves a
-  // chain of any length at once.
+  // The requester has nothing to do when a node is inserted next to this one: a window boundary
+  // that is not strict, a list's cursor on neither end of its list. Insertions skip it.
+  bool dllSkipInserts = false;
+  // The requester holds the record inside itself (a kept registration: a bookmark's cursor and
+  // its place among its list's data users, a mirror's boundaries and its place among the owner's
+  // data users); otherwise it is a block of the list's pool. A kept registration moves from node
+  // to node without a search or an allocation; whoever takes it out of its chain (a node that
+  // goes, a list that goes) only unlinks it.
+  bool dllKept = false;
+  // The link that holds this record in its chain (none while it is in no chain): a registration
+  // leaves a chain of any length at once.
   PdllNotifyRecord* dllPrevLink = nullptr;
-  PdllNotifyRecord* dllChain = nullptr;
-  // The requester's own registrations, newest first (the link that holds this one is null once
-  // the requester is gone).
-  PdllNotifyRecord dllNextOfRequester = nullptr;
-  PdllNotifyRecord* dllPrevOfRequester = nullptr;
+
+  bool Linked() const { return dllPrevLink != nullptr; }
 };
 
 struct TdllNode;
@@ -83,28 +92,20 @@ struct TdllNode {
 
 class TvqListBaseObject {
  public:
+  // A parse makes and frees a list or a bookmark for every piece of a statement: freed objects of
+  // the smaller sizes are kept for reuse by the thread that frees them.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* P, std::size_t Size) noexcept;
+
   TvqListBaseObject() = default;
   TvqListBaseObject(const TvqListBaseObject&) = delete;
   TvqListBaseObject& operator=(const TvqListBaseObject&) = delete;
-  virtual ~TvqListBaseObject() {
-    // Registrations left behind no longer point back here.
-    for (PdllNotifyRecord r = FRegistrations; r;) {
-      PdllNotifyRecord next = r->dllNextOfRequester;
-      r->dllNextOfRequester = nullptr;
-      r->dllPrevOfRequester = nullptr;
-      r = next;
-    }
-  }
+  virtual ~TvqListBaseObject() = default;
 
   // The observed list is going away; the observer must drop its registrations here.
   virtual void OwnerListDestroyed() {}
   virtual void NodeChanged(PdllNode /*Node*/, int /*Operation*/, int /*Relation*/) {}
   virtual std::string ClassName() const { return "TvqListBaseObject"; }
-
- private:
-  friend class TvqSimpleDoubleList;
-  // Every registration of this object in a chain, newest (or most recently moved) first.
-  mutable PdllNotifyRecord FRegistrations = nullptr;
 };
 
 class TvqListBookmark : public TvqListBaseObject {
@@ -160,13 +161,21 @@ class TvqDoubleListBookmark : public TvqListBookmark {
  private:
   friend class TvqDoubleList;
   friend class TvqSharedDoubleList;
+  struct ListCursor {};
+  // The cursor of AOwnerList. It is no data user of the list: the list itself tells it of a
+  // clearing and of the end of the data, and frees it before it goes.
+  TvqDoubleListBookmark(TvqSimpleDoubleList* AOwnerList, PdllNode ANode, ListCursor);
   // Moves the cursor to a node known to lie in the owner list (no walk).
   void MoveTo(PdllNode ANode);
   void RequireValid() const;
 
+  // What reading the item touches comes first.
   PdllNode FCursor = nullptr;
-  bool FIsValid = false;
   TvqSimpleDoubleList* FOwnerList = nullptr;
+  bool FIsValid = false;
+  bool FIsListCursor = false;
+  TdllNotifyRecord FCursorRecord;  // the registration on FCursor
+  TdllNotifyRecord FUserRecord;    // the registration among the list's data users
 };
 
 class TvqSimpleDoubleList : public TvqListBaseObject {
@@ -176,6 +185,10 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
 
   virtual void AddDataUser(TvqListBaseObject* User, TvqNotificationPass Pass);
   virtual void RemoveDataUser(TvqListBaseObject* User);
+  // A data user that keeps its registration in AKept (the lists' bookmarks and mirrors), with the
+  // checks of AddDataUser; it leaves by taking AKept out of its chain.
+  virtual void AddKeptDataUser(TdllNotifyRecord& AKept, TvqListBaseObject* User,
+                               TvqNotificationPass Pass);
   virtual void AddNodeNotifier(PdllNode Node, TvqListBaseObject* Requester,
                                TvqNotificationPass Pass);
   virtual void InitHeadTail();
@@ -217,10 +230,17 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   void AddRecord(PdllNotifyRecord* Chain, TvqListBaseObject* Requester, TvqNotificationPass Pass);
   bool RemoveRecord(PdllNotifyRecord* Chain, const TvqListBaseObject* Requester);
   void FreeRecords(PdllNotifyRecord* Chain);
+  // The first registration of Requester in Chain.
   static PdllNotifyRecord FindRecord(PdllNotifyRecord* Chain, const TvqListBaseObject* Requester);
-  // Moves the first registration of Requester to the front of another chain.
-  static bool MoveRecord(PdllNotifyRecord* FromChain, PdllNotifyRecord* ToChain,
-                         const TvqListBaseObject* Requester);
+  // Puts a kept registration of Requester first in Chain, taking it out of the chain it was in.
+  static void LinkKeptRecord(TdllNotifyRecord& AKept, PdllNotifyRecord* Chain,
+                             TvqListBaseObject* Requester, TvqNotificationPass Pass);
+  // Moves a kept registration to ANode's chain, or takes it out of its chain (ANode none).
+  static void MoveKeptRecord(TdllNotifyRecord& AKept, PdllNode ANode, TvqListBaseObject* Requester,
+                             TvqNotificationPass Pass);
+  // Takes a registration out of its chain; a block of the pool goes back to it.
+  void ReleaseRecord(PdllNotifyRecord Record);
+
   PdllNode AllocNode();
   void FreeNode(PdllNode Node);
   // The pool of this list's family of lists (made on first use).
@@ -295,6 +315,8 @@ class TvqDoubleList : public TvqSimpleDoubleList {
   explicit TvqDoubleList(NoInit) : TvqSimpleDoubleList(NoInit{}) {}
   // Puts a bookmark of this list (made on no node) on the cursor node.
   void PlaceOnCursor(TvqDoubleListBookmark* ABookmark);
+  // Makes the list's own cursor on ANode.
+  void MakeCursor(PdllNode ANode);
   void DestroyList() override;
   virtual void* GetCurrentItem() const;
   virtual bool GetIsEmpty() const;
@@ -316,6 +338,8 @@ class TvqSharedDoubleList : public TvqDoubleList {
   void NodeChanged(PdllNode Node, int Operation, int Relation) override;
   void AddDataUser(TvqListBaseObject* User, TvqNotificationPass Pass) override;
   void RemoveDataUser(TvqListBaseObject* User) override;
+  void AddKeptDataUser(TdllNotifyRecord& AKept, TvqListBaseObject* User,
+                       TvqNotificationPass Pass) override;
   void AddNodeNotifier(PdllNode Node, TvqListBaseObject* Requester,
                        TvqNotificationPass Pass) override;
   void InitHeadTail() override;
@@ -347,8 +371,14 @@ class TvqSharedDoubleList : public TvqDoubleList {
   void MoveEnd(TvqDoubleList* APositionedList);
   void ResetCursorIntoWindow();
   bool WindowIsSound() const;
+  // ARecord is the registration on ABoundary; AStrict whether that end is strict (an insertion
+  // next to an end that is not strict concerns the window not).
+  void MoveBoundary(PdllNode& ABoundary, TdllNotifyRecord& ARecord, PdllNode ANode, bool AStrict);
 
   TvqDoubleList* FDataOwner = nullptr;
+  TdllNotifyRecord FHeadRecord;  // the registrations on the window's boundaries
+  TdllNotifyRecord FTailRecord;
+  TdllNotifyRecord FUserRecord;  // the registration among the data owner's data users
   bool FChangeInThisList = false;
   bool FIsDataOwner = true;
   bool FStrictEndPos = false;

@@ -56,6 +56,12 @@ void TvqSQLExpressionPartBuilder::InitParse() {
   InitOwn();
 }
 
+void TvqSQLExpressionPartBuilder::Renew() {
+  if (!ParseComplete()) throw EAssertionFailed("Only a completed scanner is renewed");
+  FParseStarted = false;
+  InitParse();
+}
+
 void TvqSQLExpressionPartBuilder::Decide(TvqSQLExpressionBuilderState AState,
                                          TvqSQLExpressionPartType AType,
                                          TvqSQLExpressionBuilderDecision ADecision) {
@@ -205,7 +211,12 @@ void TvqSQLMultipartExpression::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* 
   }
 
   if (!FExpressionScanner) {
-    FExpressionScanner = std::make_unique<TvqSQLExpressionPartBuilder>(FOwnerStatement);
+    if (FSpareScanner) {
+      FExpressionScanner = std::move(FSpareScanner);
+      FExpressionScanner->Renew();
+    } else {
+      FExpressionScanner = std::make_unique<TvqSQLExpressionPartBuilder>(FOwnerStatement);
+    }
     FExpressionScanner->SetStartPos(this, true);
   }
   StretchTo(FExpressionScanner.get(), this, AToken);
@@ -230,7 +241,7 @@ void TvqSQLMultipartExpression::CreatePartFromScanner(TvqSQLTokenObj* AUpTo) {
   FLastSubPart = part;
   FSubParts.push_back(std::move(owned));
   FExpressionPartInParse = part;
-  scanner.reset();
+  FSpareScanner = std::move(scanner);
 
   // The tokens the scanner has seen go again through this expression, now to the new part. Only
   // up to the token being handled: later ones arrive in their turn.
@@ -284,6 +295,7 @@ void TvqSQLMultipartExpression::InitParse() {
 void TvqSQLMultipartExpression::ReleaseOwn() {
   FExpressionPartInParse = nullptr;
   FExpressionScanner.reset();
+  FSpareScanner.reset();
   FFirstSubPart = nullptr;
   FLastSubPart = nullptr;
   while (!FSubParts.empty()) FSubParts.pop_back();  // the last first
@@ -659,7 +671,7 @@ void TvqSQLExpressionList::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
 }
 
 std::unique_ptr<TvqSQLStatementPart> TvqSQLFunctionParamsList::CreatePart(TvqSQLTokenObj* AToken) {
-  if (FAllowAsterixParam && AToken && AToken->TokenAsString() == "*")
+  if (FAllowAsterixParam && AToken && AToken->TokenAsStringIs("*"))
     return std::make_unique<TvqSQLFieldReference>(FOwnerStatement);
   return std::make_unique<TvqSQLExpression>(FOwnerStatement);
 }

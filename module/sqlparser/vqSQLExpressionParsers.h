@@ -79,6 +79,9 @@ class TvqSQLExpressionPartBuilder : public TvqSQLExpressionBase {
   // Completes the scan and makes the sub-part of the type decided, starting at the scanner's
   // first token.
   virtual std::unique_ptr<TvqSQLExpressionPart> CreateExpressionPart();
+  // Makes a completed scanner new again: a window on the statement's current token, nothing
+  // scanned (an expression scans every sub-part with the same scanner).
+  void Renew();
 
  protected:
   bool GetCanParseEnd() const override { return FScanState != ebsLParenScanned; }
@@ -121,6 +124,8 @@ class TvqSQLMultipartExpression : public TvqSQLExpressionPart {
 
   TvqSQLExpressionPart* FExpressionPartInParse = nullptr;
   std::unique_ptr<TvqSQLExpressionPartBuilder> FExpressionScanner;
+  // The scanner of the last sub-part, kept for the next one.
+  std::unique_ptr<TvqSQLExpressionPartBuilder> FSpareScanner;
   std::vector<std::unique_ptr<TvqSQLExpressionPart>> FSubParts;  // owns the chain
   TvqSQLExpressionPart* FFirstSubPart = nullptr;
   TvqSQLExpressionPart* FLastSubPart = nullptr;

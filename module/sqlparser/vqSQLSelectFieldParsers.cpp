@@ -29,6 +29,7 @@ TvqSQLSelectField::~TvqSQLSelectField() { Release(); }
 
 void TvqSQLSelectField::Release() {
   if (FOwnerStatement) FOwnerStatement->RemoveField(this);
+  FFieldRef = nullptr;
   FValueExpression.reset();
   FFieldAlias.reset();
 }
@@ -39,13 +40,11 @@ void TvqSQLSelectField::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
 
 void TvqSQLSelectField::DoParseStarted() {
   TvqSQLStatementPart::DoParseStarted();
-  FValueExpression = std::make_unique<TvqSQLFieldReference>(FOwnerStatement);
+  auto ref = std::make_unique<TvqSQLFieldReference>(FOwnerStatement);
+  FFieldRef = ref.get();
+  FValueExpression = std::move(ref);
   FOwnerStatement->AddField(this);
   FLastWasDelmitier = false;
-}
-
-TvqSQLFieldReference* TvqSQLSelectField::FieldRef() const {
-  return dynamic_cast<TvqSQLFieldReference*>(FValueExpression.get());
 }
 
 bool TvqSQLSelectField::GetCanParseEnd() const {
@@ -77,7 +76,7 @@ void TvqSQLSelectField::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) 
     } else {
       FValueExpression->ExecuteTokenAdded(this, AToken);
       // "*" and «t.*» take no alias.
-      if (ref && ref->ParseComplete() && AToken->TokenAsString() == "*") {
+      if (ref && ref->ParseComplete() && AToken->TokenAsStringIs("*")) {
         SetParseComplete(true);
         return;
       }
@@ -91,6 +90,7 @@ void TvqSQLSelectField::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) 
 
 void TvqSQLSelectField::SwitchToExpression() {
   const std::vector<TvqSQLTokenObj*> tokens = vqtableref::TokensOf(this);
+  FFieldRef = nullptr;
   FValueExpression.reset();
   auto expression = std::make_unique<TvqSQLSelectExpression>(FOwnerStatement);
   First();

@@ -38,7 +38,7 @@ class TvqSQLSelectField : public TvqSQLStatementPart {
   std::string FieldPrefix() const;
   void SetFieldPrefix(const std::string& Value);
   // The value when it is a plain column reference, else none.
-  TvqSQLFieldReference* FieldRef() const;
+  TvqSQLFieldReference* FieldRef() const { return FFieldRef; }
   TvqSQLExpressionBase* ValueExpression() const { return FValueExpression.get(); }
   std::string ClassName() const override { return "TvqSQLSelectField"; }
 
@@ -52,6 +52,7 @@ class TvqSQLSelectField : public TvqSQLStatementPart {
   std::unique_ptr<TvqSQLTokenListBookmark> FFieldAlias;
   bool FLastWasDelmitier = false;
   std::unique_ptr<TvqSQLExpressionBase> FValueExpression;
+  TvqSQLFieldReference* FFieldRef = nullptr;  // FValueExpression while it is a field reference
 };
 
 class TvqSQLSelectFieldList : public TvqSQLStatementPartList {

@@ -59,7 +59,7 @@ struct FreeTokenObjs {
   }
 };
 
-constexpr size_t kMaxFreeTokenObjs = 1 << 16;
+constexpr size_t kMaxFreeTokenObjs = 1 << 17;
 thread_local FreeTokenObjs freeTokenObjs;
 
 }  // namespace
@@ -118,7 +118,7 @@ void TvqSQLTokenObj::SetTokenInfo(const std::string& AString, TvqSQLToken AToken
   FEndQuote = AEndQuote;
 }
 
-bool TvqSQLTokenObj::TokenSymbolIs(const std::string& S) const {
+bool TvqSQLTokenObj::TokenSymbolIs(std::string_view S) const {
   return FTokenType == stSymbol && rtl::SameText(FTokenString, S);
 }
 

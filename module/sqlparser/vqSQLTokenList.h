@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rtl/exceptions.h"
@@ -79,7 +80,12 @@ class TvqSQLTokenObj {
   void SetTokenInfo(const std::string& AString, TvqSQLToken ATokenType, bool AQuoted,
                     char32_t AStartQuote, char32_t AEndQuote);
   // A symbol whose text is S, without regard to case; never a quoted name.
-  bool TokenSymbolIs(const std::string& S) const;
+  bool TokenSymbolIs(std::string_view S) const;
+  // TokenAsString() == S, without building the text for the common case.
+  bool TokenAsStringIs(std::string_view S) const {
+    if (!FTokenQuoted && FTokenType != stParameter) return FTokenString == S;
+    return TokenAsString() == S;
+  }
 
   char32_t EndQuote() const { return FEndQuote; }
   char32_t StartQuote() const { return FStartQuote; }

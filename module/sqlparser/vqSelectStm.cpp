@@ -11,11 +11,35 @@ namespace {
 constexpr const char* SStatusCode = "Statement status code is %d";
 constexpr int32_t kStatusStateOutOfOrder = 257;
 
-bool IsJoinWord(const TvqSQLTokenObj* AToken) {
-  if (AToken->TokenType() != stSymbol) return false;
-  const std::string word = rtl::UpperCase(AToken->TokenString());
-  return word == "INNER" || word == "JOIN" || word == "LEFT" || word == "RIGHT" || word == "FULL";
+bool IsJoinWord(std::string_view AWord) {
+  return rtl::SameText(AWord, "INNER") || rtl::SameText(AWord, "JOIN") ||
+         rtl::SameText(AWord, "LEFT") || rtl::SameText(AWord, "RIGHT") ||
+         rtl::SameText(AWord, "FULL");
 }
+
+bool IsJoinWord(const TvqSQLTokenObj* AToken) {
+  return AToken->TokenType() == stSymbol && IsJoinWord(AToken->TokenString());
+}
+
+// The text without the blanks and control characters around it.
+std::string_view Trimmed(std::string_view AText) {
+  size_t b = 0, e = AText.size();
+  while (b < e && static_cast<unsigned char>(AText[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(AText[e - 1]) <= ' ') --e;
+  return AText.substr(b, e - b);
+}
+
+// The keywords that change the state, and the state each one enters.
+struct StateKeyword {
+  const char* word;
+  TSelectStatementState state;
+};
+constexpr StateKeyword kStateKeywords[] = {
+    {"SELECT", sssFieldList}, {"FROM", sssFromList},       {"WHERE", sssWhereClause},
+    {"GROUP", sssGroupBy},    {"HAVING", sssHavingClause}, {"ORDER", sssOrderBy},
+    {"UNION", sssUnion},      {"INNER", sssJoinClause},    {"JOIN", sssJoinClause},
+    {"LEFT", sssJoinClause},  {"RIGHT", sssJoinClause},    {"FULL", sssJoinClause},
+};
 
 bool IsBlankOrComment(const TvqSQLTokenObj* AToken) {
   return AToken->TokenType() == stDelimitier || AToken->TokenType() == stComment;
@@ -198,10 +222,13 @@ void TvqJoinClauseList::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
 }
 
 void TvqJoinClauseList::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
-  auto* clause = dynamic_cast<TvqJoinClause*>(FCurrentPart);
-  if (clause && clause->ParseState() != jpsJoinType && IsJoinWord(AToken)) {
-    clause->SetParseComplete(true);
-    FCurrentPart = nullptr;
+  // Every part of this list is a join clause (CreatePart).
+  if (FCurrentPart && IsJoinWord(AToken)) {
+    auto* clause = static_cast<TvqJoinClause*>(FCurrentPart);
+    if (clause->ParseState() != jpsJoinType) {
+      clause->SetParseComplete(true);
+      FCurrentPart = nullptr;
+    }
   }
   TvqSQLStatementPartList::ExecuteTokenAdded(Sender, AToken);
 }
@@ -232,6 +259,7 @@ void TvqSelectSQLStatement::InitSelect() {
 }
 
 TvqSelectSQLStatement::~TvqSelectSQLStatement() {
+  BeginTearDown();
   FHavingClause.reset();
   FGroupByClause.reset();
   FOrderByClause.reset();
@@ -254,26 +282,16 @@ TvqJoinClauseList* TvqSelectSQLStatement::JoinCaluses() {
 TSelectStatementState TvqSelectSQLStatement::GetNewState(TvqSQLTokenObj* AToken) const {
   if (IsStatementEnd(AToken)) return sssStatementComplete;
   if (FStatementState == sssUnion || AToken->TokenType() != stSymbol) return FStatementState;
-  const std::string word = rtl::UpperCase(AToken->TokenString());
-  TSelectStatementState state = FStatementState;
-  if (word == "SELECT")
-    state = sssFieldList;
-  else if (word == "FROM")
-    state = sssFromList;
-  else if (word == "WHERE")
-    state = sssWhereClause;
-  else if (word == "GROUP")
-    state = sssGroupBy;
-  else if (word == "HAVING")
-    state = sssHavingClause;
-  else if (word == "ORDER")
-    state = sssOrderBy;
-  else if (word == "UNION")
-    state = sssUnion;
-  else if (word == "INNER" || word == "JOIN" || word == "LEFT" || word == "RIGHT" || word == "FULL")
-    state = sssJoinClause;
-  else
-    return FStatementState;
+  const std::string& word = AToken->TokenString();
+  if (word.size() < 4 || word.size() > 6) return FStatementState;
+  const StateKeyword* found = nullptr;
+  for (const StateKeyword& k : kStateKeywords)
+    if (rtl::SameText(word, k.word)) {
+      found = &k;
+      break;
+    }
+  if (!found) return FStatementState;
+  const TSelectStatementState state = found->state;
   // Inside a part that cannot end (an open parenthesis) keywords are ordinary tokens.
   return CanParseEnd() ? state : FStatementState;
 }
@@ -442,8 +460,8 @@ void TvqSelectSQLStatement::TokenAdded(void* /*Sender*/, TvqSQLTokenObj* AToken)
       const TvqSQLToken kind = AToken->TokenType();
       if (kind == stLParen || kind == stRParen) break;
       if (kind == stSymbol) {
-        const std::string word = rtl::UpperCase(rtl::Trim(AToken->TokenString()));
-        if (word == "WITH" || word == "NOLOCK") break;
+        const std::string_view word = Trimmed(AToken->TokenString());
+        if (rtl::SameText(word, "WITH") || rtl::SameText(word, "NOLOCK")) break;
       }
       FStatementTables->ExecuteTokenAdded(this, AToken);
       break;

@@ -225,6 +225,9 @@ void TStringList::SetValue(const std::string& name, const std::string& value) {
 
 std::string TStringList::Text() const {
   std::string out;
+  size_t size = 0;
+  for (const auto& s : items_) size += s.size() + 2;
+  out.reserve(size);
   for (const auto& s : items_) {
     out += s;
     out += "\r\n";

@@ -60,11 +60,33 @@ TEST_P(Deep, ModestNestingParses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Deep,
-                         // Sub-selects: 1,000 levels are as far past the bound and spare the
-                         // normaliser's line breaking of 10,000 FROMs.
                          ::testing::Values(Nesting{"parentheses", "(", ")", 10000},
                                            Nesting{"functions", "f(", ")", 10000},
-                                           Nesting{"subselects", "(SELECT ", " FROM u)", 1000}),
+                                           Nesting{"subselects", "(SELECT ", " FROM u)", 10000}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same with the SELECT statement itself: sub-selects 10,000 deep in the select list and in
+// the WHERE clause. The statement stops at the bound, records the rest of the text, and is freed
+// with its open sub-selects.
+TEST(DeepSelect, TenThousandSubSelectsAreRefused) {
+  const std::string nested = Repeat("(SELECT ", 10000) + "1" + Repeat(" FROM u)", 10000);
+  for (const std::string& text :
+       {"SELECT " + nested + " FROM t", "SELECT a FROM t WHERE x = " + nested + " AND y = 2"}) {
+    TvqAdvancedSQLParser parser;
+    try {
+      ParseAll(parser, text);
+      ADD_FAILURE() << "no error";
+    } catch (const EvqSQLParserException& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Statement nested too deep: more than 128 levels of sub-selects, parentheses or "
+                "function calls");
+    }
+    TvqCustomSQLStatement* stm = parser.CurrentStatement();
+    EXPECT_EQ(stm->ClassName(), "TvqSelectSQLStatement");
+    EXPECT_EQ(stm->StatusCode(), vqStatusNestedTooDeep);
+    while (parser.TokenType() != stEnd) parser.NextToken();
+    EXPECT_EQ(stm->AsString(), parser.Text());
+  }
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "rtl/strings.h"
 
 TClauseTestStatement::~TClauseTestStatement() {
+  BeginTearDown();  // as a SELECT statement frees its clauses
   FOrderBy.reset();
   FHaving.reset();
   FGroupBy.reset();
