@@ -161,12 +161,9 @@ namespace {
 
 // Freed list objects of this thread, by size (in steps of kObjectStep bytes), linked through their
 // first bytes, up to kMaxFreeBytes in all: a thread keeps what its largest statement took. Under
-// the address sanitizer every object goes back to the heap, so a use after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kReuseObjects = false;
-#else
+// the address sanitizer a kept object is poisoned past its link until it is handed out again, so
+// a use after free is still caught.
 constexpr bool kReuseObjects = true;
-#endif
 constexpr std::size_t kObjectStep = 16;
 constexpr std::size_t kObjectClasses = 32;  // objects of up to 504 bytes
 constexpr std::size_t kMaxFreeBytes = std::size_t{16} << 20;
@@ -175,15 +172,22 @@ constexpr std::size_t kMaxFreeBytes = std::size_t{16} << 20;
 constexpr std::size_t kChunkOverhead = 8;
 constexpr std::size_t kMaxPooledSize = kObjectStep * kObjectClasses - kChunkOverhead;
 
+std::size_t ObjectClass(std::size_t Size) {
+  return (Size + kChunkOverhead + kObjectStep - 1) / kObjectStep - 1;
+}
+std::size_t ClassSize(std::size_t AClass) { return (AClass + 1) * kObjectStep - kChunkOverhead; }
+
 struct FreeListObjects {
   void* head[kObjectClasses] = {};
   std::size_t bytes = 0;
   bool alive = true;
   ~FreeListObjects() {
     alive = false;
-    for (void*& p : head) {
+    for (std::size_t c = 0; c < kObjectClasses; ++c) {
+      void*& p = head[c];
       while (p) {
         void* next = *static_cast<void**>(p);
+        VQ_UNPOISON(p, ClassSize(c));
         ::operator delete(p);
         p = next;
       }
@@ -193,10 +197,6 @@ struct FreeListObjects {
 
 thread_local FreeListObjects freeListObjects;
 
-std::size_t ObjectClass(std::size_t Size) {
-  return (Size + kChunkOverhead + kObjectStep - 1) / kObjectStep - 1;
-}
-std::size_t ClassSize(std::size_t AClass) { return (AClass + 1) * kObjectStep - kChunkOverhead; }
 
 }  // namespace
 
@@ -204,6 +204,7 @@ void* TvqListBaseObject::operator new(std::size_t Size) {
   if (kReuseObjects && Size > 0 && Size <= kMaxPooledSize) {
     const std::size_t c = ObjectClass(Size);
     if (void* p = freeListObjects.head[c]) {
+      VQ_UNPOISON(p, ClassSize(c));
       freeListObjects.head[c] = *static_cast<void**>(p);
       freeListObjects.bytes -= ClassSize(c);
       return p;
@@ -222,6 +223,7 @@ void TvqListBaseObject::operator delete(void* P, std::size_t Size) noexcept {
       *static_cast<void**>(P) = freeListObjects.head[c];
       freeListObjects.head[c] = P;
       freeListObjects.bytes += ClassSize(c);
+      VQ_POISON(static_cast<char*>(P) + sizeof(void*), ClassSize(c) - sizeof(void*));
       return;
     }
   }

@@ -6,6 +6,15 @@
 #include "sqlparser/vqAdvancedSQLParser.h"
 #include "sqlparser/vqParserVisitor.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VQ_TOKEN_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define VQ_TOKEN_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define VQ_TOKEN_POISON(p, n) ((void)(p), (void)(n))
+#define VQ_TOKEN_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 
 constexpr const char* SNotOwnerStatementList = "List to be mirrored is not the OwnerStatement list";
@@ -38,12 +47,9 @@ EvqSQLInvalidTokenEncountered::EvqSQLInvalidTokenEncountered(TvqSQLStatementPart
 namespace {
 
 // Freed token objects of this thread, linked through their first bytes. Under the address
-// sanitizer every object goes back to the heap, so a use after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kReuseTokens = false;
-#else
+// sanitizer a kept object is poisoned past its link until it is handed out again, so a use after
+// free is still caught.
 constexpr bool kReuseTokens = true;
-#endif
 
 struct FreeTokenObjs {
   void* head = nullptr;
@@ -53,6 +59,7 @@ struct FreeTokenObjs {
     alive = false;
     while (head) {
       void* next = *static_cast<void**>(head);
+      VQ_TOKEN_UNPOISON(head, sizeof(TvqSQLTokenObj));
       ::operator delete(head);
       head = next;
     }
@@ -67,6 +74,7 @@ thread_local FreeTokenObjs freeTokenObjs;
 void* TvqSQLTokenObj::operator new(std::size_t Size) {
   if (kReuseTokens && Size == sizeof(TvqSQLTokenObj) && freeTokenObjs.head) {
     void* p = freeTokenObjs.head;
+    VQ_TOKEN_UNPOISON(p, sizeof(TvqSQLTokenObj));
     freeTokenObjs.head = *static_cast<void**>(p);
     --freeTokenObjs.count;
     return p;
@@ -81,6 +89,7 @@ void TvqSQLTokenObj::operator delete(void* P, std::size_t Size) noexcept {
     *static_cast<void**>(P) = freeTokenObjs.head;
     freeTokenObjs.head = P;
     ++freeTokenObjs.count;
+    VQ_TOKEN_POISON(static_cast<char*>(P) + sizeof(void*), sizeof(TvqSQLTokenObj) - sizeof(void*));
     return;
   }
   ::operator delete(P);
