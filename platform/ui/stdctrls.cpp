@@ -229,7 +229,8 @@ void TMemo::ListProperties(std::vector<std::string>& names) const {
 bool TCheckBox::UserSetChecked(bool checked) {
   return RunUserAction([&] {
     if (CanFocus()) SetFocus();
-    if (Checked() == checked) return;
+    // A grey box is neither: unticking it is a change too.
+    if (State() == (checked ? TCheckBoxState::Checked : TCheckBoxState::Unchecked)) return;
     Toggle(checked);
   });
 }

@@ -164,8 +164,8 @@ class TCheckBox : public TControl {
   bool AllowGrayed() const { return allowGrayed_; }
   void SetAllowGrayed(bool allow) { allowGrayed_ = allow; }
 
-  // Ticking or unticking by the user: nothing happens when it already is so; otherwise the state
-  // changes and OnClick runs.
+  // Ticking or unticking by the user: nothing happens when it already is so (a grey box is
+  // neither); otherwise the state changes and OnClick runs.
   bool UserSetChecked(bool checked);
   std::string DumpValue() const override;
 

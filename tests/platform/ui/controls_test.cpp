@@ -79,6 +79,125 @@ TEST_F(ControlsTest, UserActionsFireEventsAndCodeWritesDoNot) {
   EXPECT_EQ(pageChange, 1);
 }
 
+// The check box: the user's tick and untick fire OnClick; a write of its state from code does not,
+// Click() from code does.
+TEST_F(ControlsTest, CheckBoxEventRules) {
+  auto* box = Add<TCheckBox>("ChkBxTurnos");
+  std::vector<std::string> events;
+  box->OnClick = [&](TComponent*) { events.push_back("OnClick " + box->DumpValue()); };
+  testing::CheckEventRows(
+      events, [&] { return box->DumpValue(); },
+      {
+          {"ticked from code", [&] { box->SetChecked(true); }, {}, "[x]"},
+          {"unticked by the user",
+           [&] { EXPECT_TRUE(box->UserSetChecked(false)); },
+           {"OnClick [ ]"},
+           "[ ]"},
+          {"unticked again by the user",
+           [&] { EXPECT_TRUE(box->UserSetChecked(false)); },
+           {},
+           "[ ]"},
+          {"ticked by the user",
+           [&] { EXPECT_TRUE(box->UserSetChecked(true)); },
+           {"OnClick [x]"},
+           "[x]"},
+          {"Click() from code", [&] { box->Click(); }, {"OnClick [x]"}, "[x]"},
+          {"greyed from code", [&] { box->SetState(TCheckBoxState::Grayed); }, {}, "[-]"},
+          {"a grey box unticked by the user",
+           [&] { EXPECT_TRUE(box->UserSetChecked(false)); },
+           {"OnClick [ ]"},
+           "[ ]"},
+          {"ticked by the user while disabled",
+           [&] {
+             box->SetEnabled(false);
+             EXPECT_FALSE(box->UserSetChecked(true));
+             box->SetEnabled(true);
+           },
+           {},
+           "[ ]"},
+      });
+}
+
+// The tree view: the user focusing another node fires OnChange; focusing from code, and clearing,
+// do not. A double-click focuses the node first.
+TEST_F(ControlsTest, TreeViewEventRules) {
+  auto* tree = Add<TTreeView>("VirtualStringTree1");
+  TTreeNode* root = tree->AddChild(nullptr, "Empresa", {1});
+  TTreeNode* sales = tree->AddChild(root, "Ventas", {17});
+  TTreeNode* plant = tree->AddChild(root, "Planta", {18});
+  std::vector<std::string> events;
+  auto focused = [&] { return tree->FocusedNode() ? tree->FocusedNode()->Text() : "(none)"; };
+  tree->OnChange = [&](TComponent*) { events.push_back("OnChange " + focused()); };
+  tree->OnDblClick = [&](TComponent*) { events.push_back("OnDblClick " + focused()); };
+  testing::CheckEventRows(
+      events, focused,
+      {
+          {"focused from code", [&] { tree->SetFocusedNode(sales); }, {}, "Ventas"},
+          {"the user focuses another node",
+           [&] { EXPECT_TRUE(tree->UserFocusNode(plant)); },
+           {"OnChange Planta"},
+           "Planta"},
+          {"the user focuses the focused node",
+           [&] { EXPECT_TRUE(tree->UserChoose("planta")); },
+           {},
+           "Planta"},
+          {"the user double-clicks the focused node",
+           [&] { EXPECT_TRUE(tree->UserDblClickNode(plant)); },
+           {"OnDblClick Planta"},
+           "Planta"},
+          {"the user double-clicks another node",
+           [&] { EXPECT_TRUE(tree->UserDblClickNode(root)); },
+           {"OnChange Empresa", "OnDblClick Empresa"},
+           "Empresa"},
+          {"the user names a node the tree lacks",
+           [&] { EXPECT_FALSE(tree->UserChoose("Bodega")); },
+           {},
+           "Empresa"},
+          {"cleared from code", [&] { tree->Clear(); }, {}, "(none)"},
+      });
+}
+
+// The memo: like an edit, OnChange follows every change of its text, typed or written from code,
+// through Text or through Lines; the two stay in step.
+TEST_F(ControlsTest, MemoEventRules) {
+  auto* memo = Add<TMemo>("MmoClausula");
+  auto text = [&] {  // line breaks shown as "/"
+    std::string t = memo->Text();
+    for (size_t at; (at = t.find("\r\n")) != std::string::npos;) t.replace(at, 2, "/");
+    return t;
+  };
+  std::vector<std::string> events;
+  memo->OnChange = [&](TComponent*) { events.push_back("OnChange " + text()); };
+  auto shown = [&] { return text() + " in " + std::to_string(memo->Lines().Count()) + " lines"; };
+  testing::CheckEventRows(events, shown,
+                          {
+                              {"a line added from code",
+                               [&] { memo->Lines().Add("Cláusula 1"); },
+                               {"OnChange Cláusula 1"},
+                               "Cláusula 1 in 1 lines"},
+                              {"another line added from code",
+                               [&] { memo->Lines().Add("Cláusula 2"); },
+                               {"OnChange Cláusula 1/Cláusula 2"},
+                               "Cláusula 1/Cláusula 2 in 2 lines"},
+                              {"the text written from code",
+                               [&] { memo->SetText("a\r\nb\r\nc"); },
+                               {"OnChange a/b/c"},
+                               "a/b/c in 3 lines"},
+                              {"the same text from code",
+                               [&] { memo->SetText("a\r\nb\r\nc"); },
+                               {},
+                               "a/b/c in 3 lines"},
+                              {"the user types",
+                               [&] { EXPECT_TRUE(memo->UserType("xy")); },
+                               {"OnChange x", "OnChange xy"},
+                               "xy in 1 lines"},
+                              {"the lines cleared from code",
+                               [&] { memo->Lines().Clear(); },
+                               {"OnChange "},
+                               " in 0 lines"},
+                          });
+}
+
 TEST_F(ControlsTest, DisabledParentsDisableInEffectAndUsersCannotUseThem) {
   auto* panel = Add<TPanel>("Panel9");
   auto* inner = Add<TPanel>("Panel10", panel);

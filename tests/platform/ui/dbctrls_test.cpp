@@ -34,6 +34,13 @@ class DbControlsTest : public testing::UiTest {
     return c;
   }
   data::TField& F(const char* name) { return contracts->FieldByName(name); }
+  // The field's value ("null" for none) and the dataset's state, as the tables show them.
+  std::string Record(const char* field) {
+    data::TField& f = F(field);
+    static const char* const kStates[] = {"inactive", "browse", "edit", "insert", "calc", "filter"};
+    return (f.IsNull() ? std::string("null") : f.AsString()) + " " +
+           kStates[static_cast<int>(contracts->State())];
+  }
 
   std::unique_ptr<data::TClientDataSet> contracts;
   TForm* form = nullptr;
@@ -150,6 +157,45 @@ TEST_F(DbControlsTest, EditWritesItsFieldOnExitThroughTheTextPath) {
   EXPECT_EQ(F("obs_erva").AsString(), "otro!");
 }
 
+// The data-aware edit: OnChange follows the box's text as the user types it or code sets it, not
+// as the box follows its field (a record move, a write of the field from code, a cancel). The
+// field is written when the user leaves the box, before OnExit, or by the post.
+TEST_F(DbControlsTest, EditEventRules) {
+  auto* edit = Add<TDBEdit>("DBEdit7", "obs_erva");
+  std::vector<std::string> events;
+  edit->OnChange = [&](TComponent*) { events.push_back("OnChange " + edit->Text()); };
+  edit->OnExit = [&](TComponent*) { events.push_back("OnExit " + Record("obs_erva")); };
+  auto shows = [&] { return edit->Text() + " | " + Record("obs_erva"); };
+  EXPECT_EQ(shows(), "uno | uno browse");
+  testing::CheckEventRows(
+      events, shows,
+      {
+          {"record move", [&] { contracts->Next(); }, {}, "dos | dos browse"},
+          {"field written from code",
+           [&] {
+             contracts->Edit();
+             F("obs_erva").SetAsString("desde código");
+           },
+           {},
+           "desde código | desde código edit"},
+          {"cancel", [&] { contracts->Cancel(); }, {}, "dos | dos browse"},
+          {"the user types",
+           [&] { EXPECT_TRUE(edit->UserType("ab")); },
+           {"OnChange a", "OnChange ab"},
+           "ab | dos edit"},
+          {"the user leaves the box",
+           [&] { EXPECT_TRUE(edit->UserExit()); },
+           {"OnExit ab edit"},
+           "ab | ab edit"},
+          {"the box's text set from code",
+           [&] { edit->SetText("texto"); },
+           {"OnChange texto"},
+           "texto | ab edit"},
+          {"post", [&] { contracts->Post(); }, {}, "texto | texto browse"},
+          {"record move back", [&] { contracts->Prior(); }, {}, "uno | uno browse"},
+      });
+}
+
 TEST_F(DbControlsTest, RefusedValueGoesToTheHandlerAndTheFieldKeepsItsValue) {
   auto* edit = Add<TDBEdit>("DBEdit3", "cod_empl");
   F("cod_empl").OnValidate = [](data::TField& f) {
@@ -181,39 +227,95 @@ TEST_F(DbControlsTest, EditOfAFieldThatCannotChangeTakesNoKeys) {
   EXPECT_EQ(contracts->State(), data::DataSetState::Browse);
 }
 
-TEST_F(DbControlsTest, CheckBoxWritesItsValuesAndShowsThreeStates) {
+// The data-aware check box shows its field in three states (null, or a value that is neither, is
+// grey). The user's tick or untick writes the checked or unchecked value, then OnClick runs; the
+// box following its field fires nothing.
+TEST_F(DbControlsTest, CheckBoxEventRules) {
   auto* box = Add<TDBCheckBox>("DBCB2", "man_turn");
   box->SetValueChecked("S");
   box->SetValueUnchecked("N");
-  int clicks = 0;
-  box->OnClick = [&](TComponent*) { ++clicks; };
-  EXPECT_EQ(box->State(), TCheckBoxState::Checked);
-  contracts->Next();
-  EXPECT_EQ(box->State(), TCheckBoxState::Unchecked);
-  contracts->Next();
-  EXPECT_EQ(box->State(), TCheckBoxState::Grayed);  // null
-  EXPECT_EQ(clicks, 0);
-  EXPECT_TRUE(box->UserSetChecked(true));
-  EXPECT_EQ(F("man_turn").AsString(), "S");
-  EXPECT_EQ(clicks, 1);
-  EXPECT_TRUE(box->UserSetChecked(false));
-  EXPECT_EQ(F("man_turn").AsString(), "N");
-  EXPECT_EQ(clicks, 2);
+  std::vector<std::string> events;
+  box->OnClick = [&](TComponent*) {
+    events.push_back("OnClick " + box->DumpValue() + " " + Record("man_turn"));
+  };
+  auto shows = [&] { return box->DumpValue() + " " + Record("man_turn"); };
+  EXPECT_EQ(shows(), "[x] S browse");
+  testing::CheckEventRows(
+      events, shows,
+      {
+          {"record move", [&] { contracts->Next(); }, {}, "[ ] N browse"},
+          {"record move to a null", [&] { contracts->Next(); }, {}, "[-] null browse"},
+          {"the user unticks a grey box",
+           [&] { EXPECT_TRUE(box->UserSetChecked(false)); },
+           {"OnClick [ ] N edit"},
+           "[ ] N edit"},
+          {"the user ticks",
+           [&] { EXPECT_TRUE(box->UserSetChecked(true)); },
+           {"OnClick [x] S edit"},
+           "[x] S edit"},
+          {"the user ticks a ticked box",
+           [&] { EXPECT_TRUE(box->UserSetChecked(true)); },
+           {},
+           "[x] S edit"},
+          {"the user unticks",
+           [&] { EXPECT_TRUE(box->UserSetChecked(false)); },
+           {"OnClick [ ] N edit"},
+           "[ ] N edit"},
+          {"field written from code", [&] { F("man_turn").SetAsString("S"); }, {}, "[x] S edit"},
+          {"field written from code with neither value",
+           [&] { F("man_turn").SetAsString("X"); },
+           {},
+           "[-] X edit"},
+          {"cancel", [&] { contracts->Cancel(); }, {}, "[-] null browse"},
+          {"the user ticks a read-only box",
+           [&] {
+             box->SetReadOnly(true);
+             EXPECT_TRUE(box->UserSetChecked(true));
+             box->SetReadOnly(false);
+           },
+           {},
+           "[-] null browse"},
+          {"record move back", [&] { contracts->Prior(); }, {}, "[ ] N browse"},
+      });
 }
 
-TEST_F(DbControlsTest, CodeComboWritesTheCodeOnAUserChoiceOnly) {
+// The data-aware code combo shows the caption of its field's code (none for a code it lacks). The
+// user's choice writes the code, then OnClick and OnChange run; the combo following its field, or
+// its codes changed from code, fires nothing.
+TEST_F(DbControlsTest, CodeComboEventRules) {
   auto* combo = Add<TDBCodeComboBox>("DBCmbClaCate", "tip_cont");
   combo->Items().SetCommaText("Indefinido,Fijo");
   combo->Codigos().SetCommaText("I,F");
-  int changes = 0;
-  combo->OnChange = [&](TComponent*) { ++changes; };
-  EXPECT_EQ(combo->Text(), "Indefinido");
-  contracts->Next();
-  EXPECT_EQ(combo->Text(), "Fijo");
-  EXPECT_EQ(changes, 0);
-  EXPECT_TRUE(combo->UserChoose("Indefinido"));
-  EXPECT_EQ(F("tip_cont").AsString(), "I");
-  EXPECT_EQ(changes, 1);
+  std::vector<std::string> events;
+  combo->OnClick = [&](TComponent*) { events.push_back("OnClick " + Record("tip_cont")); };
+  combo->OnChange = [&](TComponent*) { events.push_back("OnChange " + Record("tip_cont")); };
+  auto shows = [&] { return combo->Text() + " | " + Record("tip_cont"); };
+  EXPECT_EQ(shows(), "Indefinido | I browse");
+  testing::CheckEventRows(
+      events, shows,
+      {
+          {"record move", [&] { contracts->Next(); }, {}, "Fijo | F browse"},
+          {"record move to a code it lacks", [&] { contracts->Next(); }, {}, " | C browse"},
+          {"the user chooses",
+           [&] { EXPECT_TRUE(combo->UserChoose("indefinido")); },
+           {"OnClick I edit", "OnChange I edit"},
+           "Indefinido | I edit"},
+          {"field written from code", [&] { F("tip_cont").SetAsString("F"); }, {}, "Fijo | F edit"},
+          {"cancel", [&] { contracts->Cancel(); }, {}, " | C browse"},
+          {"codes changed from code",
+           [&] { combo->Codigos().SetCommaText("I,C"); },
+           {},
+           "Fijo | C browse"},
+          {"the user chooses in a read-only combo",
+           [&] {
+             combo->SetReadOnly(true);
+             EXPECT_TRUE(combo->UserChoose("Indefinido"));
+             combo->SetReadOnly(false);
+           },
+           {},
+           "Fijo | C browse"},
+          {"record move back", [&] { contracts->Prior(); }, {}, " | F browse"},
+      });
 }
 
 TEST_F(DbControlsTest, GridColumnsByFieldCellEditingAndColExit) {
@@ -244,6 +346,71 @@ TEST_F(DbControlsTest, GridColumnsByFieldCellEditingAndColExit) {
   grid->OnEditButtonClick = [&](TComponent*) { ++buttons; };
   EXPECT_TRUE(grid->UserClickEditButton());
   EXPECT_EQ(buttons, 1);
+}
+
+// The grid's column events follow the user's moves between columns only: a record move, by code or
+// by the user, and a column selected from code fire none. Finishing an in-cell edit leaves the
+// cell; moving to another row posts the edited one.
+TEST_F(DbControlsTest, GridColumnEventsOnRecordMoves) {
+  auto* grid = Create<TDBGrid>(form, "DBGFrm");
+  grid->SetParent(form);
+  grid->SetDataSource(&source->Source());
+  for (const char* f : {"cod_empl", "tip_cont", "obs_erva"}) grid->Columns().Add().SetFieldName(f);
+  std::vector<std::string> events;
+  auto selected = [&] {
+    return grid->SelectedField() ? grid->SelectedField()->FieldName() : std::string("(none)");
+  };
+  grid->OnColExit = [&](TComponent*) { events.push_back("OnColExit " + selected()); };
+  grid->OnColEnter = [&](TComponent*) { events.push_back("OnColEnter " + selected()); };
+  auto shows = [&] {
+    std::string texts;
+    for (const std::string& t : grid->RowTexts()) texts += (texts.empty() ? "" : ",") + t;
+    return selected() + " " + grid->DumpValue() + " " + texts + " " + Record("tip_cont");
+  };
+  EXPECT_EQ(shows(), "cod_empl row 1 of 3 1,I,uno I browse");
+  testing::CheckEventRows(events, shows,
+                          {
+                              {"record move from code",
+                               [&] { contracts->Next(); },
+                               {},
+                               "cod_empl row 2 of 3 2,F,dos F browse"},
+                              {"the user selects another column",
+                               [&] { EXPECT_TRUE(grid->UserSelectColumn("tip_cont")); },
+                               {"OnColExit cod_empl", "OnColEnter tip_cont"},
+                               "tip_cont row 2 of 3 2,F,dos F browse"},
+                              {"the user selects the selected column",
+                               [&] { EXPECT_TRUE(grid->UserSelectColumn("tip_cont")); },
+                               {},
+                               "tip_cont row 2 of 3 2,F,dos F browse"},
+                              {"the user selects another row",
+                               [&] { EXPECT_TRUE(grid->UserSelectRow(3)); },
+                               {},
+                               "tip_cont row 3 of 3 3,C,tres C browse"},
+                              {"column selected from code",
+                               [&] { grid->SetSelectedIndex(2); },
+                               {},
+                               "obs_erva row 3 of 3 3,C,tres C browse"},
+                              {"record move to the first from code",
+                               [&] { contracts->First(); },
+                               {},
+                               "obs_erva row 1 of 3 1,I,uno I browse"},
+                              {"the user edits a cell of another column",
+                               [&] { EXPECT_TRUE(grid->UserEditCell("tip_cont", "P")); },
+                               {"OnColExit obs_erva", "OnColEnter tip_cont", "OnColExit tip_cont"},
+                               "tip_cont row 1 of 3 1,P,uno P edit"},
+                              {"the user moves to another row",
+                               [&] { EXPECT_TRUE(grid->UserSelectRow(2)); },
+                               {},
+                               "tip_cont row 2 of 3 2,F,dos F browse"},
+                              {"record move back from code",
+                               [&] { contracts->Prior(); },
+                               {},
+                               "tip_cont row 1 of 3 1,P,uno P browse"},
+                              {"the user leaves the cell",
+                               [&] { EXPECT_TRUE(grid->UserLeaveCell()); },
+                               {"OnColExit tip_cont"},
+                               "tip_cont row 1 of 3 1,P,uno P browse"},
+                          });
 }
 
 TEST_F(DbControlsTest, NavigatorButtonsFollowTheState) {

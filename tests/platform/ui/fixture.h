@@ -3,6 +3,7 @@
 // contract dataset.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,29 @@ class UiTest : public ::testing::Test {
 
   ScriptedDialogs* dialogs_ = nullptr;
 };
+
+// One row of an event-rule table: something done to a control (by the user, by code, or by the
+// dataset under it), the events it must fire in that order, and what the control shows after it.
+struct EventRow {
+  const char* action;
+  std::function<void()> act;
+  std::vector<std::string> events;
+  std::string shows;
+};
+
+// Runs the rows in order. The handlers push what they see onto `events`, which is emptied before
+// each row; `shows` tells what the control shows.
+inline void CheckEventRows(std::vector<std::string>& events,
+                           const std::function<std::string()>& shows,
+                           const std::vector<EventRow>& rows) {
+  for (const EventRow& row : rows) {
+    SCOPED_TRACE(row.action);
+    events.clear();
+    row.act();
+    EXPECT_EQ(events, row.events);
+    EXPECT_EQ(shows(), row.shows);
+  }
+}
 
 // Three contracts: (1, "I", "S", "uno"), (2, "F", "N", "dos"), (3, "C", null, "tres").
 inline std::unique_ptr<data::TClientDataSet> MakeContracts() {
