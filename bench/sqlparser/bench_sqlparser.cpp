@@ -1,24 +1,15 @@
 // Normalising and tokenizing: the module's own statements against sqlparse formatting the same
 // texts (run in the same program), and the growth from a SELECT of 1,000 columns to one of 10,000.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/common/peer.h"
 #include "sqlparser/vqBasicSQLParser.h"
-
-extern char** environ;
 
 namespace {
 
@@ -30,12 +21,7 @@ std::vector<std::string> LoadCorpus(const fs::path& dir) {
     if (e.path().extension() == ".sql") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   std::vector<std::string> texts;
-  for (const auto& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    texts.push_back(ss.str());
-  }
+  for (const auto& f : files) texts.push_back(bench::ReadFile(f));
   return texts;
 }
 
@@ -49,53 +35,6 @@ size_t NormaliseAndTokenize(const std::string& text) {
     p.NextToken();
   }
   return n;
-}
-
-// Best time in seconds of one run of f, over passes runs.
-double BestOf(int passes, const std::function<void()>& f) {
-  double best = 1e30;
-  for (int i = 0; i < passes; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-    best = std::min(best, d.count());
-  }
-  return best;
-}
-
-// Runs the peer script with an argument vector (no shell) and reads the figure it prints.
-bool RunPeer(const std::string& python, const fs::path& script, const fs::path& corpus, int passes,
-             double& seconds) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  std::vector<std::string> args = {python, script.string(), corpus.string(),
-                                   std::to_string(passes)};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, python.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    return false;
-  }
-  std::string out;
-  char buf[256];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  char* end = nullptr;
-  seconds = std::strtod(out.c_str(), &end);
-  return end != out.c_str() && seconds > 0;
 }
 
 std::string WideSelect(int columns) {
@@ -118,13 +57,16 @@ int main() {
   }
 
   size_t sink = 0;
-  const double ours = BestOf(20, [&] {
+  const double ours = bench::BestOf(20, [&] {
     for (const auto& t : corpus) sink += NormaliseAndTokenize(t);
   });
   double theirs = 0;
   const char* py = std::getenv("LORVANE_PYTHON");
   const std::string python = py && *py ? py : "/usr/bin/python3";
-  if (RunPeer(python, fs::path(LORVANE_BENCH_DIR) / "sqlparse_peer.py", corpusDir, 3, theirs)) {
+  if (bench::RunPeer(python,
+                     {(fs::path(LORVANE_BENCH_DIR) / "sqlparse_peer.py").string(),
+                      corpusDir.string(), "3"},
+                     theirs)) {
     std::cout << "figure normalize_tokenize_vs_sqlparse " << ours / theirs << '\n';
   } else {
     std::cerr << "the sqlparse peer did not run (is python3-sqlparse installed?)\n";
@@ -141,10 +83,10 @@ int main() {
     if (round >= 12 &&
         std::chrono::steady_clock::now() - roundsStart > std::chrono::milliseconds(2500))
       break;
-    t1k = std::min(t1k, BestOf(1, [&] {
+    t1k = std::min(t1k, bench::BestOf(1, [&] {
                           for (int k = 0; k < 10; ++k) sink += NormaliseAndTokenize(small);
                         }) / 10);
-    t10k = std::min(t10k, BestOf(1, [&] { sink += NormaliseAndTokenize(large); }));
+    t10k = std::min(t10k, bench::BestOf(1, [&] { sink += NormaliseAndTokenize(large); }));
   }
   std::cout << "figure tokenize_growth_10k_vs_1k " << t10k / t1k << '\n';
   std::cerr << "1k columns " << t1k * 1e3 << " ms, 10k columns " << t10k * 1e3 << " ms (" << sink

@@ -13,6 +13,7 @@
 #include "rtl/stringlist.h"
 #include "rtl/strings.h"
 #include "sqlparser/vqBasicSQLParser.h"
+#include "spacing_reference.h"
 
 namespace {
 
@@ -84,21 +85,6 @@ TEST(Corpus, LiteralsSurviveTheNormaliser) {
 // The spacing stages against their patterns, on each statement as written and on its normalised
 // text in the owned list's form (every line ended by CRLF), which the tokenizer normalises again.
 TEST(Corpus, SpacingStagesAgreeWithTheirPatterns) {
-  static const std::pair<const char*, const char*> kSteps[] = {
-      {"(\\s+)(\\,)", "$2"},
-      {"(\\,)\\h{2,}(\\S)", "$1 $2"},
-      {"(\\,)(\\S)", "$1 $2"},
-      {"(\\=)(\\S)", "$1 $2"},
-      {"(\\S)(\\=)", "$1 $2"},
-      {"(\\<\\>)(\\S)", "$1 $2"},
-      {"(\\S)(\\<\\>)", "$1 $2"},
-      {"(\\S)(\\{)", "$1 $2"},
-      {"(\\})(\\S)", "$1 $2"},
-      {"(\\()\\s", "$1"},
-      {"\\s(\\))", "$1"},
-      {"(\\))(\\S)", "$1 $2"},
-      {"(\\w+)\\s*(\\.)\\s*(\\w+)", "$1$2$3"},
-  };
   const unsigned opts = rtl::roIgnoreCase | rtl::roMultiLine;
   for (const auto& f : CorpusFiles()) {
     const std::string written = ReadFile(f);
@@ -106,10 +92,7 @@ TEST(Corpus, SpacingStagesAgreeWithTheirPatterns) {
     list.SetText(TvqBasicSQLParser::FixSQLtext(written));
     const std::string listed = list.Text();
     for (const std::string& text : {written, listed}) {
-      std::string spaced = text;
-      for (const auto& [pattern, replacement] : kSteps)
-        spaced = rtl::RegexReplace(spaced, pattern, replacement, opts);
-      EXPECT_EQ(TvqBasicSQLParser::FixSpacing(text), spaced) << f;
+      EXPECT_EQ(TvqBasicSQLParser::FixSpacing(text), ReferenceSpacing(text)) << f;
       EXPECT_EQ(TvqBasicSQLParser::BreakBeforeLongBlanks(text),
                 rtl::RegexReplace(text, "(\\S)(\\s{3,})", "$1\r\n$2", opts))
           << f;

@@ -6,6 +6,7 @@
 
 #include "rtl/regex.h"
 #include "sqlparser/vqBasicSQLParser.h"
+#include "spacing_reference.h"
 
 namespace {
 
@@ -167,27 +168,6 @@ TEST(AgregarSaltoLineaEnToken, AgreesWithThePatternsOnRandomTexts) {
 }  // namespace
 
 namespace {
-
-std::string ReferenceSpacing(std::string r) {
-  static const std::pair<const char*, const char*> kSteps[] = {
-      {"(\\s+)(\\,)", "$2"},
-      {"(\\,)\\h{2,}(\\S)", "$1 $2"},
-      {"(\\,)(\\S)", "$1 $2"},
-      {"(\\=)(\\S)", "$1 $2"},
-      {"(\\S)(\\=)", "$1 $2"},
-      {"(\\<\\>)(\\S)", "$1 $2"},
-      {"(\\S)(\\<\\>)", "$1 $2"},
-      {"(\\S)(\\{)", "$1 $2"},
-      {"(\\})(\\S)", "$1 $2"},
-      {"(\\()\\s", "$1"},
-      {"\\s(\\))", "$1"},
-      {"(\\))(\\S)", "$1 $2"},
-      {"(\\w+)\\s*(\\.)\\s*(\\w+)", "$1$2$3"},
-  };
-  for (const auto& [pattern, replacement] : kSteps)
-    r = rtl::RegexReplace(r, pattern, replacement, rtl::roIgnoreCase | rtl::roMultiLine);
-  return r;
-}
 
 // The walks that stand in for the spacing patterns, against the patterns themselves; the pieces
 // include the literal place holder, a non-ASCII space, the long s and a broken byte, which send a
