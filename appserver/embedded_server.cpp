@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "appserver/dialect.h"
+#include "data/server_connection.h"
 #include "rtl/strings.h"
 
 namespace appserver {
@@ -377,6 +378,17 @@ void EmbeddedServer::Fetch(const std::string& provider, const std::string& comma
     has = st.Step();
   }
   sink.End();
+}
+
+void RegisterEmbeddedServer() {
+  data::ServerFactory embedded =
+      [](const data::ConnectionValues& v) -> std::unique_ptr<data::IAppServer> {
+    ServerOptions options;
+    options.databasePath = v.server;
+    return std::make_unique<EmbeddedServer>(std::move(options));
+  };
+  data::RegisterServer(kEmbeddedServerName, embedded);
+  data::RegisterServer(kEmbeddedServerGUID, embedded);
 }
 
 }  // namespace appserver

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "appserver/app_server.h"
 #include "appserver/catalogue.h"
 #include "appserver/sqlite.h"
+#include "data/app_server.h"
 
 namespace appserver {
 
@@ -32,7 +32,7 @@ struct ServerOptions {
   IntegrationHandler integration;
 };
 
-class EmbeddedServer : public IAppServer {
+class EmbeddedServer : public data::IAppServer {
  public:
   // Opens an existing database file; raises rtl::EDatabaseError with the reason otherwise.
   explicit EmbeddedServer(ServerOptions options);
@@ -45,7 +45,7 @@ class EmbeddedServer : public IAppServer {
                           int maxErrors) override;
 
   // IAppServer
-  UserValues Login(const std::string& userCode, const std::string& password) override;
+  data::UserValues Login(const std::string& userCode, const std::string& password) override;
   rtl::Variant EjecutarSQL(const rtl::Variant& statement, const rtl::Variant& unused,
                            rtl::Variant& message) override;
   rtl::Variant BuscarFechaServidor() override;
@@ -83,5 +83,14 @@ void BindValue(Statement& st, int index, data::FieldType type, const rtl::Varian
 
 // The server's own tables (catalogue, counters, outbox, call log); created on open when missing.
 void CreateServerTables(Database& db);
+
+// The identities the embedded server answers to.
+inline constexpr const char* kEmbeddedServerName = "ZLorvane.ZLorvaneDmr";
+inline constexpr const char* kEmbeddedServerGUID = "{15032FD7-CB76-4E81-9727-E1D7DDA9319F}";
+
+// Registers the embedded server under its identities with the connection registry, so that a
+// connection opened by identity (the module's own) reaches it; the connection's server value names
+// the database file. Called by whoever brings the server in (the host, tests); once is enough.
+void RegisterEmbeddedServer();
 
 }  // namespace appserver

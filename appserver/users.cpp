@@ -32,14 +32,14 @@ bool VerifyPassword(const std::string& hash, std::string_view password) {
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
-UserValues EmbeddedServer::Login(const std::string& userCode, const std::string& password) {
+data::UserValues EmbeddedServer::Login(const std::string& userCode, const std::string& password) {
   Statement st = db_->Prepare(
       "SELECT COD_USUA, PAS_USUA, TIP_USUA, PER_INSE, PER_MODI, USU_AUDI, COD_EMPL "
       "FROM GN_USUAR WHERE COD_USUA = ?1");
   st.BindText(1, userCode);
   if (!st.Step()) throw rtl::EDatabaseError(kLoginRefused);
   if (!VerifyPassword(st.Text(1), password)) throw rtl::EDatabaseError(kLoginRefused);
-  UserValues u;
+  data::UserValues u;
   u.userCode = st.Text(0);
   while (!u.userCode.empty() && u.userCode.back() == ' ') u.userCode.pop_back();
   u.userType = st.Text(2);

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "appserver/embedded_server.h"
 #include "session.h"
 
 namespace {
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
       return host::kExitScriptWrong;
     }
   }
+  // The module connects by its server's identity; the embedded server answers to it.
+  appserver::RegisterEmbeddedServer();
   try {
     host::Session session(options, std::cout);
     if (options.script.empty()) return session.Run(std::cin, true);

@@ -4,15 +4,21 @@
 #include <fstream>
 #include <iterator>
 
-#include "appserver/connection.h"
 #include "appserver/users.h"
+#include "data/server_connection.h"
 #include "server_fixture.h"
 
 namespace {
 
 using testing_support::ServerTest;
 
-class LoginTest : public ServerTest {};
+class LoginTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    appserver::RegisterEmbeddedServer();
+  }
+};
 
 TEST_F(LoginTest, DemoUsersGetTheirValues) {
   struct Case {
@@ -26,7 +32,7 @@ TEST_F(LoginTest, DemoUsersGetTheirValues) {
                {"consulta", "consulta", "C", "N", "N", false},
                {"AUDITOR", "auditor", "A", "N", "N", true}};
   for (const Case& c : cases) {
-    appserver::UserValues u = server_->Login(c.user, c.password);
+    data::UserValues u = server_->Login(c.user, c.password);
     EXPECT_EQ(u.driver, "MSSQL") << c.user;
     EXPECT_EQ(u.userType, c.type) << c.user;
     EXPECT_EQ(u.insertRight, c.insert) << c.user;
@@ -75,9 +81,9 @@ TEST_F(LoginTest, NoPasswordIsStoredInTheClear) {
 }
 
 TEST_F(LoginTest, ConnectionOpensTheEmbeddedServerByItsIdentity) {
-  appserver::Connection c;
+  data::Connection c;
   c.SetServerName("ZLorvane.ZLorvaneDmr");
-  appserver::ConnectionValues v;
+  data::ConnectionValues v;
   v.server = file_.string();
   v.user = "AUDITOR";
   v.password = "auditor";
@@ -89,14 +95,14 @@ TEST_F(LoginTest, ConnectionOpensTheEmbeddedServerByItsIdentity) {
   EXPECT_FALSE(c.Connected());
   EXPECT_THROW(c.AppServer(), rtl::EDatabaseError);
 
-  appserver::Connection byGuid;
+  data::Connection byGuid;
   byGuid.SetServerGUID("{15032fd7-cb76-4e81-9727-e1d7dda9319f}");
   byGuid.Open(v);
   EXPECT_TRUE(byGuid.Connected());
 }
 
 TEST_F(LoginTest, FailedConnectionRaisesWithTheReason) {
-  appserver::ConnectionValues v;
+  data::ConnectionValues v;
   v.server = file_.string();
   v.user = "ADMIN";
   v.password = "admin";
@@ -110,7 +116,7 @@ TEST_F(LoginTest, FailedConnectionRaisesWithTheReason) {
       {"ZLorvane.ZLorvaneDmr", (file_.parent_path() / "none.db").string(), "admin", "no existe"},
       {"ZLorvane.ZLorvaneDmr", file_.string(), "equivocada", "no válidos"}};
   for (const Case& k : cases) {
-    appserver::Connection c;
+    data::Connection c;
     c.SetServerName(k.identity);
     v.server = k.server;
     v.password = k.password;
@@ -126,7 +132,7 @@ TEST_F(LoginTest, FailedConnectionRaisesWithTheReason) {
   // A file that is not a database.
   auto junk = file_.parent_path() / "junk.db";
   std::ofstream(junk) << "esto no es una base de datos, solo texto para probar la apertura";
-  appserver::Connection c;
+  data::Connection c;
   c.SetServerName("ZLorvane.ZLorvaneDmr");
   v.server = junk.string();
   v.password = "admin";

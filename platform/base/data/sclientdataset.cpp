@@ -15,7 +15,7 @@ SDCOMConnection::SDCOMConnection(const std::string& name) {
 
 SDCOMConnection::~SDCOMConnection() = default;
 
-void SDCOMConnection::Open(const appserver::ConnectionValues& values) {
+void SDCOMConnection::Open(const data::ConnectionValues& values) {
   providers_ = nullptr;
   connection_.Open(values);
 }
@@ -23,7 +23,7 @@ void SDCOMConnection::Open(const appserver::ConnectionValues& values) {
 void SDCOMConnection::OpenFromGlobals() {
   if (ServerName().empty()) SetServerName(gStServerName);
   if (ServerGUID().empty()) SetServerGUID(gStServerGuid);
-  appserver::ConnectionValues values;
+  data::ConnectionValues values;
   values.protocol = gStProtocolo;
   values.alias = gStAliasCnx;
   values.server = gStParSrv;
@@ -35,7 +35,7 @@ void SDCOMConnection::OpenFromGlobals() {
   gStPassUsua = gStParPas;
 }
 
-void SDCOMConnection::Attach(std::unique_ptr<appserver::IAppServer> server, const std::string& user,
+void SDCOMConnection::Attach(std::unique_ptr<data::IAppServer> server, const std::string& user,
                              const std::string& password) {
   providers_ = nullptr;
   connection_.Attach(std::move(server), user, password);
@@ -46,7 +46,7 @@ void SDCOMConnection::Close() {
   providers_ = nullptr;
 }
 
-appserver::IAppServer& SDCOMConnection::AppServer() {
+data::IAppServer& SDCOMConnection::AppServer() {
   if (!connection_.Connected()) {
     throw rtl::EDatabaseError("No hay conexión con el servidor de aplicaciones (" + Name() + ")");
   }
@@ -105,7 +105,7 @@ void SDCOMConnection::ListProperties(std::vector<std::string>& names) const {
   names.insert(names.end(), {"ServerName", "ServerGUID", "Connected"});
 }
 
-void AplicarUsuario(const appserver::UserValues& user) {
+void AplicarUsuario(const data::UserValues& user) {
   gStCodiUsua = user.userCode;
   gStTipoUsuario = user.userType;
   gStDriver = user.driver.empty() ? std::string("MSSQL") : user.driver;

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "appserver/app_server.h"
-#include "appserver/connection.h"
+#include "data/app_server.h"
+#include "data/server_connection.h"
 #include "data/clientdataset.h"
 #include "rtl/stringlist.h"
 #include "ui/component.h"
@@ -27,12 +27,12 @@ class SDCOMConnection : public ui::TComponent, public data::IProviderServer {
   void SetServerGUID(std::string guid) { connection_.SetServerGUID(std::move(guid)); }
 
   // Connects and logs in; raises rtl::EDatabaseError with the reason when it cannot.
-  void Open(const appserver::ConnectionValues& values);
+  void Open(const data::ConnectionValues& values);
   // With the values the host handed over (the base package's globals) and the server identities
   // of the globals when none is set here. The user's values go into the globals.
   void OpenFromGlobals();
   // Takes a server made elsewhere and logs the user in through it.
-  void Attach(std::unique_ptr<appserver::IAppServer> server, const std::string& user,
+  void Attach(std::unique_ptr<data::IAppServer> server, const std::string& user,
               const std::string& password);
   // A server of providers only (no remote methods), owned by the caller.
   void SetProviderServer(data::IProviderServer* server) { providers_ = server; }
@@ -40,8 +40,8 @@ class SDCOMConnection : public ui::TComponent, public data::IProviderServer {
   bool Connected() const { return connection_.Connected() || providers_ != nullptr; }
 
   // The server's remote methods; raises rtl::EDatabaseError when not connected.
-  appserver::IAppServer& AppServer();
-  const appserver::UserValues& User() const { return connection_.User(); }
+  data::IAppServer& AppServer();
+  const data::UserValues& User() const { return connection_.User(); }
   data::IProviderServer* ProviderServer();
   // Raises rtl::EDatabaseError when no server was given.
   data::IProviderServer& CheckConnected();
@@ -58,12 +58,12 @@ class SDCOMConnection : public ui::TComponent, public data::IProviderServer {
   void ListProperties(std::vector<std::string>& names) const override;
 
  private:
-  appserver::Connection connection_;
+  data::Connection connection_;
   data::IProviderServer* providers_ = nullptr;
 };
 
 // Copies the logged-in user's values into the base package's globals.
-void AplicarUsuario(const appserver::UserValues& user);
+void AplicarUsuario(const data::UserValues& user);
 
 // A client dataset that knows its main table, its company and its audit columns.
 class SClientDataSet : public data::TClientDataSet {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "appserver/embedded_server.h"
 #include "base/globals.h"
 #include "db/builder.h"
 #include "rtl/exceptions.h"
@@ -101,6 +102,7 @@ class Exports : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(TheModule().handle, nullptr);
+    appserver::RegisterEmbeddedServer();
     ui::ResetApplication();
     base::ResetGlobals();
     ui::Application()->OnException = [this](ui::TComponent*, const std::exception& e) {

@@ -64,6 +64,7 @@ class BaseServerTest : public ::testing::Test {
     dialogs_ = static_cast<ui::ScriptedDialogs*>(
         &ui::SetDialogService(std::make_unique<ui::ScriptedDialogs>()));
     file_ = FixtureCopy(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    appserver::RegisterEmbeddedServer();
     appserver::ServerOptions options;
     options.databasePath = file_.string();
     auto server = std::make_unique<appserver::EmbeddedServer>(options);

@@ -1,12 +1,13 @@
 #pragma once
-// The suite's application server as the module sees it: the providers of the client datasets and
+// The suite's application server as a client sees it: the providers of the client datasets and
 // the late-bound methods. Results and by-reference outputs are variants, as on a late-bound call.
+// Servers implement it elsewhere and register with the connection registry (server_connection.h).
 #include <string>
 
 #include "data/provider.h"
 #include "rtl/variant.h"
 
-namespace appserver {
+namespace data {
 
 // What the base package keeps of the logged-in user.
 struct UserValues {
@@ -19,7 +20,7 @@ struct UserValues {
   double employeeCode = 0;  // the user's employee, 0 when none
 };
 
-class IAppServer : public data::IProviderServer {
+class IAppServer : public IProviderServer {
  public:
   // Checks the user's password and returns the user's values; a wrong user or password raises
   // rtl::EDatabaseError (the message never carries the password).
@@ -47,4 +48,4 @@ class IAppServer : public data::IProviderServer {
   virtual rtl::Variant Generic(rtl::Variant& in, rtl::Variant& out) = 0;
 };
 
-}  // namespace appserver
+}  // namespace data

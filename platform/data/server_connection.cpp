@@ -1,32 +1,17 @@
-#include "appserver/connection.h"
+#include "data/server_connection.h"
 
 #include <map>
 #include <mutex>
 
-#include "appserver/embedded_server.h"
 #include "rtl/exceptions.h"
+#include "rtl/strings.h"
 
-namespace appserver {
+namespace data {
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 struct Registry {
   std::mutex mutex;
-  std::map<std::string, ServerFactory> factories;
-  Registry() {
-    ServerFactory embedded = [](const ConnectionValues& v) -> std::unique_ptr<IAppServer> {
-      ServerOptions options;
-      options.databasePath = v.server;
-      return std::make_unique<EmbeddedServer>(std::move(options));
-    };
-    factories["ZLORVANE.ZLORVANEDMR"] = embedded;
-    factories["{15032FD7-CB76-4E81-9727-E1D7DDA9319F}"] = embedded;
-  }
+  std::map<std::string, ServerFactory> factories;  // by upper-case identity
 };
 
 Registry& TheRegistry() {
@@ -39,7 +24,7 @@ Registry& TheRegistry() {
 void RegisterServer(const std::string& identity, ServerFactory factory) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
-  r.factories[Upper(identity)] = std::move(factory);
+  r.factories[rtl::UpperCase(identity)] = std::move(factory);
 }
 
 Connection::Connection() = default;
@@ -52,7 +37,7 @@ void Connection::Open(const ConnectionValues& values) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
     for (const std::string& id : {serverName_, serverGuid_}) {
-      auto it = r.factories.find(Upper(id));
+      auto it = r.factories.find(rtl::UpperCase(id));
       if (!id.empty() && it != r.factories.end()) {
         factory = it->second;
         break;
@@ -93,4 +78,4 @@ IAppServer& Connection::AppServer() {
   return *server_;
 }
 
-}  // namespace appserver
+}  // namespace data

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "appserver/app_server.h"
+#include "data/app_server.h"
 
-namespace appserver {
+namespace data {
 
 // What the host handed over at load time.
 struct ConnectionValues {
@@ -22,8 +22,8 @@ struct ConnectionValues {
 
 using ServerFactory = std::function<std::unique_ptr<IAppServer>(const ConnectionValues&)>;
 
-// Registers a server under an identity (letter case ignored). The embedded server is registered
-// under the module's identities ("ZLorvane.ZLorvaneDmr" and its class identifier).
+// Registers a server under an identity (letter case ignored). Nothing is registered by default:
+// whoever brings a server in (the host, a tool, a test) registers it before a connection opens.
 void RegisterServer(const std::string& identity, ServerFactory factory);
 
 class Connection {
@@ -56,4 +56,4 @@ class Connection {
   UserValues user_;
 };
 
-}  // namespace appserver
+}  // namespace data
