@@ -462,6 +462,15 @@ class TDtmLorvane : public ui::TDataModule {
   // Reopens the billing distribution QryNmDisfa of the current contract.
   void ConsultarDistFacturacion();
 
+  // Histories of a saved contract (historicos.cpp, historico_sueldos.cpp). Each writer takes the
+  // dataset positioned on the row to record: the contract's, or a subordinate's for the résumé.
+  void InsertarHojaVida(data::TDataSet& pDataSet);
+  void InsertarHistoricoCargo(data::TDataSet& pDataSet);
+  void InsertarHistoricoDistribucion(data::TDataSet& pDataSet);
+  // The salary history and the fixed concepts 4 to 8, when gBoCambioSueldo says they are due.
+  void ActualizarHistoricoSueldos();
+  void ActualizaSueldos();
+
  protected:
   // For the host: EstadoContratos (the contract dataset's state) and CamposContrato (each field
   // of the current contract as its name, a tab and its display text).
@@ -469,6 +478,16 @@ class TDtmLorvane : public ui::TDataModule {
   void ListProperties(std::vector<std::string>& names) const override;
 
  private:
+  // What the fixed-concept lookup gives for one concept number (historico_sueldos.cpp).
+  struct TConceptoFijo {
+    double valor = 0, cantidad = 0;
+    std::string observacion;
+    rtl::Variant fechaResolucion, numeroResolucion;  // null: none
+    std::string tipoNovedad;
+  };
+  TConceptoFijo ObtenerConceptoFijo(const std::string& pStNroCont, const std::string& pStCodCarg,
+                                    double pExCodEmpl, rtl::TDateTime pDtFecSuel,
+                                    int16_t pSmNumConc);
   void CrearDatasets();
   void CrearCamposContrato();
   void EnlazarEventosDiseno();

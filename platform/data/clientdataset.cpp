@@ -89,7 +89,10 @@ int TClientDataSet::ChangeCount() const {
 }
 
 void TClientDataSet::AfterChangeStored() {
-  if (autoApply_ && !applying_ && ChangeCount() > 0) ApplyUpdates(0);
+  if (!autoApply_ || applying_ || ChangeCount() == 0) return;
+  // Without a reconcile handler nobody would hear of a refused row: the post fails with the
+  // server's reason and the row stays in the log.
+  if (ApplyUpdates(0) > 0 && !OnReconcileError) throw rtl::EDatabaseError(lastRefusal_);
 }
 
 bool TClientDataSet::IsRefused(const TBookmark& bookmark) const {
@@ -148,6 +151,7 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
   if (BeforeApplyUpdates) BeforeApplyUpdates(*this);
   ApplyResult result = remoteServer_->Apply(providerName_, delta, maxErrors);
   refused_ = result.refused;
+  lastRefusal_ = refused_.empty() ? std::string() : refused_.front().message;
   int refusedCount = static_cast<int>(result.refused.size());
   try {
     if (AfterApplyUpdates) AfterApplyUpdates(*this);

@@ -76,6 +76,8 @@ class TClientDataSet : public TDataSet {
   const std::vector<RefusedRow>& RefusedRows() const { return refused_; }
   bool IsRefused(const TBookmark& bookmark) const;
   bool CurrentRowRefused() const { return IsRefused(GetBookmark()); }
+  // The server's reason for the first row it refused in the last apply; "" when it took them all.
+  const std::string& LastRefusal() const { return lastRefusal_; }
 
   ClientDataSetNotifyEvent BeforeApplyUpdates;
   ClientDataSetNotifyEvent AfterApplyUpdates;
@@ -110,6 +112,7 @@ class TClientDataSet : public TDataSet {
   bool applying_ = false;
   bool inMemory_ = false;
   std::vector<RefusedRow> refused_;
+  std::string lastRefusal_;
 };
 
 }  // namespace data

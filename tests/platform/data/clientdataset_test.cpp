@@ -436,6 +436,35 @@ TEST(ClientDataSetApply, AutoApplyAfterEachPostMergesServerValues) {
   EXPECT_EQ(server.TableOf("DtsPNmContr").rows.size(), 1u);
 }
 
+TEST(ClientDataSetApply, AutoApplyWithoutReconcileHandlerRaisesTheRefusal) {
+  MemoryProviderServer server;
+  FillContracts(server, 1);
+  server.RefuseRow = [](const std::string&, const DeltaRow&, const Delta&) {
+    return std::string("Campo requerido");
+  };
+  auto ds = OpenContracts(server);
+  ds->SetAutoApply(true);
+  ds->Edit();
+  ds->FieldByName("COD_CARG").SetAsString("X");
+  try {
+    ds->Post();
+    FAIL() << "the refused row passed for stored";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_EQ(std::string(e.what()), "Campo requerido");
+  }
+  EXPECT_EQ(ds->ChangeCount(), 1);  // still in the log, for the caller to cancel
+  EXPECT_EQ(ds->LastRefusal(), "Campo requerido");
+  // With a handler the handler decides, and the post does not fail.
+  ds->CancelUpdates();
+  ds->OnReconcileError = [](TClientDataSet&, EReconcileError&, UpdateKind, ReconcileAction& a) {
+    a = ReconcileAction::Cancel;
+  };
+  ds->Edit();
+  ds->FieldByName("COD_CARG").SetAsString("Y");
+  EXPECT_NO_THROW(ds->Post());
+  EXPECT_EQ(ds->ChangeCount(), 0);
+}
+
 TEST(ClientDataSetApply, ErrorInAfterApplySkipsReconcileButKeepsStoredRowsStored) {
   MemoryProviderServer server;
   FillContracts(server, 2);

@@ -1,0 +1,155 @@
+#pragma once
+// The data module on a real embedded server over a fresh copy of the fixture database (the demo
+// seed and the test's own seed folder), with the general service and a contract screen that
+// offers the screen's services. Tests of the post-save work share it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DLorvane.h"
+#include "appserver/embedded_server.h"
+#include "appserver/sqlite.h"
+#include "base/general/dtmgnlibre.h"
+#include "db/builder.h"
+#include "pantalla.h"
+#include "rtl/datetime.h"
+#include "rtl/library.h"
+#include "servicios.h"
+#include "ui/dialogs.h"
+#include "ui/forms.h"
+
+namespace prueba {
+
+namespace fs = std::filesystem;
+
+inline const rtl::TDateTime kHoy = rtl::EncodeDate(2026, 3, 16);
+inline const rtl::TDateTime kAhora = kHoy + rtl::EncodeTime(10, 30, 0);
+
+// The fixture database of this test program, built once.
+inline const fs::path& Plantilla() {
+  static const fs::path file = [] {
+    fs::path f = fs::temp_directory_path() /
+                 ("lorvane-" + fs::path(LORVANE_TEST_DATA).filename().string() + "-" +
+                  std::to_string(getpid()) + ".db");
+    std::vector<fs::path> extra;
+    if (fs::exists(fs::path(LORVANE_TEST_DATA) / "seed"))
+      extra.push_back(fs::path(LORVANE_TEST_DATA) / "seed");
+    db::BuildFixtureDatabase(f, extra);
+    return f;
+  }();
+  return file;
+}
+
+// The contract screen as the data module reaches it: its name and its services, no controls.
+class TPantallaServicios : public ui::TForm, public IPantallaContrato {
+ public:
+  std::string CodiUsua() override { return usuario; }
+  std::string CodUsuario() override { return copiaUsuario; }
+  int16_t PaisEmpresa() override { return pais; }
+  rtl::TDateTime& DtFecNove() override { return fecNove; }
+  void DBRGtip_contChange(ui::TComponent*) override {}
+
+  std::string usuario = "ADMIN";
+  std::string copiaUsuario = "COPIAUSU";
+  int16_t pais = 1;
+  rtl::TDateTime fecNove = 0;
+};
+
+class DtmServidorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::ResetApplication();
+    rtl::SetClock([] { return kAhora; });
+    ASSERT_TRUE(rtl::SetLibraryDirectory(std::string(LORVANE_BIN_DIR) + "/plugins"));
+    archivo_ = Plantilla();
+    archivo_.replace_filename(Plantilla().stem().string() + "-" +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                              ".db");
+    fs::copy_file(Plantilla(), archivo_, fs::copy_options::overwrite_existing);
+    appserver::ServerOptions options;
+    options.databasePath = archivo_.string();
+    server_ = std::make_unique<appserver::EmbeddedServer>(options);
+    connection_.SetProviderServer(server_.get());
+
+    libre_ = ui::CreateUnowned<base::TDtmGnLibre>("DtmGnLibre");
+    DtmGnLibre = libre_.get();
+    dtm_ = ui::Create<TDtmLorvane>(ui::Application(), "DtmLorvane");
+    DtmLorvane = dtm_;
+    dtm_->ConectarServidor(&connection_, nullptr);
+    auto pantalla = std::make_unique<TPantallaServicios>();
+    pantalla->SetName("FrmLorvane");
+    pantalla_ = pantalla.get();
+    ui::Application()->InsertComponent(std::move(pantalla));
+  }
+  void TearDown() override {
+    fuentes_.clear();
+    ui::ResetApplication();
+    DtmGnLibre = nullptr;
+    libre_.reset();
+    rtl::SetClock({});
+    server_.reset();
+    fs::remove(archivo_);
+  }
+
+  // A fresh database and data module, for one case of a table.
+  void Reiniciar() {
+    TearDown();
+    SetUp();
+  }
+
+  ui::ScriptedDialogs& Dialogos() {
+    return dynamic_cast<ui::ScriptedDialogs&>(ui::GetDialogService());
+  }
+  const std::vector<ui::DialogRecord>& Registros() { return ui::GetDialogService().Records(); }
+
+  void Empresa(int company) { ui::Application()->SetTag(company); }
+
+  // Opens the contract list on one contract and makes its company the current one.
+  void AbrirContrato(int company, double employee, const std::string& contract) {
+    Empresa(company);
+    dtm_->QryNmContr->Close();
+    dtm_->QryNmContr->SetCommandText(
+        dtm_->gStQuery + "WHERE C.COD_EMPR = " + std::to_string(company) +
+        " AND C.COD_EMPL = " + std::to_string(static_cast<long long>(employee)) +
+        " AND C.NRO_CONT = '" + contract + "'");
+    dtm_->QryNmContr->Open();
+    ASSERT_EQ(dtm_->QryNmContr->RecordCount(), 1) << contract;
+  }
+
+  // A dataset of the test's own over any SELECT, as a subordinates' list would be.
+  base::SClientDataSet& Fuente(const std::string& sql) {
+    auto ds = std::make_unique<base::SClientDataSet>("Fuente");
+    ds->SetRemoteServer(&connection_);
+    ds->SetProviderName("DtsPTemporal");
+    ds->SetCommandText(sql);
+    ds->Open();
+    fuentes_.push_back(std::move(ds));
+    return *fuentes_.back();
+  }
+
+  // One value of the database, read with the server's collation ("<null>", "<no row>").
+  std::string Consultar(const std::string& sql) {
+    appserver::Database db(archivo_.string(), false);
+    auto st = db.Prepare(sql);
+    if (!st.Step()) return "<no row>";
+    return st.IsNull(0) ? std::string("<null>") : st.Text(0);
+  }
+  void Ejecutar(const std::string& sql) {
+    appserver::Database db(archivo_.string(), false);
+    db.Exec(sql);
+  }
+
+  fs::path archivo_;
+  std::unique_ptr<appserver::EmbeddedServer> server_;
+  base::SDCOMConnection connection_;
+  std::unique_ptr<base::TDtmGnLibre> libre_;
+  std::vector<std::unique_ptr<base::SClientDataSet>> fuentes_;
+  TDtmLorvane* dtm_ = nullptr;
+  TPantallaServicios* pantalla_ = nullptr;
+};
+
+}  // namespace prueba
