@@ -482,7 +482,8 @@ class TDtmLorvane : public ui::TDataModule {
   struct TConceptoFijo {
     double valor = 0, cantidad = 0;
     std::string observacion;
-    rtl::Variant fechaResolucion, numeroResolucion;  // null: none
+    rtl::Variant fechaResolucion = rtl::Variant::Null();  // null: none
+    rtl::Variant numeroResolucion = rtl::Variant::Null();
     std::string tipoNovedad;
   };
   TConceptoFijo ObtenerConceptoFijo(const std::string& pStNroCont, const std::string& pStCodCarg,

@@ -235,4 +235,153 @@ TEST_F(HistoriasTest, DistributionHistoryFailureClearsTheMarkerAndCancels) {
   EXPECT_EQ(dtm_->QryNmConar->ChangeCount(), 0);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Salary history and fixed concepts.
+
+// The rows this run writes carry the clock's time.
+const char* const kNuevo = " WHERE ACT_HORA = '2026-03-16 10:30:00'";
+
+class SueldosTest : public HistoriasTest {
+ protected:
+  // Contract 52987654/"2" saved with a new salary from 2024-06-01 on the given position.
+  void Guardar(const std::string& cargo, bool sueldoCargo, bool noAcogido = false) {
+    Ejecutar("UPDATE NM_CONTR SET COD_CARG = '" + cargo +
+             "', SUE_BASI = 9500000, FEC_SUEL = '2024-06-01', FEC_DEJA = '2024-06-03', "
+             "FEC_FIJ2 = '2024-05-01' WHERE " + kContrato2);
+    AbrirContrato(1, 52987654, "2");
+    dtm_->gBoCambioSueldo = true;
+    dtm_->gBoActualizaSueldoCargo = sueldoCargo;
+    dtm_->gBoActualizaNoAcogido = noAcogido;
+    dtm_->ActualizarHistoricoSueldos();
+  }
+  // The new novelties (server numbers above the seed's), as "concept value quantity obs ..." lines.
+  std::string Nuevas() {
+    std::string out;
+    appserver::Database db(archivo_.string(), false);
+    auto st = db.Prepare(
+        "SELECT NUM_CONC, VAL_CONC, CAN_CONC, OBS_ERVA, IFNULL(NUM_RESO, '-'), "
+        "IFNULL(FEC_RESO, '-'), TIP_NOVE, FEC_NOVE, COD_CARG, ACT_USUA FROM NM_HOCOF "
+        "WHERE RMT_HOCO > 2 ORDER BY NUM_CONC");
+    while (st.Step()) {
+      for (int c = 0; c < 10; ++c) out += (c ? "|" : "") + st.Text(c);
+      out += "\n";
+    }
+    return out;
+  }
+  std::string Novedad(int rmt) {
+    return Consultar("SELECT EST_NOVE || '/' || IFNULL(FEC_FINA, '-') FROM NM_HOCOF WHERE "
+                     "RMT_HOCO = " + std::to_string(rmt));
+  }
+};
+
+TEST_F(SueldosTest, ConceptComesFromThePositionTheSupersededNoveltyOrNothing) {
+  const std::string posicion =
+      "4|250000.0|250000.0|ACTUALIZACION EN CONTRATOS|-|-|D|2024-06-01|DIR010|COPIAUSU\n";
+  const std::string heredada =
+      "4|250000.0|1.0|PRIMA DE DIRECCION 2024|R-2024-015|-|D|2024-06-01|APR070|COPIAUSU\n";
+  struct Caso {
+    bool sueldoCargo;
+    const char* cargo;  // DIR010 has pay data, APR070 none
+    bool novedad;
+    std::string nuevas;
+    const char* novedad4;  // the seed's concept-4 novelty afterwards
+  } casos[] = {
+      {true, "DIR010", true, posicion, "A/-"},
+      {true, "APR070", true, heredada, "I/2024-05-31"},
+      {true, "APR070", false, "", "<no row>"},
+      {false, "DIR010", false, posicion, "<no row>"},
+      {false, "DIR010", true,
+       "4|250000.0|1.0|PRIMA DE DIRECCION 2024|R-2024-015|-|D|2024-06-01|DIR010|COPIAUSU\n",
+       "I/2024-05-31"},
+      {false, "APR070", false, "", "<no row>"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.cargo) + (c.sueldoCargo ? " sueldo del cargo" : "") +
+                 (c.novedad ? " con novedad" : ""));
+    Reiniciar();
+    if (!c.novedad) Ejecutar("DELETE FROM NM_HOCOF WHERE RMT_HOCO = 1");
+    Guardar(c.cargo, c.sueldoCargo);
+    EXPECT_EQ(Nuevas(), c.nuevas);
+    EXPECT_EQ(Novedad(1), c.novedad4);
+    // Concept 7 lies beyond the company's list (concept 6 is not configured).
+    EXPECT_EQ(Novedad(2), "A/-");
+    EXPECT_FALSE(dtm_->gBoCambioSueldo);
+    EXPECT_FALSE(dtm_->gBoActualizaSueldoCargo);
+  }
+}
+
+TEST_F(SueldosTest, PositionPayOfEachConceptNumberAndTheRegimeForEmployeesNotCovered) {
+  Guardar("JEF020", true);  // CON_FIJ4 100000, CON_FIJ5 1500
+  EXPECT_EQ(Nuevas(),
+            "4|100000.0|100000.0|ACTUALIZACION EN CONTRATOS|-|-|D|2024-06-01|JEF020|COPIAUSU\n"
+            "5|1500.0|1500.0|ACTUALIZACION EN CONTRATOS|-|-|D|2024-06-01|JEF020|COPIAUSU\n");
+  EXPECT_EQ(Novedad(1), "A/-");
+  // CON_FIA4 of DIR010 is 0: nothing to write, and the novelty was not the source.
+  Reiniciar();
+  Guardar("DIR010", true, true);
+  EXPECT_EQ(Nuevas(), "");
+  EXPECT_EQ(Novedad(1), "A/-");
+  EXPECT_FALSE(dtm_->gBoActualizaNoAcogido);
+}
+
+TEST_F(SueldosTest, AZeroNoveltyWritesNoRowButStaysClosed) {
+  Ejecutar("UPDATE NM_HOCOF SET VAL_CONC = 0, CAN_CONC = 0 WHERE RMT_HOCO = 1");
+  Guardar("DIR010", false);
+  EXPECT_EQ(Nuevas(), "");
+  EXPECT_EQ(Novedad(1), "I/2024-05-31");
+}
+
+TEST_F(SueldosTest, SalaryHistoryRowCopiesThePayAndOnlyTheDatesItHas) {
+  Guardar("DIR010", false);
+  EXPECT_EQ(Consultar(std::string("SELECT COUNT(*) FROM NM_HSUEL") + kNuevo), "1");
+  EXPECT_EQ(Consultar(std::string("SELECT RTRIM(NRO_CONT) || '|' || SUE_BASI || '|' || FEC_NOVE || '|' || "
+                      "FEC_REPO || '|' || OBS_ERVA || '|' || ACT_USUA || '|' || ACT_ESTA || '|' || "
+                      "IFNULL(FEC_FIJ1, '-') || '|' || IFNULL(FEC_FIJ2, '-') || '|' || (RMT_HSUE > 0) "
+                      "FROM NM_HSUEL") + kNuevo),
+            "2|9500000.0|2024-06-01|2024-06-03|ACTUALIZACION EN CONTRATOS|ADMIN|A|-|2024-05-01|1");
+}
+
+TEST_F(SueldosTest, ACompanyWithoutConceptConfigurationGetsOnlyTheSalaryRow) {
+  AbrirContrato(2, 40112233, "1");
+  dtm_->gBoCambioSueldo = true;
+  dtm_->ActualizarHistoricoSueldos();
+  EXPECT_EQ(Consultar(std::string("SELECT COUNT(*) FROM NM_HSUEL") + kNuevo + " AND COD_EMPR = 2"),
+            "1");
+  EXPECT_EQ(Consultar("SELECT COUNT(*) FROM NM_HOCOF WHERE COD_EMPR = 2"), "0");
+}
+
+TEST_F(SueldosTest, NothingWithoutTheSalaryMarker) {
+  AbrirContrato(1, 52987654, "2");
+  dtm_->gBoCambioSueldo = false;
+  dtm_->gBoActualizaSueldoCargo = true;
+  dtm_->ActualizarHistoricoSueldos();
+  EXPECT_EQ(Consultar(std::string("SELECT COUNT(*) FROM NM_HSUEL") + kNuevo), "0");
+  EXPECT_EQ(Consultar("SELECT COUNT(*) FROM NM_HOCOF"), "2");
+  EXPECT_EQ(Novedad(1), "A/-");
+  EXPECT_TRUE(dtm_->gBoActualizaSueldoCargo);
+}
+
+TEST_F(SueldosTest, ARefusedSalaryRowIsReportedAndTheMarkersStay) {
+  // The salary history keeps ten characters of the contract number: eleven are refused, not cut.
+  AbrirContrato(1, 52987654, "12345678901");
+  dtm_->gBoCambioSueldo = true;
+  dtm_->gBoActualizaSueldoCargo = true;
+  dtm_->gBoActualizaNoAcogido = true;
+  const std::string mensaje = ExpectFalla([&] { dtm_->ActualizarHistoricoSueldos(); });
+  EXPECT_EQ(mensaje.rfind("Problemas Actualizando Historico de Sueldos!!!\rValue too long", 0), 0u)
+      << mensaje;
+  EXPECT_TRUE(dtm_->gBoCambioSueldo);
+  EXPECT_TRUE(dtm_->gBoActualizaSueldoCargo);
+  EXPECT_TRUE(dtm_->gBoActualizaNoAcogido);
+  EXPECT_EQ(dtm_->QryNmHSuel->ChangeCount(), 0);
+  EXPECT_EQ(Consultar(std::string("SELECT COUNT(*) FROM NM_HSUEL") + kNuevo), "0");
+  // A row the server itself refuses fails the same way.
+  Ejecutar("CREATE TRIGGER sin_sueldos BEFORE INSERT ON NM_HSUEL BEGIN "
+           "SELECT RAISE(ABORT, 'historia cerrada'); END");
+  AbrirContrato(1, 52987654, "2");
+  const std::string rechazo = ExpectFalla([&] { dtm_->ActualizarHistoricoSueldos(); });
+  EXPECT_NE(rechazo.find("historia cerrada"), std::string::npos) << rechazo;
+  EXPECT_EQ(dtm_->QryNmHSuel->ChangeCount(), 0);
+}
+
 }  // namespace
