@@ -474,8 +474,7 @@ class TDtmLorvane : public ui::TDataModule {
  protected:
   // For the host: EstadoContratos (the contract dataset's state) and CamposContrato (each field
   // of the current contract as its name, a tab and its display text).
-  bool ReadProperty(const std::string& name, ui::PropertyValue& out) const override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const ui::PropertyTable& Properties() const override;
 
  private:
   // What the fixed-concept lookup gives for one concept number (historico_sueldos.cpp).

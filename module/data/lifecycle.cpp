@@ -297,27 +297,25 @@ void TDtmLorvane::DataModuleCreate(ui::TComponent*) {
   FstGn_Desempaquetar = rtl::GetProcAddress(gHndle, "FstGn_Desempaquetar");
 }
 
-bool TDtmLorvane::ReadProperty(const std::string& name, ui::PropertyValue& out) const {
-  if (rtl::SameText(name, "EstadoContratos")) {
-    static const char* const kEstados[] = {"inactive", "browse", "edit",
-                                           "insert",   "calc",   "filter"};
-    out = std::string(kEstados[static_cast<int>(QryNmContr->State())]);
-    return true;
-  }
-  if (rtl::SameText(name, "CamposContrato")) {
-    ui::StringVector campos;
-    if (QryNmContr->Active() && !QryNmContr->IsEmpty()) {
-      for (auto* f : QryNmContr->FieldList())
-        campos.push_back(f->FieldName() + "\t" + f->DisplayText());
-    }
-    out = campos;
-    return true;
-  }
-  return ui::TDataModule::ReadProperty(name, out);
-}
-
-void TDtmLorvane::ListProperties(std::vector<std::string>& names) const {
-  ui::TDataModule::ListProperties(names);
-  names.push_back("EstadoContratos");
-  names.push_back("CamposContrato");
+const ui::PropertyTable& TDtmLorvane::Properties() const {
+  using P = ui::PropertyRows<TDtmLorvane>;
+  static const ui::PropertyTable table(ui::TDataModule::Properties(), {
+      P::Value("EstadoContratos", ui::PropertyType::Choice,
+               [](const TDtmLorvane& d) {
+                 static const char* const kEstados[] = {"inactive", "browse", "edit",
+                                                        "insert",   "calc",   "filter"};
+                 return ui::PropertyValue(
+                     std::string(kEstados[static_cast<int>(d.QryNmContr->State())]));
+               }),
+      P::Texts("CamposContrato",
+               [](const TDtmLorvane& d) {
+                 ui::StringVector campos;
+                 if (d.QryNmContr->Active() && !d.QryNmContr->IsEmpty()) {
+                   for (auto* f : d.QryNmContr->FieldList())
+                     campos.push_back(f->FieldName() + "\t" + f->DisplayText());
+                 }
+                 return campos;
+               }),
+  });
+  return table;
 }

@@ -190,23 +190,13 @@ std::string TFrmLorvane::GetDriver() const { return gStDriver; }
 
 bool TFrmLorvane::UsuaAudi() const { return gBoUsuaAudi; }
 
-bool TFrmLorvane::ReadProperty(const std::string& name, ui::PropertyValue& out) const {
-  if (rtl::SameText(name, "PaisEmpresa")) {
-    out = static_cast<int64_t>(gSmPaisEmpresa);
-    return true;
-  }
-  if (rtl::SameText(name, "SimboloMoneda")) {
-    out = gStSimMone;
-    return true;
-  }
-  if (rtl::SameText(name, "CamposExcluidos")) {
-    out = ZSDBQbeFrm->CamposExcluidos().Items();
-    return true;
-  }
-  return base::TfrmFormaMaestro::ReadProperty(name, out);
-}
-
-void TFrmLorvane::ListProperties(std::vector<std::string>& names) const {
-  base::TfrmFormaMaestro::ListProperties(names);
-  names.insert(names.end(), {"PaisEmpresa", "SimboloMoneda", "CamposExcluidos"});
+const ui::PropertyTable& TFrmLorvane::Properties() const {
+  using P = ui::PropertyRows<TFrmLorvane>;
+  static const ui::PropertyTable table(base::TfrmFormaMaestro::Properties(), {
+      P::Int("PaisEmpresa", [](const TFrmLorvane&) { return gSmPaisEmpresa; }),
+      P::Text("SimboloMoneda", [](const TFrmLorvane& f) { return f.gStSimMone; }),
+      P::Texts("CamposExcluidos",
+               [](const TFrmLorvane& f) { return f.ZSDBQbeFrm->CamposExcluidos().Items(); }),
+  });
+  return table;
 }

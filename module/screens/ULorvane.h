@@ -142,8 +142,7 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   base::TZEmplindi* ZEmplindi1 = nullptr;
 
  protected:
-  bool ReadProperty(const std::string& name, ui::PropertyValue& out) const override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const ui::PropertyTable& Properties() const override;
 
  private:
   template <class T>

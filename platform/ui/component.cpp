@@ -130,55 +130,46 @@ void TComponent::Notification(TComponent*, TOperation) {}
 
 PropertyValue TComponent::GetProperty(const std::string& name) const {
   PropertyValue out;
-  if (!ReadProperty(name, out))
-    throw rtl::EInvalidOperation(ClassName() + " " + Name() + " has no property " + name);
-  return out;
+  if (ReadCompoundProperty(name, out)) return out;
+  if (const PropertyRow* row = Properties().Find(name)) return row->get(*this);
+  throw rtl::EInvalidOperation(ClassName() + " " + Name() + " has no property " + name);
 }
 
 void TComponent::SetProperty(const std::string& name, const PropertyValue& value) {
-  if (!WriteProperty(name, value))
+  if (WriteCompoundProperty(name, value)) return;
+  const PropertyRow* row = Properties().Find(name);
+  if (!row || !row->set)
     throw rtl::EInvalidOperation(ClassName() + " " + Name() + " has no writable property " + name);
+  row->set(*this, value);
 }
 
 bool TComponent::HasProperty(const std::string& name) const {
   PropertyValue out;
-  return ReadProperty(name, out);
+  return Properties().Find(name) || ReadCompoundProperty(name, out);
 }
 
 std::vector<std::string> TComponent::PropertyNames() const {
   std::vector<std::string> names;
-  ListProperties(names);
+  Properties().AppendNames(names);
   return names;
 }
 
-bool TComponent::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (rtl::SameText(name, "Name")) {
-    out = name_;
-  } else if (rtl::SameText(name, "ClassName")) {
-    out = ClassName();
-  } else if (rtl::SameText(name, "Tag")) {
-    out = tag_;
-  } else if (rtl::SameText(name, "Owner")) {
-    out = owner_ ? PropertyValue(owner_->Name()) : PropertyValue();
-  } else {
-    return false;
-  }
-  return true;
-}
+bool TComponent::ReadCompoundProperty(const std::string&, PropertyValue&) const { return false; }
 
-bool TComponent::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (rtl::SameText(name, "Name")) {
-    SetName(PropertyAsString(value, name));
-  } else if (rtl::SameText(name, "Tag")) {
-    tag_ = PropertyAsInt(value, name);
-  } else {
-    return false;
-  }
-  return true;
-}
+bool TComponent::WriteCompoundProperty(const std::string&, const PropertyValue&) { return false; }
 
-void TComponent::ListProperties(std::vector<std::string>& names) const {
-  names.insert(names.end(), {"Name", "ClassName", "Owner", "Tag"});
+const PropertyTable& TComponent::Properties() const {
+  using P = PropertyRows<TComponent>;
+  static const PropertyTable table({
+      P::Text("Name", &TComponent::Name, &TComponent::SetName),
+      P::Text("ClassName", &TComponent::ClassName),
+      P::Value("Owner", PropertyType::Reference,
+               [](const TComponent& c) {
+                 return c.owner_ ? PropertyValue(c.owner_->Name()) : PropertyValue();
+               }),
+      P::Int("Tag", &TComponent::tag_),
+  });
+  return table;
 }
 
 }  // namespace ui

@@ -72,10 +72,13 @@ class TComponent {
   // Tells that `component` is inserted into or removed from this one, or that a component this
   // one asked a free notification of is being freed.
   virtual void Notification(TComponent* component, TOperation operation);
-  // Property hooks: return false when the name is not this class's; call the base class then.
-  virtual bool ReadProperty(const std::string& name, PropertyValue& out) const;
-  virtual bool WriteProperty(const std::string& name, const PropertyValue& value);
-  virtual void ListProperties(std::vector<std::string>& names) const;
+  // The class's property table: a class with properties of its own returns a table of its own,
+  // built on its base class's (see PropertyRows).
+  virtual const PropertyTable& Properties() const;
+  // Names with a shape of their own that no table row can hold ("Columns[2].Width"): false when
+  // the name is not one of them. Asked before the table.
+  virtual bool ReadCompoundProperty(const std::string& name, PropertyValue& out) const;
+  virtual bool WriteCompoundProperty(const std::string& name, const PropertyValue& value);
 
  private:
   std::string name_;

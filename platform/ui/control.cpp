@@ -28,6 +28,11 @@ bool SameCaption(const std::string& a, const std::string& b) {
   return rtl::AnsiSameText(rtl::Trim(StripAccelerator(a)), rtl::Trim(StripAccelerator(b)));
 }
 
+TColor ColorOf(const PropertyValue& value, const std::string& property) {
+  if (auto* i = std::get_if<int64_t>(&value)) return *i;
+  return StringToColor(PropertyAsString(value, property));
+}
+
 TControl::TControl() = default;
 
 TControl::~TControl() {
@@ -171,95 +176,43 @@ void TControl::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
 }
 
-bool TControl::ReadProperty(const std::string& name, PropertyValue& out) const {
-  auto is = [&](const char* n) { return rtl::SameText(name, n); };
-  if (is("Parent")) {
-    out = parent_ ? PropertyValue(parent_->Name()) : PropertyValue();
-  } else if (is("Visible")) {
-    out = visible_;
-  } else if (is("Showing")) {
-    out = Showing();
-  } else if (is("Enabled")) {
-    out = enabled_;
-  } else if (is("EnabledInEffect")) {
-    out = EnabledInEffect();
-  } else if (is("Caption")) {
-    out = caption_;
-  } else if (is("Color")) {
-    out = ColorToString(color_);
-  } else if (is("Left")) {
-    out = int64_t{left_};
-  } else if (is("Top")) {
-    out = int64_t{top_};
-  } else if (is("Width")) {
-    out = int64_t{width_};
-  } else if (is("Height")) {
-    out = int64_t{height_};
-  } else if (is("TabStop")) {
-    out = tabStop_;
-  } else if (is("TabOrder")) {
-    out = int64_t{tabOrder_};
-  } else if (is("Hint")) {
-    out = hint_;
-  } else if (is("ShowHint")) {
-    out = showHint_;
-  } else if (is("Focused")) {
-    out = Focused();
-  } else if (is("CanFocus")) {
-    out = CanFocus();
-  } else if (is("Kind")) {
-    out = Kind();
-  } else if (is("Controls")) {
-    StringVector names;
-    for (TControl* c : controls_) names.push_back(c->Name());
-    out = names;
-  } else {
-    return TComponent::ReadProperty(name, out);
-  }
-  return true;
-}
-
-bool TControl::WriteProperty(const std::string& name, const PropertyValue& value) {
-  auto is = [&](const char* n) { return rtl::SameText(name, n); };
-  if (is("Visible")) {
-    SetVisible(PropertyAsBool(value, name));
-  } else if (is("Enabled")) {
-    SetEnabled(PropertyAsBool(value, name));
-  } else if (is("Caption")) {
-    SetCaption(PropertyAsString(value, name));
-  } else if (is("Color")) {
-    if (auto* i = std::get_if<int64_t>(&value)) {
-      SetColor(*i);
-    } else {
-      SetColor(StringToColor(PropertyAsString(value, name)));
-    }
-  } else if (is("Left")) {
-    SetLeft(static_cast<int>(PropertyAsInt(value, name)));
-  } else if (is("Top")) {
-    SetTop(static_cast<int>(PropertyAsInt(value, name)));
-  } else if (is("Width")) {
-    SetWidth(static_cast<int>(PropertyAsInt(value, name)));
-  } else if (is("Height")) {
-    SetHeight(static_cast<int>(PropertyAsInt(value, name)));
-  } else if (is("TabStop")) {
-    SetTabStop(PropertyAsBool(value, name));
-  } else if (is("TabOrder")) {
-    SetTabOrder(static_cast<int>(PropertyAsInt(value, name)));
-  } else if (is("Hint")) {
-    SetHint(PropertyAsString(value, name));
-  } else if (is("ShowHint")) {
-    SetShowHint(PropertyAsBool(value, name));
-  } else {
-    return TComponent::WriteProperty(name, value);
-  }
-  return true;
-}
-
-void TControl::ListProperties(std::vector<std::string>& names) const {
-  TComponent::ListProperties(names);
-  names.insert(names.end(), {"Kind", "Parent", "Visible", "Showing", "Enabled", "EnabledInEffect",
-                             "Caption", "Color", "Left", "Top", "Width", "Height", "TabStop",
-                             "TabOrder", "Hint", "ShowHint", "Focused", "CanFocus"});
+const PropertyTable& TControl::Properties() const {
+  using P = PropertyRows<TControl>;
+  static const PropertyTable table(
+      TComponent::Properties(),
+      {
+          P::Text("Kind", &TControl::Kind),
+          P::Value("Parent", PropertyType::Reference,
+                   [](const TControl& c) {
+                     return c.parent_ ? PropertyValue(c.parent_->Name()) : PropertyValue();
+                   }),
+          P::Bool("Visible", &TControl::Visible, &TControl::SetVisible),
+          P::Bool("Showing", &TControl::Showing),
+          P::Bool("Enabled", &TControl::Enabled, &TControl::SetEnabled),
+          P::Bool("EnabledInEffect", &TControl::EnabledInEffect),
+          P::Text("Caption", &TControl::Caption, &TControl::SetCaption),
+          P::Value("Color", PropertyType::Choice,
+                   [](const TControl& c) { return PropertyValue(ColorToString(c.color_)); },
+                   [](TControl& c, const PropertyValue& v) { c.SetColor(ColorOf(v, "Color")); }),
+          P::Int("Left", &TControl::Left, &TControl::SetLeft),
+          P::Int("Top", &TControl::Top, &TControl::SetTop),
+          P::Int("Width", &TControl::Width, &TControl::SetWidth),
+          P::Int("Height", &TControl::Height, &TControl::SetHeight),
+          P::Bool("TabStop", &TControl::TabStop, &TControl::SetTabStop),
+          P::Int("TabOrder", &TControl::TabOrder, &TControl::SetTabOrder),
+          P::Text("Hint", &TControl::Hint, &TControl::SetHint),
+          P::Bool("ShowHint", &TControl::ShowHint, &TControl::SetShowHint),
+          P::Bool("Focused", &TControl::Focused),
+          P::Bool("CanFocus", &TControl::CanFocus),
+          P::Texts("Controls",
+                   [](const TControl& c) {
+                     StringVector names;
+                     for (TControl* child : c.controls_) names.push_back(child->Name());
+                     return names;
+                   })
+              .Unlisted(),
+      });
+  return table;
 }
 
 }  // namespace ui

@@ -105,9 +105,7 @@ class TControl : public TComponent {
   // Runs a user action: checks the control can be used, hands exceptions to the application.
   bool RunUserAction(const std::function<void()>& action, bool needsEnabled = true);
   void CheckUsable(bool needsEnabled) const;
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
   void Notification(TComponent* component, TOperation operation) override;
   virtual void ChildAdded(TControl*) {}
   virtual void ChildRemoved(TControl*) {}
@@ -125,6 +123,9 @@ class TControl : public TComponent {
   std::string hint_;
   bool showHint_ = false;
 };
+
+// A colour property's value: a number, or a colour's name ("clWindow", "$00FF0000").
+TColor ColorOf(const PropertyValue& value, const std::string& property);
 
 // Strips the accelerator marker of a caption ("&Fechas Contrato" -> "Fechas Contrato"; "&&" stays
 // one "&").

@@ -18,8 +18,10 @@ bool SameValue(const std::string& a, const std::string& b) {
   return rtl::TrimRight(a) == rtl::TrimRight(b);
 }
 
-data::TDataSource* ResolveSource(const TComponent& self, const PropertyValue& value,
-                                 const std::string& property) {
+}  // namespace
+
+data::TDataSource* ResolveDataSource(const TComponent& self, const PropertyValue& value,
+                                     const std::string& property) {
   std::string name = PropertyAsString(value, property);
   if (name.empty()) return nullptr;
   data::TDataSource* source = FindDataSourceByName(self, name);
@@ -27,88 +29,68 @@ data::TDataSource* ResolveSource(const TComponent& self, const PropertyValue& va
   return source;
 }
 
-PropertyValue SourceName(const data::TDataSource* source) {
-  return source ? PropertyValue(source->Name()) : PropertyValue();
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TDataSourceComponent
 
-bool TDataSourceComponent::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (IsProperty(name, "DataSet")) {
-    out = source_.DataSet() ? PropertyValue(source_.DataSet()->Name()) : PropertyValue();
-  } else if (IsProperty(name, "AutoEdit")) {
-    out = source_.AutoEdit();
-  } else if (IsProperty(name, "Enabled")) {
-    out = source_.Enabled();
-  } else if (IsProperty(name, "State")) {
-    static const char* const kStates[] = {"inactive", "browse", "edit", "insert", "calc", "filter"};
-    out = std::string(kStates[static_cast<int>(source_.State())]);
-  } else {
-    return TComponent::ReadProperty(name, out);
-  }
-  return true;
-}
-
-bool TDataSourceComponent::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (IsProperty(name, "Name")) {
-    bool done = TComponent::WriteProperty(name, value);
-    source_.SetName(Name());
-    return done;
-  }
-  if (IsProperty(name, "DataSet")) {
-    std::string dsName = PropertyAsString(value, name);
-    data::TDataSet* ds = dsName.empty() ? nullptr : FindDataSetByName(*this, dsName);
-    if (!dsName.empty() && !ds) throw rtl::EInvalidOperation("Dataset " + dsName + " not found");
-    source_.SetDataSet(ds);
-  } else if (IsProperty(name, "AutoEdit")) {
-    source_.SetAutoEdit(PropertyAsBool(value, name));
-  } else if (IsProperty(name, "Enabled")) {
-    source_.SetEnabled(PropertyAsBool(value, name));
-  } else {
-    return TComponent::WriteProperty(name, value);
-  }
-  return true;
-}
-
-void TDataSourceComponent::ListProperties(std::vector<std::string>& names) const {
-  TComponent::ListProperties(names);
-  names.insert(names.end(), {"DataSet", "AutoEdit", "Enabled", "State"});
+const PropertyTable& TDataSourceComponent::Properties() const {
+  using P = PropertyRows<TDataSourceComponent>;
+  static const PropertyTable table(TComponent::Properties(), {
+      // The source answers to its component's name.
+      P::Text("Name", &TDataSourceComponent::Name,
+              [](TDataSourceComponent& c, const std::string& name) {
+                c.SetName(name);
+                c.source_.SetName(c.Name());
+              }),
+      P::Value("DataSet", PropertyType::Reference,
+               [](const TDataSourceComponent& c) {
+                 return c.source_.DataSet() ? PropertyValue(c.source_.DataSet()->Name())
+                                            : PropertyValue();
+               },
+               [](TDataSourceComponent& c, const PropertyValue& v) {
+                 std::string dsName = PropertyAsString(v, "DataSet");
+                 data::TDataSet* ds = dsName.empty() ? nullptr : FindDataSetByName(c, dsName);
+                 if (!dsName.empty() && !ds)
+                   throw rtl::EInvalidOperation("Dataset " + dsName + " not found");
+                 c.source_.SetDataSet(ds);
+               }),
+      P::Bool("AutoEdit", [](const TDataSourceComponent& c) { return c.source_.AutoEdit(); },
+              [](TDataSourceComponent& c, bool v) { c.source_.SetAutoEdit(v); }),
+      P::Bool("Enabled", [](const TDataSourceComponent& c) { return c.source_.Enabled(); },
+              [](TDataSourceComponent& c, bool v) { c.source_.SetEnabled(v); }),
+      P::Value("State", PropertyType::Choice,
+               [](const TDataSourceComponent& c) {
+                 static const char* const kStates[] = {"inactive", "browse", "edit",
+                                                       "insert",   "calc",   "filter"};
+                 return PropertyValue(std::string(kStates[static_cast<int>(c.source_.State())]));
+               }),
+  });
+  return table;
 }
 
 // ---------------------------------------------------------------------------------------------
 // FieldBinding
 
-bool FieldBinding::ReadBinding(const std::string& name, PropertyValue& out) const {
-  if (IsProperty(name, "DataSource")) {
-    out = SourceName(link_.DataSource());
-  } else if (IsProperty(name, "DataField")) {
-    out = link_.FieldName();
-  } else if (IsProperty(name, "FieldValue")) {
-    data::TField* f = link_.Field();
-    out = f && !f->IsNull() ? PropertyValue(f->AsString()) : PropertyValue();
-  } else {
-    return false;
-  }
-  return true;
-}
-
-bool FieldBinding::WriteBinding(const TComponent& self, const std::string& name,
-                                const PropertyValue& value) {
-  if (IsProperty(name, "DataSource")) {
-    link_.SetDataSource(ResolveSource(self, value, name));
-  } else if (IsProperty(name, "DataField")) {
-    link_.SetFieldName(PropertyAsString(value, name));
-  } else {
-    return false;
-  }
-  return true;
-}
-
-void FieldBinding::ListBinding(std::vector<std::string>& names) {
-  names.insert(names.end(), {"DataSource", "DataField", "FieldValue"});
+std::vector<PropertyRow> FieldBinding::BindingRows() {
+  auto self = [](const TComponent& c) -> const FieldBinding& {
+    return dynamic_cast<const FieldBinding&>(c);
+  };
+  using P = PropertyRows<TComponent>;
+  return {
+      DataSourceRow<TComponent>(
+          "DataSource", [self](const TComponent& c) { return self(c).DataSource(); },
+          [](TComponent& c, data::TDataSource* source) {
+            dynamic_cast<FieldBinding&>(c).SetDataSource(source);
+          }),
+      P::Text("DataField", [self](const TComponent& c) { return self(c).DataField(); },
+              [](TComponent& c, const std::string& name) {
+                dynamic_cast<FieldBinding&>(c).SetDataField(name);
+              }),
+      P::Value("FieldValue", PropertyType::Text,
+               [self](const TComponent& c) {
+                 data::TField* f = self(c).Field();
+                 return f && !f->IsNull() ? PropertyValue(f->AsString()) : PropertyValue();
+               }),
+  };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -176,17 +158,9 @@ void TDBEdit::DoExit() {
   }
 }
 
-bool TDBEdit::ReadProperty(const std::string& name, PropertyValue& out) const {
-  return ReadBinding(name, out) || TCustomEdit::ReadProperty(name, out);
-}
-
-bool TDBEdit::WriteProperty(const std::string& name, const PropertyValue& value) {
-  return WriteBinding(*this, name, value) || TCustomEdit::WriteProperty(name, value);
-}
-
-void TDBEdit::ListProperties(std::vector<std::string>& names) const {
-  TCustomEdit::ListProperties(names);
-  ListBinding(names);
+const PropertyTable& TDBEdit::Properties() const {
+  static const PropertyTable table(TCustomEdit::Properties(), BindingRows());
+  return table;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -254,38 +228,17 @@ void TDBCheckBox::Toggle(bool checked) {
   Click();
 }
 
-bool TDBCheckBox::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (ReadBinding(name, out)) return true;
-  if (IsProperty(name, "ValueChecked")) {
-    out = valueChecked_;
-  } else if (IsProperty(name, "ValueUnchecked")) {
-    out = valueUnchecked_;
-  } else if (IsProperty(name, "ReadOnly")) {
-    out = readOnly_;
-  } else {
-    return TCheckBox::ReadProperty(name, out);
-  }
-  return true;
-}
-
-bool TDBCheckBox::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (WriteBinding(*this, name, value)) return true;
-  if (IsProperty(name, "ValueChecked")) {
-    SetValueChecked(PropertyAsString(value, name));
-  } else if (IsProperty(name, "ValueUnchecked")) {
-    SetValueUnchecked(PropertyAsString(value, name));
-  } else if (IsProperty(name, "ReadOnly")) {
-    readOnly_ = PropertyAsBool(value, name);
-  } else {
-    return TCheckBox::WriteProperty(name, value);
-  }
-  return true;
-}
-
-void TDBCheckBox::ListProperties(std::vector<std::string>& names) const {
-  TCheckBox::ListProperties(names);
-  ListBinding(names);
-  names.insert(names.end(), {"ValueChecked", "ValueUnchecked", "ReadOnly"});
+const PropertyTable& TDBCheckBox::Properties() const {
+  using P = PropertyRows<TDBCheckBox>;
+  static const PropertyTable table(TCheckBox::Properties(), JoinRows<PropertyRow>({
+                                                           BindingRows(),
+                                                           {
+      P::Text("ValueChecked", &TDBCheckBox::ValueChecked, &TDBCheckBox::SetValueChecked),
+      P::Text("ValueUnchecked", &TDBCheckBox::ValueUnchecked, &TDBCheckBox::SetValueUnchecked),
+      P::Bool("ReadOnly", &TDBCheckBox::readOnly_),
+                                                           },
+                                                       }));
+  return table;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -345,38 +298,17 @@ void TDBRadioGroup::Choose(int index) {
   Click();
 }
 
-bool TDBRadioGroup::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (ReadBinding(name, out)) return true;
-  if (IsProperty(name, "Values")) {
-    out = ToVector(values_);
-  } else if (IsProperty(name, "Value")) {
-    out = value_;
-  } else if (IsProperty(name, "ReadOnly")) {
-    out = readOnly_;
-  } else {
-    return TRadioGroup::ReadProperty(name, out);
-  }
-  return true;
-}
-
-bool TDBRadioGroup::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (WriteBinding(*this, name, value)) return true;
-  if (IsProperty(name, "Values")) {
-    FromVector(values_, PropertyAsStrings(value, name));
-  } else if (IsProperty(name, "Value")) {
-    SetValue(PropertyAsString(value, name));
-  } else if (IsProperty(name, "ReadOnly")) {
-    readOnly_ = PropertyAsBool(value, name);
-  } else {
-    return TRadioGroup::WriteProperty(name, value);
-  }
-  return true;
-}
-
-void TDBRadioGroup::ListProperties(std::vector<std::string>& names) const {
-  TRadioGroup::ListProperties(names);
-  ListBinding(names);
-  names.insert(names.end(), {"Values", "Value", "ReadOnly"});
+const PropertyTable& TDBRadioGroup::Properties() const {
+  using P = PropertyRows<TDBRadioGroup>;
+  static const PropertyTable table(TRadioGroup::Properties(), JoinRows<PropertyRow>({
+                                                           BindingRows(),
+                                                           {
+      P::Lines("Values", &TDBRadioGroup::values_),
+      P::Text("Value", &TDBRadioGroup::Value, &TDBRadioGroup::SetValue),
+      P::Bool("ReadOnly", &TDBRadioGroup::readOnly_),
+                                                           },
+                                                       }));
+  return table;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -416,28 +348,15 @@ void TDBCodeComboBox::Choose(int index) {
   }
 }
 
-bool TDBCodeComboBox::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (ReadBinding(name, out)) return true;
-  if (IsProperty(name, "ReadOnly")) {
-    out = readOnly_;
-    return true;
-  }
-  return TCodeComboBox::ReadProperty(name, out);
-}
-
-bool TDBCodeComboBox::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (WriteBinding(*this, name, value)) return true;
-  if (IsProperty(name, "ReadOnly")) {
-    readOnly_ = PropertyAsBool(value, name);
-    return true;
-  }
-  return TCodeComboBox::WriteProperty(name, value);
-}
-
-void TDBCodeComboBox::ListProperties(std::vector<std::string>& names) const {
-  TCodeComboBox::ListProperties(names);
-  ListBinding(names);
-  names.push_back("ReadOnly");
+const PropertyTable& TDBCodeComboBox::Properties() const {
+  using P = PropertyRows<TDBCodeComboBox>;
+  static const PropertyTable table(TCodeComboBox::Properties(), JoinRows<PropertyRow>({
+                                                           BindingRows(),
+                                                           {
+      P::Bool("ReadOnly", &TDBCodeComboBox::readOnly_),
+                                                           },
+                                                       }));
+  return table;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -483,35 +402,15 @@ void TDBLookupComboBox::RefreshList() {
   SetCodigo(keep);
 }
 
-bool TDBLookupComboBox::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (IsProperty(name, "ListSource")) {
-    out = SourceName(listLink_.DataSource());
-  } else if (IsProperty(name, "KeyField")) {
-    out = keyField_;
-  } else if (IsProperty(name, "ListField")) {
-    out = listField_;
-  } else {
-    return TDBCodeComboBox::ReadProperty(name, out);
-  }
-  return true;
-}
-
-bool TDBLookupComboBox::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (IsProperty(name, "ListSource")) {
-    listLink_.SetDataSource(ResolveSource(*this, value, name));
-  } else if (IsProperty(name, "KeyField")) {
-    SetKeyField(PropertyAsString(value, name));
-  } else if (IsProperty(name, "ListField")) {
-    SetListField(PropertyAsString(value, name));
-  } else {
-    return TDBCodeComboBox::WriteProperty(name, value);
-  }
-  return true;
-}
-
-void TDBLookupComboBox::ListProperties(std::vector<std::string>& names) const {
-  TDBCodeComboBox::ListProperties(names);
-  names.insert(names.end(), {"ListSource", "KeyField", "ListField"});
+const PropertyTable& TDBLookupComboBox::Properties() const {
+  using P = PropertyRows<TDBLookupComboBox>;
+  static const PropertyTable table(TDBCodeComboBox::Properties(), {
+      DataSourceRow<TDBLookupComboBox>("ListSource", &TDBLookupComboBox::ListSource,
+                                       &TDBLookupComboBox::SetListSource),
+      P::Text("KeyField", &TDBLookupComboBox::KeyField, &TDBLookupComboBox::SetKeyField),
+      P::Text("ListField", &TDBLookupComboBox::ListField, &TDBLookupComboBox::SetListField),
+  });
+  return table;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -631,48 +530,36 @@ std::string TDBNavigator::DumpValue() const {
   return FormatPropertyValue(enabled);
 }
 
-bool TDBNavigator::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (IsProperty(name, "DataSource")) {
-    out = SourceName(link_.DataSource());
-  } else if (IsProperty(name, "ConfirmDelete")) {
-    out = confirmDelete_;
-  } else if (IsProperty(name, "EnabledButtons")) {
-    StringVector enabled;
-    for (int i = 0; i < 10; ++i) {
-      auto b = static_cast<TNavigateBtn>(i);
-      if (ButtonVisible(b) && ButtonEnabled(b)) enabled.push_back(kNavNames[i]);
-    }
-    out = enabled;
-  } else if (IsProperty(name, "VisibleButtons")) {
-    StringVector visible;
-    for (int i = 0; i < 10; ++i) {
-      if (ButtonVisible(static_cast<TNavigateBtn>(i))) visible.push_back(kNavNames[i]);
-    }
-    out = visible;
-  } else {
-    return TControl::ReadProperty(name, out);
-  }
-  return true;
-}
-
-bool TDBNavigator::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (IsProperty(name, "DataSource")) {
-    link_.SetDataSource(ResolveSource(*this, value, name));
-  } else if (IsProperty(name, "ConfirmDelete")) {
-    confirmDelete_ = PropertyAsBool(value, name);
-  } else if (IsProperty(name, "VisibleButtons")) {
-    hidden_ = ~0u;
-    for (const std::string& b : PropertyAsStrings(value, name))
-      SetButtonVisible(NavigateBtnFromName(b), true);
-  } else {
-    return TControl::WriteProperty(name, value);
-  }
-  return true;
-}
-
-void TDBNavigator::ListProperties(std::vector<std::string>& names) const {
-  TControl::ListProperties(names);
-  names.insert(names.end(), {"DataSource", "ConfirmDelete", "EnabledButtons", "VisibleButtons"});
+const PropertyTable& TDBNavigator::Properties() const {
+  using P = PropertyRows<TDBNavigator>;
+  static const PropertyTable table(TControl::Properties(), {
+      DataSourceRow<TDBNavigator>("DataSource", &TDBNavigator::DataSource,
+                                  &TDBNavigator::SetDataSource),
+      P::Bool("ConfirmDelete", &TDBNavigator::confirmDelete_),
+      P::Texts("EnabledButtons",
+               [](const TDBNavigator& c) {
+                 StringVector enabled;
+                 for (int i = 0; i < 10; ++i) {
+                   auto b = static_cast<TNavigateBtn>(i);
+                   if (c.ButtonVisible(b) && c.ButtonEnabled(b)) enabled.push_back(kNavNames[i]);
+                 }
+                 return enabled;
+               }),
+      P::Texts(
+          "VisibleButtons",
+          [](const TDBNavigator& c) {
+            StringVector visible;
+            for (int i = 0; i < 10; ++i) {
+              if (c.ButtonVisible(static_cast<TNavigateBtn>(i))) visible.push_back(kNavNames[i]);
+            }
+            return visible;
+          },
+          [](TDBNavigator& c, const StringVector& buttons) {
+            c.hidden_ = ~0u;
+            for (const std::string& b : buttons) c.SetButtonVisible(NavigateBtnFromName(b), true);
+          }),
+  });
+  return table;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -714,57 +601,55 @@ const char* ButtonStyleName(TColumnButtonStyle s) {
 
 }  // namespace
 
+const BasicPropertyTable<TColumn>& TColumn::Properties() {
+  using P = PropertyRows<TColumn, TColumn>;
+  static const BasicPropertyTable<TColumn> table({
+      P::Int("Index", &TColumn::Index),
+      P::Text("FieldName", &TColumn::fieldName_),
+      P::Text("Title", &TColumn::Title, &TColumn::SetTitle),
+      P::Bool("Visible", &TColumn::visible_),
+      P::Bool("ReadOnly", &TColumn::readOnly_),
+      P::Value(
+          "Color", PropertyType::Choice,
+          [](const TColumn& c) { return PropertyValue(ColorToString(c.color_)); },
+          [](TColumn& c, const PropertyValue& v) { c.color_ = ColorOf(v, "Color"); }),
+      P::Int("Width", &TColumn::width_),
+      P::Lines("PickList", &TColumn::pickList_),
+      P::Value(
+          "ButtonStyle", PropertyType::Choice,
+          [](const TColumn& c) { return PropertyValue(std::string(ButtonStyleName(c.buttonStyle_))); },
+          [](TColumn& c, const PropertyValue& v) {
+            std::string s = PropertyAsString(v, "ButtonStyle");
+            if (rtl::SameText(s, "cbsEllipsis")) {
+              c.buttonStyle_ = TColumnButtonStyle::Ellipsis;
+            } else if (rtl::SameText(s, "cbsNone")) {
+              c.buttonStyle_ = TColumnButtonStyle::None;
+            } else if (rtl::SameText(s, "cbsAuto")) {
+              c.buttonStyle_ = TColumnButtonStyle::Auto;
+            } else {
+              throw rtl::EConvertError("'" + s + "' is not a column button style");
+            }
+          }),
+  });
+  return table;
+}
+
 PropertyValue TColumn::GetProperty(const std::string& name) const {
-  if (IsProperty(name, "FieldName")) return fieldName_;
-  if (IsProperty(name, "Title")) return Title();
-  if (IsProperty(name, "Visible")) return visible_;
-  if (IsProperty(name, "ReadOnly")) return readOnly_;
-  if (IsProperty(name, "Color")) return ColorToString(color_);
-  if (IsProperty(name, "Width")) return int64_t{width_};
-  if (IsProperty(name, "PickList")) return ToVector(pickList_);
-  if (IsProperty(name, "ButtonStyle")) return std::string(ButtonStyleName(buttonStyle_));
-  if (IsProperty(name, "Index")) return int64_t{Index()};
+  if (const auto* row = Properties().Find(name)) return row->get(*this);
   throw rtl::EInvalidOperation("A grid column has no property " + name);
 }
 
 void TColumn::SetProperty(const std::string& name, const PropertyValue& value) {
-  if (IsProperty(name, "FieldName")) {
-    fieldName_ = PropertyAsString(value, name);
-  } else if (IsProperty(name, "Title")) {
-    title_ = PropertyAsString(value, name);
-  } else if (IsProperty(name, "Visible")) {
-    visible_ = PropertyAsBool(value, name);
-  } else if (IsProperty(name, "ReadOnly")) {
-    readOnly_ = PropertyAsBool(value, name);
-  } else if (IsProperty(name, "Color")) {
-    if (auto* i = std::get_if<int64_t>(&value)) {
-      color_ = *i;
-    } else {
-      color_ = StringToColor(PropertyAsString(value, name));
-    }
-  } else if (IsProperty(name, "Width")) {
-    width_ = static_cast<int>(PropertyAsInt(value, name));
-  } else if (IsProperty(name, "PickList")) {
-    FromVector(pickList_, PropertyAsStrings(value, name));
-  } else if (IsProperty(name, "ButtonStyle")) {
-    std::string s = PropertyAsString(value, name);
-    if (rtl::SameText(s, "cbsEllipsis")) {
-      buttonStyle_ = TColumnButtonStyle::Ellipsis;
-    } else if (rtl::SameText(s, "cbsNone")) {
-      buttonStyle_ = TColumnButtonStyle::None;
-    } else if (rtl::SameText(s, "cbsAuto")) {
-      buttonStyle_ = TColumnButtonStyle::Auto;
-    } else {
-      throw rtl::EConvertError("'" + s + "' is not a column button style");
-    }
-  } else {
+  const auto* row = Properties().Find(name);
+  if (!row || !row->set)
     throw rtl::EInvalidOperation("A grid column has no writable property " + name);
-  }
+  row->set(*this, value);
 }
 
 std::vector<std::string> TColumn::PropertyNames() {
-  return {"Index", "FieldName", "Title",    "Visible",    "ReadOnly",
-          "Color", "Width",     "PickList", "ButtonStyle"};
+  std::vector<std::string> names;
+  Properties().AppendNames(names);
+  return names;
 }
 
 TColumn& TDBGridColumns::Items(int index) const {
@@ -951,67 +836,58 @@ bool SplitColumnProperty(const std::string& name, std::string& key, std::string&
 
 }  // namespace
 
-bool TDBGrid::ReadProperty(const std::string& name, PropertyValue& out) const {
+bool TDBGrid::ReadCompoundProperty(const std::string& name, PropertyValue& out) const {
   std::string key, property;
-  if (SplitColumnProperty(name, key, property)) {
-    int index = -1;
-    if (!rtl::TryStrToInt(key, index)) index = columns_.IndexOfField(key);
-    if (index < 0) throw rtl::EInvalidOperation("Grid " + Name() + " has no column " + key);
-    out = columns_.Items(index).GetProperty(property);
-    return true;
-  }
-  if (IsProperty(name, "DataSource")) {
-    out = SourceName(link_.DataSource());
-  } else if (IsProperty(name, "ReadOnly")) {
-    out = readOnly_;
-  } else if (IsProperty(name, "SelectedIndex")) {
-    out = int64_t{selectedIndex_};
-  } else if (IsProperty(name, "SelectedField")) {
-    data::TField* f = SelectedField();
-    out = f ? PropertyValue(f->FieldName()) : PropertyValue();
-  } else if (IsProperty(name, "Columns")) {
-    StringVector fields;
-    for (int i = 0; i < columns_.Count(); ++i) fields.push_back(columns_.Items(i).FieldName());
-    out = fields;
-  } else if (IsProperty(name, "VisibleColumns")) {
-    StringVector fields;
-    for (int i = 0; i < columns_.Count(); ++i) {
-      if (columns_.Items(i).Visible()) fields.push_back(columns_.Items(i).FieldName());
-    }
-    out = fields;
-  } else if (IsProperty(name, "ColumnCount")) {
-    out = int64_t{columns_.Count()};
-  } else {
-    return TControl::ReadProperty(name, out);
-  }
+  if (!SplitColumnProperty(name, key, property)) return false;
+  int index = -1;
+  if (!rtl::TryStrToInt(key, index)) index = columns_.IndexOfField(key);
+  if (index < 0) throw rtl::EInvalidOperation("Grid " + Name() + " has no column " + key);
+  out = columns_.Items(index).GetProperty(property);
   return true;
 }
 
-bool TDBGrid::WriteProperty(const std::string& name, const PropertyValue& value) {
+bool TDBGrid::WriteCompoundProperty(const std::string& name, const PropertyValue& value) {
   std::string key, property;
-  if (SplitColumnProperty(name, key, property)) {
-    int index = -1;
-    if (!rtl::TryStrToInt(key, index)) index = columns_.IndexOfField(key);
-    if (index < 0) throw rtl::EInvalidOperation("Grid " + Name() + " has no column " + key);
-    columns_.Items(index).SetProperty(property, value);
-    return true;
-  }
-  if (IsProperty(name, "DataSource")) {
-    link_.SetDataSource(ResolveSource(*this, value, name));
-  } else if (IsProperty(name, "ReadOnly")) {
-    readOnly_ = PropertyAsBool(value, name);
-  } else if (IsProperty(name, "SelectedIndex")) {
-    SetSelectedIndex(static_cast<int>(PropertyAsInt(value, name)));
-  } else {
-    return TControl::WriteProperty(name, value);
-  }
+  if (!SplitColumnProperty(name, key, property)) return false;
+  int index = -1;
+  if (!rtl::TryStrToInt(key, index)) index = columns_.IndexOfField(key);
+  if (index < 0) throw rtl::EInvalidOperation("Grid " + Name() + " has no column " + key);
+  columns_.Items(index).SetProperty(property, value);
   return true;
 }
 
-void TDBGrid::ListProperties(std::vector<std::string>& names) const {
-  TControl::ListProperties(names);
-  names.insert(names.end(), {"DataSource", "ReadOnly", "SelectedIndex", "SelectedField", "Columns",
-                             "VisibleColumns", "ColumnCount"});
+const PropertyTable& TDBGrid::Properties() const {
+  using P = PropertyRows<TDBGrid>;
+  static const PropertyTable table(
+      TControl::Properties(),
+      {
+          DataSourceRow<TDBGrid>("DataSource", &TDBGrid::DataSource, &TDBGrid::SetDataSource),
+          P::Bool("ReadOnly", &TDBGrid::readOnly_),
+          P::Int("SelectedIndex", &TDBGrid::SelectedIndex, &TDBGrid::SetSelectedIndex),
+          P::Value("SelectedField", PropertyType::Text,
+                   [](const TDBGrid& g) {
+                     data::TField* f = g.SelectedField();
+                     return f ? PropertyValue(f->FieldName()) : PropertyValue();
+                   }),
+          P::Texts("Columns",
+                   [](const TDBGrid& g) {
+                     StringVector fields;
+                     for (int i = 0; i < g.columns_.Count(); ++i)
+                       fields.push_back(g.columns_.Items(i).FieldName());
+                     return fields;
+                   }),
+          P::Texts("VisibleColumns",
+                   [](const TDBGrid& g) {
+                     StringVector fields;
+                     for (int i = 0; i < g.columns_.Count(); ++i) {
+                       if (g.columns_.Items(i).Visible())
+                         fields.push_back(g.columns_.Items(i).FieldName());
+                     }
+                     return fields;
+                   }),
+          P::Int("ColumnCount", [](const TDBGrid& g) { return g.columns_.Count(); }),
+      });
+  return table;
 }
 
 }  // namespace ui

@@ -26,6 +26,24 @@
 
 namespace ui {
 
+// A data source property (DataSource, ListSource): read as the source's name (null when none),
+// written by name, found among the data objects the component sees (rtl::EInvalidOperation
+// "Data source X not found" otherwise; an empty name clears it).
+data::TDataSource* ResolveDataSource(const TComponent& self, const PropertyValue& value,
+                                     const std::string& property);
+template <class C, class Get, class Set>
+PropertyRow DataSourceRow(const char* name, Get get, Set set) {
+  return PropertyRows<C>::Value(
+      name, PropertyType::Reference,
+      [get](const C& c) {
+        const data::TDataSource* source = std::invoke(get, c);
+        return source ? PropertyValue(source->Name()) : PropertyValue();
+      },
+      [set, name](C& c, const PropertyValue& v) {
+        std::invoke(set, c, ResolveDataSource(c, v, name));
+      });
+}
+
 // A data source as a component, so descriptions and FindComponent see it.
 class TDataSourceComponent : public TComponent {
  public:
@@ -34,9 +52,7 @@ class TDataSourceComponent : public TComponent {
   const data::TDataSource& Source() const { return source_; }
 
  protected:
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   data::TDataSource source_;
@@ -53,9 +69,8 @@ class FieldBinding {
   data::TFieldDataLink& DataLink() { return link_; }
 
  protected:
-  bool ReadBinding(const std::string& name, PropertyValue& out) const;
-  bool WriteBinding(const TComponent& self, const std::string& name, const PropertyValue& value);
-  static void ListBinding(std::vector<std::string>& names);
+  // DataSource, DataField and FieldValue, for the table of a class that has this binding.
+  static std::vector<PropertyRow> BindingRows();
   data::TFieldDataLink link_;
 };
 
@@ -70,9 +85,7 @@ class TDBEdit : public TCustomEdit, public FieldBinding {
  protected:
   void KeyPress(char32_t& key) override;
   void Change() override;
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   void ShowField();
@@ -99,9 +112,7 @@ class TDBCheckBox : public TCheckBox, public FieldBinding {
 
  protected:
   void Toggle(bool checked) override;
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   void ShowField();
@@ -131,9 +142,7 @@ class TDBRadioGroup : public TRadioGroup, public FieldBinding {
  protected:
   void Choose(int index) override;
   void ItemsChanged() override;
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   std::string ValueOf(int index) const;
@@ -153,9 +162,7 @@ class TDBCodeComboBox : public TCodeComboBox, public FieldBinding {
  protected:
   void Choose(int index) override;
   void ItemsChanged() override;
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   void ShowField();
@@ -184,9 +191,7 @@ class TDBLookupComboBox : public TDBCodeComboBox {
   void RefreshList();
 
  protected:
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   data::TFieldDataLink listLink_;
@@ -223,9 +228,7 @@ class TDBNavigator : public TControl {
   std::string DumpValue() const override;
 
  protected:
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   data::TDataLink link_;
@@ -269,6 +272,7 @@ class TColumn {
   static std::vector<std::string> PropertyNames();
 
  private:
+  static const BasicPropertyTable<TColumn>& Properties();
   TDBGrid& grid_;
   std::string fieldName_, title_;
   bool visible_ = true;
@@ -348,9 +352,10 @@ class TDBGrid : public TControl {
   std::string DumpValue() const override;
 
  protected:
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
+  // "Columns[i].Property" and "Columns[FIELD].Property": a column's property.
+  bool ReadCompoundProperty(const std::string& name, PropertyValue& out) const override;
+  bool WriteCompoundProperty(const std::string& name, const PropertyValue& value) override;
 
  private:
   friend class TDBGridColumns;

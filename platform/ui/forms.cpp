@@ -227,36 +227,35 @@ void TForm::LoadDescription(const std::string& file) { LoadFormDescriptionFile(*
 
 void TForm::LoadDescriptionText(const std::string& json) { LoadFormDescriptionText(*this, json); }
 
-bool TForm::ReadProperty(const std::string& name, PropertyValue& out) const {
-  if (rtl::SameText(name, "ModalResult")) {
-    out = ModalResultName(modalResult_);
-  } else if (rtl::SameText(name, "ActiveControl")) {
-    out = activeControl_ ? PropertyValue(activeControl_->Name()) : PropertyValue();
-  } else if (rtl::SameText(name, "Handle")) {
-    out = handle_ ? PropertyValue(static_cast<int64_t>(handle_)) : PropertyValue();
-  } else if (rtl::SameText(name, "Modal")) {
-    out = modal_;
-  } else {
-    return TControl::ReadProperty(name, out);
-  }
-  return true;
-}
-
-bool TForm::WriteProperty(const std::string& name, const PropertyValue& value) {
-  if (rtl::SameText(name, "ModalResult")) {
-    if (auto* i = std::get_if<int64_t>(&value)) {
-      modalResult_ = static_cast<TModalResult>(*i);
-    } else {
-      modalResult_ = ModalResultFromName(PropertyAsString(value, name));
-    }
-    return true;
-  }
-  return TControl::WriteProperty(name, value);
-}
-
-void TForm::ListProperties(std::vector<std::string>& names) const {
-  TControl::ListProperties(names);
-  names.insert(names.end(), {"ModalResult", "ActiveControl", "Modal"});
+const PropertyTable& TForm::Properties() const {
+  using P = PropertyRows<TForm>;
+  static const PropertyTable table(
+      TControl::Properties(),
+      {
+          P::Value(
+              "ModalResult", PropertyType::Choice,
+              [](const TForm& f) { return PropertyValue(ModalResultName(f.modalResult_)); },
+              [](TForm& f, const PropertyValue& v) {
+                if (auto* i = std::get_if<int64_t>(&v)) {
+                  f.modalResult_ = static_cast<TModalResult>(*i);
+                } else {
+                  f.modalResult_ = ModalResultFromName(PropertyAsString(v, "ModalResult"));
+                }
+              }),
+          P::Value("ActiveControl", PropertyType::Reference,
+                   [](const TForm& f) {
+                     return f.activeControl_ ? PropertyValue(f.activeControl_->Name())
+                                             : PropertyValue();
+                   }),
+          P::Value("Handle", PropertyType::Integer,
+                   [](const TForm& f) {
+                     return f.handle_ ? PropertyValue(static_cast<int64_t>(f.handle_))
+                                      : PropertyValue();
+                   })
+              .Unlisted(),
+          P::Bool("Modal", &TForm::IsModal),
+      });
+  return table;
 }
 
 void AddFormDescriptionFolder(const std::string& folder) { DescriptionFolders().push_back(folder); }

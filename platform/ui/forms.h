@@ -90,9 +90,7 @@ class TForm : public TControl, public DataObjectRegistry {
   TCloseEvent OnClose;
 
  protected:
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
   void Notification(TComponent* component, TOperation operation) override;
 
  private:

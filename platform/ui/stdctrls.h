@@ -34,9 +34,7 @@ class TLabel : public TControl {
   const std::string& FocusControlName() const { return focusControl_; }
 
  protected:
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   std::string focusControl_;
@@ -105,9 +103,7 @@ class TCustomEdit : public TControl {
   // refreshing it): no OnChange.
   void SetTextQuietly(const std::string& text);
   void TypeKeys(const std::string& keys);
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   std::string text_;
@@ -134,9 +130,7 @@ class TMemo : public TCustomEdit {
 
  protected:
   void Change() override;
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   rtl::TStringList lines_;
@@ -172,9 +166,7 @@ class TCheckBox : public TControl {
  protected:
   // The user's toggle; data-aware boxes write their field here.
   virtual void Toggle(bool checked);
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   TCheckBoxState state_ = TCheckBoxState::Unchecked;
@@ -202,10 +194,10 @@ class TItemsControl : public TControl {
  protected:
   // The user's choice of an item; the default sets the index and runs OnClick.
   virtual void Choose(int index);
+  // The user's choice by caption (the control takes the focus); raises for an unknown caption.
+  void ChooseCaption(const std::string& caption);
   virtual void ItemsChanged();
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   rtl::TStringList items_;
@@ -222,9 +214,7 @@ class TRadioGroup : public TItemsControl {
   void SetColumns(int columns) { columns_ = columns < 1 ? 1 : columns; }
 
  protected:
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   int columns_ = 1;
@@ -262,9 +252,7 @@ class TComboBox : public TItemsControl {
   void Choose(int index) override;
   virtual void Change();
   void ItemsChanged() override;
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   std::string text_;
@@ -286,9 +274,7 @@ class TCodeComboBox : public TComboBox {
   int IndexOfCode(const std::string& code) const;
 
  protected:
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   rtl::TStringList codes_;
@@ -309,9 +295,7 @@ class TListBox : public TItemsControl {
   bool UserDblClickItem(const std::string& caption);
 
  protected:
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -331,9 +315,7 @@ class TButtonControl : public TControl {
   std::string DumpValue() const override;
 
  protected:
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   bool default_ = false;
@@ -366,9 +348,7 @@ class TSpeedButton : public TButtonControl {
   void SetDown(bool down) { down_ = down; }
 
  protected:
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   bool flat_ = false;
@@ -404,9 +384,7 @@ class TMenuItem : public TControl {
   std::string DumpValue() const override;
 
  protected:
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   bool checked_ = false;
@@ -426,9 +404,7 @@ class TImage : public TControl {
   std::string DumpValue() const override;
 
  protected:
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   std::string picture_;
@@ -469,9 +445,7 @@ class TPageControl : public TControl {
  protected:
   void ChildAdded(TControl* child) override;
   void ChildRemoved(TControl* child) override;
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   void SelectByUser(TTabSheet* page);
@@ -491,9 +465,7 @@ class TTabSheet : public TControl {
   bool Showing() const override;
 
  protected:
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   bool tabVisible_ = true;
@@ -568,8 +540,7 @@ class TTreeView : public TControl {
   std::string DumpValue() const override;
 
  protected:
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   std::vector<std::unique_ptr<TTreeNode>> roots_;
@@ -596,9 +567,7 @@ class TSaveDialog : public TComponent {
   bool Execute();
 
  protected:
-  bool ReadProperty(const std::string& name, PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const PropertyTable& Properties() const override;
 
  private:
   std::string defaultExt_, filter_, fileName_, title_;

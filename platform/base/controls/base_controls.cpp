@@ -18,13 +18,6 @@ namespace base {
 
 namespace {
 
-void ReadList(const rtl::TStringList& list, ui::PropertyValue& out) { out = ui::ToVector(list); }
-
-void WriteList(rtl::TStringList& list, const ui::PropertyValue& value, const std::string& name) {
-  list.Clear();
-  for (const std::string& s : ui::PropertyAsStrings(value, name)) list.Add(s);
-}
-
 SDCOMConnection* ResolveConnection(const ui::TComponent& self, const ui::PropertyValue& value,
                                    const std::string& property) {
   const std::string name = ui::PropertyAsString(value, property);
@@ -37,14 +30,25 @@ SDCOMConnection* ResolveConnection(const ui::TComponent& self, const ui::Propert
 
 // The RemoteServer property of the controls that reach the server: the connection's name when read;
 // written by name, after which the connection tells the control when it goes away.
-ui::PropertyValue ConnectionName(const SDCOMConnection* server) {
-  return server ? ui::PropertyValue(server->Name()) : ui::PropertyValue();
+template <class C>
+ui::PropertyRow ConnectionRow(const char* name, SDCOMConnection* C::*server) {
+  return ui::PropertyRows<C>::Value(
+      name, ui::PropertyType::Reference,
+      [server](const C& c) {
+        return c.*server ? ui::PropertyValue((c.*server)->Name()) : ui::PropertyValue();
+      },
+      [server, name](C& c, const ui::PropertyValue& value) {
+        c.*server = ResolveConnection(c, value, name);
+        if (c.*server) (c.*server)->FreeNotification(&c);
+      });
 }
 
-void BindConnection(ui::TComponent& self, SDCOMConnection*& server, const ui::PropertyValue& value,
-                    const std::string& property) {
-  server = ResolveConnection(self, value, property);
-  if (server) server->FreeNotification(&self);
+template <class C>
+ui::PropertyRow ColorRow(const char* name, ui::TColor C::*color) {
+  return ui::PropertyRows<C>::Value(
+      name, ui::PropertyType::Choice,
+      [color](const C& c) { return ui::PropertyValue(ui::ColorToString(c.*color)); },
+      [color, name](C& c, const ui::PropertyValue& value) { c.*color = ui::ColorOf(value, name); });
 }
 
 void ForgetConnection(SDCOMConnection*& server, const ui::TComponent* component,
@@ -56,35 +60,13 @@ void ForgetConnection(SDCOMConnection*& server, const ui::TComponent* component,
 
 // ---------------------------------------------------------------------------------------------
 
-bool TVelmorDBgrid::ReadProperty(const std::string& name, ui::PropertyValue& out) const {
-  if (ui::IsProperty(name, "RowColor1")) {
-    out = ui::ColorToString(color1_);
-  } else if (ui::IsProperty(name, "RowColor2")) {
-    out = ui::ColorToString(color2_);
-  } else if (ui::IsProperty(name, "FocusColor")) {
-    out = ui::ColorToString(focusColor_);
-  } else {
-    return ui::TDBGrid::ReadProperty(name, out);
-  }
-  return true;
-}
-
-bool TVelmorDBgrid::WriteProperty(const std::string& name, const ui::PropertyValue& value) {
-  if (ui::IsProperty(name, "RowColor1")) {
-    color1_ = ui::StringToColor(ui::PropertyAsString(value, name));
-  } else if (ui::IsProperty(name, "RowColor2")) {
-    color2_ = ui::StringToColor(ui::PropertyAsString(value, name));
-  } else if (ui::IsProperty(name, "FocusColor")) {
-    focusColor_ = ui::StringToColor(ui::PropertyAsString(value, name));
-  } else {
-    return ui::TDBGrid::WriteProperty(name, value);
-  }
-  return true;
-}
-
-void TVelmorDBgrid::ListProperties(std::vector<std::string>& names) const {
-  ui::TDBGrid::ListProperties(names);
-  names.insert(names.end(), {"RowColor1", "RowColor2", "FocusColor"});
+const ui::PropertyTable& TVelmorDBgrid::Properties() const {
+  static const ui::PropertyTable table(ui::TDBGrid::Properties(), {
+      ColorRow("RowColor1", &TVelmorDBgrid::color1_),
+      ColorRow("RowColor2", &TVelmorDBgrid::color2_),
+      ColorRow("FocusColor", &TVelmorDBgrid::focusColor_),
+  });
+  return table;
 }
 
 TZNavegador::TZNavegador() { SetButtonVisible(ui::TNavigateBtn::Refresh, false); }
@@ -115,17 +97,9 @@ void TZsFecha::Click() {
   field->SetAsDateTime(*picked);
 }
 
-bool TZsFecha::ReadProperty(const std::string& name, ui::PropertyValue& out) const {
-  return ReadBinding(name, out) || ui::TSpeedButton::ReadProperty(name, out);
-}
-
-bool TZsFecha::WriteProperty(const std::string& name, const ui::PropertyValue& value) {
-  return WriteBinding(*this, name, value) || ui::TSpeedButton::WriteProperty(name, value);
-}
-
-void TZsFecha::ListProperties(std::vector<std::string>& names) const {
-  ui::TSpeedButton::ListProperties(names);
-  ListBinding(names);
+const ui::PropertyTable& TZsFecha::Properties() const {
+  static const ui::PropertyTable table(ui::TSpeedButton::Properties(), BindingRows());
+  return table;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -148,54 +122,19 @@ bool TZPField::Ejecutar() {
   return lupa ? lupa(*this) : false;
 }
 
-bool TZPField::ReadProperty(const std::string& name, ui::PropertyValue& out) const {
-  if (ui::IsProperty(name, "SQL")) {
-    ReadList(sql_, out);
-  } else if (ui::IsProperty(name, "Variables")) {
-    ReadList(variables_, out);
-  } else if (ui::IsProperty(name, "Destino")) {
-    ReadList(destino_, out);
-  } else if (ui::IsProperty(name, "Titulos")) {
-    ReadList(titulos_, out);
-  } else if (ui::IsProperty(name, "Titulo")) {
-    out = titulo_;
-  } else if (ui::IsProperty(name, "LookUpField")) {
-    out = lookUpField_;
-  } else if (ui::IsProperty(name, "Valor")) {
-    out = valor_;
-  } else if (ui::IsProperty(name, "RemoteServer")) {
-    out = ConnectionName(remoteServer_);
-  } else {
-    return ui::TSpeedButton::ReadProperty(name, out);
-  }
-  return true;
-}
-
-bool TZPField::WriteProperty(const std::string& name, const ui::PropertyValue& value) {
-  if (ui::IsProperty(name, "SQL")) {
-    WriteList(sql_, value, name);
-  } else if (ui::IsProperty(name, "Variables")) {
-    WriteList(variables_, value, name);
-  } else if (ui::IsProperty(name, "Destino")) {
-    WriteList(destino_, value, name);
-  } else if (ui::IsProperty(name, "Titulos")) {
-    WriteList(titulos_, value, name);
-  } else if (ui::IsProperty(name, "Titulo")) {
-    titulo_ = ui::PropertyAsString(value, name);
-  } else if (ui::IsProperty(name, "LookUpField")) {
-    lookUpField_ = ui::PropertyAsString(value, name);
-  } else if (ui::IsProperty(name, "RemoteServer")) {
-    BindConnection(*this, remoteServer_, value, name);
-  } else {
-    return ui::TSpeedButton::WriteProperty(name, value);
-  }
-  return true;
-}
-
-void TZPField::ListProperties(std::vector<std::string>& names) const {
-  ui::TSpeedButton::ListProperties(names);
-  names.insert(names.end(), {"SQL", "Variables", "Destino", "Titulos", "Titulo", "LookUpField",
-                             "Valor", "RemoteServer"});
+const ui::PropertyTable& TZPField::Properties() const {
+  using P = ui::PropertyRows<TZPField>;
+  static const ui::PropertyTable table(ui::TSpeedButton::Properties(), {
+      P::Lines("SQL", &TZPField::sql_),
+      P::Lines("Variables", &TZPField::variables_),
+      P::Lines("Destino", &TZPField::destino_),
+      P::Lines("Titulos", &TZPField::titulos_),
+      P::Text("Titulo", &TZPField::titulo_),
+      P::Text("LookUpField", &TZPField::lookUpField_),
+      P::Text("Valor", &TZPField::Valor),
+      ConnectionRow("RemoteServer", &TZPField::remoteServer_),
+  });
+  return table;
 }
 
 void TZPField::Notification(ui::TComponent* component, ui::TOperation operation) {
@@ -243,33 +182,14 @@ bool TZNivel::EjecutarFrmNiveles(int company, int tree, const std::string& modul
   throw rtl::EConvertError("\"" + *picked + "\" no es un nivel del árbol");
 }
 
-bool TZNivel::ReadProperty(const std::string& name, ui::PropertyValue& out) const {
-  if (ui::IsProperty(name, "Nivel")) {
-    out = static_cast<int64_t>(nivel_);
-  } else if (ui::IsProperty(name, "Nodo")) {
-    out = static_cast<int64_t>(nodo_);
-  } else if (ui::IsProperty(name, "RemoteServer")) {
-    out = ConnectionName(remoteServer_);
-  } else {
-    return ui::TSpeedButton::ReadProperty(name, out);
-  }
-  return true;
-}
-
-bool TZNivel::WriteProperty(const std::string& name, const ui::PropertyValue& value) {
-  if (ui::IsProperty(name, "Nivel")) {
-    SetNivel(static_cast<int>(ui::PropertyAsInt(value, name)));
-  } else if (ui::IsProperty(name, "RemoteServer")) {
-    BindConnection(*this, remoteServer_, value, name);
-  } else {
-    return ui::TSpeedButton::WriteProperty(name, value);
-  }
-  return true;
-}
-
-void TZNivel::ListProperties(std::vector<std::string>& names) const {
-  ui::TSpeedButton::ListProperties(names);
-  names.insert(names.end(), {"Nivel", "Nodo", "RemoteServer"});
+const ui::PropertyTable& TZNivel::Properties() const {
+  using P = ui::PropertyRows<TZNivel>;
+  static const ui::PropertyTable table(ui::TSpeedButton::Properties(), {
+      P::Int("Nivel", &TZNivel::Nivel, &TZNivel::SetNivel),
+      P::Int("Nodo", &TZNivel::Nodo),
+      ConnectionRow("RemoteServer", &TZNivel::remoteServer_),
+  });
+  return table;
 }
 
 void TZNivel::Notification(ui::TComponent* component, ui::TOperation operation) {
@@ -296,29 +216,12 @@ void TZEmplindi::Refresh() {
   SetCaption(f && !f->IsNull() ? "Empleado: " + rtl::Trim(f->DisplayText()) : std::string());
 }
 
-bool TZEmplindi::ReadProperty(const std::string& name, ui::PropertyValue& out) const {
-  if (ui::IsProperty(name, "DataSource")) {
-    out = link_.DataSource() ? ui::PropertyValue(link_.DataSource()->Name()) : ui::PropertyValue();
-    return true;
-  }
-  return ui::TLabel::ReadProperty(name, out);
-}
-
-bool TZEmplindi::WriteProperty(const std::string& name, const ui::PropertyValue& value) {
-  if (ui::IsProperty(name, "DataSource")) {
-    const std::string source = ui::PropertyAsString(value, name);
-    data::TDataSource* found = source.empty() ? nullptr : ui::FindDataSourceByName(*this, source);
-    if (!source.empty() && found == nullptr)
-      throw rtl::EInvalidOperation("Data source " + source + " not found");
-    link_.SetDataSource(found);
-    return true;
-  }
-  return ui::TLabel::WriteProperty(name, value);
-}
-
-void TZEmplindi::ListProperties(std::vector<std::string>& names) const {
-  ui::TLabel::ListProperties(names);
-  names.push_back("DataSource");
+const ui::PropertyTable& TZEmplindi::Properties() const {
+  static const ui::PropertyTable table(ui::TLabel::Properties(), {
+      ui::DataSourceRow<TZEmplindi>("DataSource", &TZEmplindi::DataSource,
+                                    &TZEmplindi::SetDataSource),
+  });
+  return table;
 }
 
 // ---------------------------------------------------------------------------------------------

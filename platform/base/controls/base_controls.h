@@ -36,9 +36,7 @@ class TVelmorDBgrid : public ui::TDBGrid {
   ui::TColor FocusColor() const { return focusColor_; }
 
  protected:
-  bool ReadProperty(const std::string& name, ui::PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const ui::PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const ui::PropertyTable& Properties() const override;
 
  private:
   ui::TColor color1_ = ui::clWhite;
@@ -63,9 +61,7 @@ class TZsFecha : public ui::TSpeedButton, public ui::FieldBinding {
   void Click() override;
 
  protected:
-  bool ReadProperty(const std::string& name, ui::PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const ui::PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const ui::PropertyTable& Properties() const override;
 };
 
 // The lookup button: it carries the description of a lookup (query lines, the columns to take,
@@ -101,9 +97,7 @@ class TZPField : public ui::TSpeedButton {
   bool Ejecutar();
 
  protected:
-  bool ReadProperty(const std::string& name, ui::PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const ui::PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const ui::PropertyTable& Properties() const override;
   void Notification(ui::TComponent* component, ui::TOperation operation) override;
 
  private:
@@ -131,9 +125,7 @@ class TZNivel : public ui::TSpeedButton {
   const std::string& NombreNodo() const { return nombre_; }
 
  protected:
-  bool ReadProperty(const std::string& name, ui::PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const ui::PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const ui::PropertyTable& Properties() const override;
   void Notification(ui::TComponent* component, ui::TOperation operation) override;
 
  private:
@@ -155,9 +147,7 @@ class TZEmplindi : public ui::TLabel {
   bool Inicializado() const { return initialised_; }
 
  protected:
-  bool ReadProperty(const std::string& name, ui::PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const ui::PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const ui::PropertyTable& Properties() const override;
 
  private:
   void Refresh();

@@ -76,33 +76,14 @@ data::ApplyResult SDCOMConnection::Apply(const std::string& provider, const data
   return CheckConnected().Apply(provider, delta, maxErrors);
 }
 
-bool SDCOMConnection::ReadProperty(const std::string& name, ui::PropertyValue& out) const {
-  if (rtl::SameText(name, "ServerName")) {
-    out = ServerName();
-  } else if (rtl::SameText(name, "ServerGUID")) {
-    out = ServerGUID();
-  } else if (rtl::SameText(name, "Connected")) {
-    out = Connected();
-  } else {
-    return ui::TComponent::ReadProperty(name, out);
-  }
-  return true;
-}
-
-bool SDCOMConnection::WriteProperty(const std::string& name, const ui::PropertyValue& value) {
-  if (rtl::SameText(name, "ServerName")) {
-    SetServerName(ui::PropertyAsString(value, name));
-  } else if (rtl::SameText(name, "ServerGUID")) {
-    SetServerGUID(ui::PropertyAsString(value, name));
-  } else {
-    return ui::TComponent::WriteProperty(name, value);
-  }
-  return true;
-}
-
-void SDCOMConnection::ListProperties(std::vector<std::string>& names) const {
-  ui::TComponent::ListProperties(names);
-  names.insert(names.end(), {"ServerName", "ServerGUID", "Connected"});
+const ui::PropertyTable& SDCOMConnection::Properties() const {
+  using P = ui::PropertyRows<SDCOMConnection>;
+  static const ui::PropertyTable table(ui::TComponent::Properties(), {
+      P::Text("ServerName", &SDCOMConnection::ServerName, &SDCOMConnection::SetServerName),
+      P::Text("ServerGUID", &SDCOMConnection::ServerGUID, &SDCOMConnection::SetServerGUID),
+      P::Bool("Connected", &SDCOMConnection::Connected),
+  });
+  return table;
 }
 
 void AplicarUsuario(const data::UserValues& user) {

@@ -53,9 +53,7 @@ class SDCOMConnection : public ui::TComponent, public data::IProviderServer {
                           int maxErrors) override;
 
  protected:
-  bool ReadProperty(const std::string& name, ui::PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const ui::PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const ui::PropertyTable& Properties() const override;
 
  private:
   data::Connection connection_;

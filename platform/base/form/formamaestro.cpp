@@ -228,25 +228,12 @@ void TfrmFormaMaestro::SpBExcelClick(ui::TComponent*) {
   WriteXlsx(Exportar->FileName(), table);
 }
 
-bool TfrmFormaMaestro::ReadProperty(const std::string& name, ui::PropertyValue& out) const {
-  if (rtl::SameText(name, "SQLExcel")) {
-    out = sqlExcel_;
-    return true;
-  }
-  return ui::TForm::ReadProperty(name, out);
-}
-
-bool TfrmFormaMaestro::WriteProperty(const std::string& name, const ui::PropertyValue& value) {
-  if (rtl::SameText(name, "SQLExcel")) {
-    sqlExcel_ = ui::PropertyAsString(value, name);
-    return true;
-  }
-  return ui::TForm::WriteProperty(name, value);
-}
-
-void TfrmFormaMaestro::ListProperties(std::vector<std::string>& names) const {
-  ui::TForm::ListProperties(names);
-  names.push_back("SQLExcel");
+const ui::PropertyTable& TfrmFormaMaestro::Properties() const {
+  using P = ui::PropertyRows<TfrmFormaMaestro>;
+  static const ui::PropertyTable table(ui::TForm::Properties(), {
+      P::Text("SQLExcel", &TfrmFormaMaestro::sqlExcel_),
+  });
+  return table;
 }
 
 }  // namespace base

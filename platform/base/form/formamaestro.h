@@ -81,9 +81,7 @@ class TfrmFormaMaestro : public ui::TForm {
   ui::TLabel* LblRegistro = nullptr;
 
  protected:
-  bool ReadProperty(const std::string& name, ui::PropertyValue& out) const override;
-  bool WriteProperty(const std::string& name, const ui::PropertyValue& value) override;
-  void ListProperties(std::vector<std::string>& names) const override;
+  const ui::PropertyTable& Properties() const override;
 
  private:
   std::string sqlExcel_;

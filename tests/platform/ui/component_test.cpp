@@ -30,6 +30,47 @@ class Probe : public TComponent {
 
 using ComponentTest = UiTest;
 
+// A class with a table of its own: one row each, one of them taking over the base's Tag.
+class Gauge : public TComponent {
+ public:
+  int level = 0;
+  std::string unit = "mm";
+
+ protected:
+  const PropertyTable& Properties() const override {
+    using P = PropertyRows<Gauge>;
+    static const PropertyTable table(
+        TComponent::Properties(),
+        {
+            P::Int("Level", &Gauge::level),
+            P::Text("Unit", [](const Gauge& g) { return g.unit; }),
+            P::Text("Tag", [](const Gauge& g) { return "tag of " + g.Name(); }),
+            P::Bool("Calibrated", [](const Gauge& g) { return g.level > 0; }).Unlisted(),
+        });
+    return table;
+  }
+};
+
+TEST_F(ComponentTest, PropertyTableRowsReadWriteAndListOnce) {
+  auto gauge = CreateUnowned<Gauge>("Gauge1");
+  EXPECT_EQ(gauge->PropertyNames(),
+            (std::vector<std::string>{"Name", "ClassName", "Owner", "Tag", "Level", "Unit"}));
+  gauge->SetProperty("level", std::string("7"));  // letter case ignored, text converted
+  EXPECT_EQ(gauge->level, 7);
+  EXPECT_EQ(gauge->GetProperty("Level"), PropertyValue(int64_t{7}));
+  EXPECT_EQ(gauge->GetProperty("Tag"), PropertyValue(std::string("tag of Gauge1")));
+  EXPECT_EQ(gauge->GetProperty("Calibrated"), PropertyValue(true));
+  EXPECT_THROW(gauge->SetProperty("Level", std::string("seven")), rtl::EConvertError);
+  EXPECT_EQ(gauge->level, 7);
+  // A getter without a setter is read-only, including where it took over a writable base row.
+  EXPECT_THROW(gauge->SetProperty("Unit", std::string("cm")), rtl::EInvalidOperation);
+  EXPECT_THROW(gauge->SetProperty("Tag", int64_t{3}), rtl::EInvalidOperation);
+  EXPECT_THROW(gauge->GetProperty("Pressure"), rtl::EInvalidOperation);
+  EXPECT_FALSE(gauge->HasProperty("Pressure"));
+  gauge->SetProperty("Name", std::string("Gauge2"));
+  EXPECT_EQ(gauge->Name(), "Gauge2");
+}
+
 TEST_F(ComponentTest, FreeingTheOwnerFreesWhatItOwnsAndPartnersForgetIt) {
   int freed = 0;
   auto owner = CreateUnowned<TComponent>("Owner");
