@@ -1,9 +1,11 @@
 #include "appserver/dialect.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace appserver {
@@ -336,6 +338,113 @@ std::vector<Token> Rewrite(const std::vector<Token>& in) {
   return out;
 }
 
+// ---- code comparison -------------------------------------------------------------------------
+
+bool IsComparison(const Token& t) {
+  return t.kind == Token::Punct && (t.text == "=" || t.text == "<>" || t.text == "!=" ||
+                                    t.text == "<" || t.text == "<=" || t.text == ">" ||
+                                    t.text == ">=");
+}
+bool IsConcatenation(const Token* t) {
+  return t && t->kind == Token::Punct && (t->text == "||" || t->text == "+");
+}
+bool IsPunctText(const Token* t, const char* p) {
+  return t && t->kind == Token::Punct && t->text == p;
+}
+
+// The literal without its trailing blanks.
+void TrimLiteral(Token& t) {
+  if (t.text.size() < 2 || t.text.back() != '\'') return;
+  size_t end = t.text.size() - 1;
+  while (end > 1 && t.text[end - 1] == ' ') --end;
+  t.text.erase(end, t.text.size() - 1 - end);
+}
+
+// Stored codes carry no trailing blanks (the server and the builder remove them), so a literal
+// that is compared with a column loses its own: 'A  ' finds what 'A' finds. Literals compared
+// (=, <>, <, ...), listed in IN (...) or inserted through VALUES (...) are trimmed; a literal
+// joined to text (|| or +) or passed to a function keeps its blanks.
+void TrimComparedLiterals(std::vector<Token>& t) {
+  auto previous = [&](size_t i) -> const Token* {
+    while (i-- > 0)
+      if (t[i].kind != Token::Comment) return &t[i];
+    return nullptr;
+  };
+  auto next = [&](size_t i) -> const Token* {
+    while (++i < t.size())
+      if (t[i].kind != Token::Comment) return &t[i];
+    return nullptr;
+  };
+  enum List : char { None, In, Values };
+  std::vector<List> lists;    // per open parenthesis: the list of values it holds, if any
+  bool closedValues = false;  // the last ")" closed a VALUES row: "(" after "," opens the next
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i].kind == Token::Comment) continue;
+    const Token* before = previous(i);
+    if (IsPunctText(&t[i], "(")) {
+      List list = None;
+      if (before && before->Is("IN")) list = In;
+      if (before && (before->Is("VALUES") || (closedValues && IsPunctText(before, ","))))
+        list = Values;
+      lists.push_back(list);
+      closedValues = false;
+      continue;
+    }
+    if (IsPunctText(&t[i], ")")) {
+      closedValues = !lists.empty() && lists.back() == Values;
+      if (!lists.empty()) lists.pop_back();
+      continue;
+    }
+    if (!(IsPunctText(&t[i], ",") && closedValues)) closedValues = false;
+    if (t[i].kind != Token::String) continue;
+    const Token* after = next(i);
+    const bool compared = (before && IsComparison(*before) && !IsConcatenation(after)) ||
+                          (after && IsComparison(*after) && !IsConcatenation(before));
+    const bool listed = !lists.empty() && lists.back() != None &&
+                        (IsPunctText(before, "(") || IsPunctText(before, ",")) &&
+                        (IsPunctText(after, ")") || IsPunctText(after, ","));
+    if (compared || listed) TrimLiteral(t[i]);
+  }
+}
+
+// Type words of a column definition end where its constraints begin.
+bool EndsColumnType(const Token& t) {
+  static const char* const kConstraints[] = {"CONSTRAINT", "PRIMARY", "NOT",   "NULL",
+                                             "UNIQUE",     "CHECK",   "DEFAULT", "COLLATE",
+                                             "REFERENCES", "GENERATED", "AS"};
+  if (t.kind != Token::Word) return true;
+  for (const char* w : kConstraints)
+    if (t.Is(w)) return true;
+  return false;
+}
+
+// One column definition of a CREATE TABLE, tokens [from, to): a text column without a
+// collation gets the code collation; the server's former collation name becomes it too.
+void DeclareCodeColumn(std::vector<Token>& t, size_t from, size_t to,
+                       std::vector<std::pair<size_t, Token>>& inserts) {
+  while (from < to && t[from].kind == Token::Comment) ++from;
+  if (from >= to || !IsName(t[from])) return;
+  for (const char* w : {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"})
+    if (t[from].kind == Token::Word && t[from].Is(w)) return;
+  size_t k = from + 1;
+  std::string type;
+  while (k < to && !EndsColumnType(t[k])) type += Upper(t[k++].text) + " ";
+  if (type.empty()) return;
+  if (IsPunct(t, k, "(")) k = std::min(MatchingParen(t, k), to - 1) + 1;
+  const bool text = type.find("CHAR") != std::string::npos ||
+                    type.find("CLOB") != std::string::npos ||
+                    type.find("TEXT") != std::string::npos;
+  if (!text) return;
+  for (size_t c = k; c < to; ++c) {
+    if (t[c].kind == Token::Word && t[c].Is("COLLATE")) {
+      if (c + 1 < to && IsName(t[c + 1]) && Upper(t[c + 1].text) == "CODIGO")
+        t[c + 1].text = kCodeCollation;
+      return;
+    }
+  }
+  inserts.push_back({k, Token{Token::Word, std::string("COLLATE ") + kCodeCollation, " "}});
+}
+
 // SELECT [DISTINCT|ALL] TOP n ... becomes SELECT ... LIMIT n, the LIMIT placed where that
 // SELECT ends: before the ")" that closes its level, or at the end of the text.
 std::vector<Token> RewriteTop(const std::vector<Token>& in) {
@@ -390,38 +499,11 @@ std::vector<Token> RewriteTop(const std::vector<Token>& in) {
   return out;
 }
 
-// ---- collation and functions -------------------------------------------------------------
+// ---- functions -----------------------------------------------------------------------------
 
 size_t TrimmedLength(const char* s, size_t n) {
   while (n > 0 && s[n - 1] == ' ') --n;
   return n;
-}
-
-// Letters fold to capitals: ASCII, and the Latin-1 letters in their two-byte UTF-8 form.
-inline unsigned char FoldAt(const unsigned char* s, size_t i) {
-  unsigned char c = s[i];
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
-  if (i > 0 && s[i - 1] == 0xC3 && c >= 0xA0 && c <= 0xBE && c != 0xB7)
-    return static_cast<unsigned char>(c - 32);
-  return c;
-}
-
-int CompareRaw(const char* a, size_t na, const char* b, size_t nb) {
-  na = TrimmedLength(a, na);
-  nb = TrimmedLength(b, nb);
-  const auto* ua = reinterpret_cast<const unsigned char*>(a);
-  const auto* ub = reinterpret_cast<const unsigned char*>(b);
-  size_t n = na < nb ? na : nb;
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = FoldAt(ua, i), y = FoldAt(ub, i);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return na == nb ? 0 : (na < nb ? -1 : 1);
-}
-
-int CodeCollation(void*, int na, const void* a, int nb, const void* b) {
-  return CompareRaw(static_cast<const char*>(a), static_cast<size_t>(na),
-                    static_cast<const char*>(b), static_cast<size_t>(nb));
 }
 
 using Clock = std::function<rtl::TDateTime()>;
@@ -546,15 +628,65 @@ void DeleteClock(void* p) { delete static_cast<Clock*>(p); }
 
 std::string TranslateSql(std::string_view text) {
   std::string resolved = ResolveDialectMarkers(text);
-  return Join(RewriteTop(Rewrite(Tokenize(resolved))));
+  std::vector<Token> tokens = RewriteTop(Rewrite(Tokenize(resolved)));
+  TrimComparedLiterals(tokens);
+  return Join(tokens);
 }
 
-int CompareCodes(std::string_view a, std::string_view b) {
-  return CompareRaw(a.data(), a.size(), b.data(), b.size());
+std::string DeclareCodeColumns(std::string_view script) {
+  std::vector<Token> t = Tokenize(script);
+  std::vector<std::pair<size_t, Token>> inserts;
+  auto skipComments = [&](size_t k) {
+    while (k < t.size() && t[k].kind == Token::Comment) ++k;
+    return k;
+  };
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i].kind == Token::Word && t[i].Is("ALTER")) {
+      // ALTER TABLE name ADD [COLUMN] definition: the definition runs to the statement's end.
+      size_t k = skipComments(i + 1);
+      if (k >= t.size() || !t[k].Is("TABLE")) continue;
+      while (k < t.size() && !t[k].Is("ADD") && !IsPunct(t, k, ";")) ++k;
+      if (k >= t.size() || !t[k].Is("ADD")) continue;
+      k = skipComments(k + 1);
+      if (k < t.size() && t[k].Is("COLUMN")) ++k;
+      size_t end = k;
+      int depth = 0;
+      for (; end < t.size() && !(depth == 0 && IsPunct(t, end, ";")); ++end) {
+        if (IsPunct(t, end, "(")) ++depth;
+        if (IsPunct(t, end, ")")) --depth;
+      }
+      DeclareCodeColumn(t, k, end, inserts);
+      i = end;
+      continue;
+    }
+    if (!(t[i].kind == Token::Word && t[i].Is("CREATE"))) continue;
+    size_t k = i + 1;
+    while (k < t.size() && (t[k].kind == Token::Comment || t[k].Is("TEMP") ||
+                            t[k].Is("TEMPORARY")))
+      ++k;
+    if (k >= t.size() || !t[k].Is("TABLE")) continue;
+    // The column list: the first "(" of the statement, unless it is CREATE TABLE ... AS SELECT.
+    while (k < t.size() && !IsPunct(t, k, "(") && !IsPunct(t, k, ";") && !t[k].Is("AS")) ++k;
+    if (!IsPunct(t, k, "(")) continue;
+    const size_t close = MatchingParen(t, k);
+    size_t from = k + 1;
+    int depth = 0;
+    for (size_t c = k + 1; c <= close && c < t.size(); ++c) {
+      if (IsPunct(t, c, "(")) ++depth;
+      if (IsPunct(t, c, ")") && c != close) --depth;
+      if (c == close || (depth == 0 && IsPunct(t, c, ","))) {
+        DeclareCodeColumn(t, from, c, inserts);
+        from = c + 1;
+      }
+    }
+    i = close;
+  }
+  for (auto it = inserts.rbegin(); it != inserts.rend(); ++it)
+    t.insert(t.begin() + static_cast<long>(it->first), it->second);
+  return Join(t);
 }
 
 void RegisterDialect(sqlite3* db, std::function<rtl::TDateTime()> clock) {
-  sqlite3_create_collation_v2(db, kCodeCollation, SQLITE_UTF8, nullptr, CodeCollation, nullptr);
   const int flags = SQLITE_UTF8;
   const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
   // The clock lives as long as the function; the connection frees it.

@@ -12,24 +12,31 @@
 
 namespace appserver {
 
-// The collation of code columns: letter case and trailing blanks do not count, as on the
-// original server. The schema declares it on every text column.
-inline constexpr const char* kCodeCollation = "CODIGO";
+// Codes compare as on the original server: letter case and trailing blanks do not count. The
+// database keeps to SQLite's built-in means, so that any SQLite tool reads it: every text column
+// is declared with the built-in NOCASE collation (DeclareCodeColumns does it for the schema), and
+// texts are stored without trailing blanks (the server trims the texts it binds and the literals
+// it compares, the builder the seed data).
+inline constexpr const char* kCodeCollation = "NOCASE";
 
 // Keeps "{IF MSSQL} ... {FI}" sections and drops "{IF ORA} ... {FI}" ones (markers in either
 // letter case, blanks inside the braces allowed).
 std::string ResolveDialectMarkers(std::string_view text);
 
 // The whole translation: markers, then TOP n, three-part names, DELETE without FROM,
-// CONVERT(type, x), the functions, collations and table hints. Parameter names come out in
-// upper case, so binding by name ignores letter case.
+// CONVERT(type, x), the functions, collations and table hints, and the trailing blanks of
+// compared literals. Parameter names come out in upper case, so binding by name ignores letter
+// case.
 std::string TranslateSql(std::string_view text);
 
-// Registers the code collation and the functions the translated SQL calls (GETDATE, LEN, YEAR,
-// MONTH, DAY, DATEADD, DATEDIFF). GETDATE reads the clock given, the system clock by default.
-void RegisterDialect(sqlite3* db, std::function<rtl::TDateTime()> clock = {});
+// A schema script with every text column (a type naming CHAR, TEXT or CLOB) of its CREATE TABLE
+// and ALTER TABLE ... ADD COLUMN statements declared COLLATE NOCASE, unless the column names a collation of its own; the
+// former name of the code collation (CODIGO) becomes NOCASE as well.
+std::string DeclareCodeColumns(std::string_view script);
 
-// Compares two texts as the code collation does (<0, 0, >0).
-int CompareCodes(std::string_view a, std::string_view b);
+// Registers the functions the translated SQL calls (GETDATE, LEN, YEAR, MONTH, DAY, DATEADD,
+// DATEDIFF). GETDATE reads the clock given, the system clock by default. Nothing here is needed
+// to read the database: other SQLite tools open it without it.
+void RegisterDialect(sqlite3* db, std::function<rtl::TDateTime()> clock = {});
 
 }  // namespace appserver

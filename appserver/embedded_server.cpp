@@ -235,6 +235,14 @@ class StatementRow : public data::RowReader {
   std::vector<data::RowCell> row_;
 };
 
+// Texts go to the database without trailing blanks: stored codes never end in one, and a code
+// sent blank-padded (a fixed text, a parameter) finds the row as on the original server.
+void BindCode(Statement& st, int index, const std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  st.BindText(index, std::string_view(text).substr(0, end));
+}
+
 }  // namespace
 
 void BindValue(Statement& st, int index, data::FieldType type, const rtl::Variant& value) {
@@ -259,6 +267,7 @@ void BindValue(Statement& st, int index, data::FieldType type, const rtl::Varian
       return st.BindText(index, rtl::DateTimeToIso(value.AsDateTime()));
     case FieldType::FixedChar:
     case FieldType::String:
+      return BindCode(st, index, value.AsString());
     case FieldType::Memo:
     case FieldType::Blob:
       return st.BindText(index, value.AsString());
@@ -275,7 +284,7 @@ void BindValue(Statement& st, int index, data::FieldType type, const rtl::Varian
     case rtl::VarType::DateTime:
       return st.BindText(index, rtl::DateTimeToIso(value.AsDateTime()));
     default:
-      return st.BindText(index, value.AsString());
+      return BindCode(st, index, value.AsString());
   }
 }
 

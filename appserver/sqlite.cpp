@@ -108,6 +108,25 @@ bool Database::TableExists(const std::string& table) {
   return st.Step();
 }
 
+std::vector<std::string> Database::CodeColumns(const std::string& table) {
+  std::vector<std::string> names;
+  {
+    Statement st(db_, "SELECT name FROM pragma_table_info(?1)");
+    st.BindText(1, table);
+    while (st.Step()) names.push_back(st.Text(0));
+  }
+  std::vector<std::string> codes;
+  for (const std::string& name : names) {
+    const char* type = nullptr;
+    const char* collation = nullptr;
+    if (sqlite3_table_column_metadata(db_, nullptr, table.c_str(), name.c_str(), &type, &collation,
+                                      nullptr, nullptr, nullptr) == SQLITE_OK &&
+        collation && sqlite3_stricmp(collation, kCodeCollation) == 0)
+      codes.push_back(name);
+  }
+  return codes;
+}
+
 Transaction::Transaction(Database& db, bool immediate) : db_(db) {
   db_.Exec(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
 }

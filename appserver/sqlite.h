@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rtl/exceptions.h"
 
@@ -54,7 +55,7 @@ class Statement {
 class Database {
  public:
   // Opens an existing file (create = false) or creates it; WAL journal, busy timeout and
-  // foreign keys are switched on, and the dialect's collation and functions registered.
+  // foreign keys are switched on, and the dialect's functions registered.
   Database(const std::string& path, bool create);
   ~Database();
   Database(const Database&) = delete;
@@ -65,6 +66,8 @@ class Database {
   Statement Prepare(std::string_view sql) { return Statement(db_, sql); }
   int64_t Changes() const { return sqlite3_changes64(db_); }
   bool TableExists(const std::string& table);
+  // The code columns of a table (those compared as codes: NOCASE), in the table's order.
+  std::vector<std::string> CodeColumns(const std::string& table);
 
  private:
   sqlite3* db_ = nullptr;

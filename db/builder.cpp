@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "appserver/catalogue.h"
+#include "appserver/dialect.h"
 #include "appserver/embedded_server.h"
 #include "appserver/sqlite.h"
 #include "db/generator.h"
@@ -23,15 +24,38 @@ std::vector<std::filesystem::path> FilesOf(const std::filesystem::path& dir, con
   return files;
 }
 
-void RunFile(appserver::Database& database, const std::filesystem::path& file) {
+// Runs a file of SQL; a schema file first has its text columns declared as codes.
+void RunFile(appserver::Database& database, const std::filesystem::path& file, bool schema) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw rtl::EDatabaseError("No se pudo leer " + file.string());
   std::stringstream text;
   text << in.rdbuf();
   try {
-    database.Exec(text.str());
+    database.Exec(schema ? appserver::DeclareCodeColumns(text.str()) : text.str());
   } catch (const rtl::Exception& e) {
     throw rtl::EDatabaseError(file.string() + ": " + e.Message());
+  }
+}
+
+// Codes are stored without trailing blanks, so that the code columns' built-in comparison
+// (letter case ignored) ignores them too: every code column of every table, whatever file made
+// it, in one pass per table.
+void TrimStoredCodes(appserver::Database& database) {
+  std::vector<std::string> tables;
+  {
+    appserver::Statement st = database.Prepare(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    while (st.Step()) tables.push_back(st.Text(0));
+  }
+  for (const std::string& table : tables) {
+    std::vector<std::string> codes = database.CodeColumns(table);
+    if (codes.empty()) continue;
+    std::string set, where;
+    for (const std::string& c : codes) {
+      set += (set.empty() ? "\"" : ", \"") + c + "\" = RTRIM(\"" + c + "\", ' ')";
+      where += (where.empty() ? "\"" : " OR \"") + c + "\" LIKE '% '";
+    }
+    database.Exec("UPDATE \"" + table + "\" SET " + set + " WHERE " + where);
   }
 }
 
@@ -59,7 +83,7 @@ BuildReport BuildDemoDatabase(const std::filesystem::path& file, const BuildOpti
     appserver::Database database(file.string(), true);
     appserver::Transaction tx(database);
     for (const auto& f : FilesOf(source / "schema", ".sql")) {
-      RunFile(database, f);
+      RunFile(database, f, true);
       ++report.schemaFiles;
     }
     appserver::CreateServerTables(database);
@@ -70,7 +94,7 @@ BuildReport BuildDemoDatabase(const std::filesystem::path& file, const BuildOpti
       for (const auto& f : FilesOf(dir, ".sql")) seeds.push_back(f);
     }
     for (const auto& f : seeds) {
-      RunFile(database, f);
+      RunFile(database, f, false);
       ++report.seedFiles;
     }
     appserver::ProviderCatalogue catalogue;
@@ -97,6 +121,7 @@ BuildReport BuildDemoDatabase(const std::filesystem::path& file, const BuildOpti
     if (options.extraContracts > 0)
       report.generatedContracts +=
           GenerateContracts(database, 1, options.extraContracts, 20000000, 77u);
+    TrimStoredCodes(database);
     tx.Commit();
     database.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
   }

@@ -84,7 +84,7 @@ const Rewrite kRewrites[] = {
      "DATEDIFF('MINUTE', A, B)"},
     {"case-insensitive collation",
      "WHERE A = B {IF MSSQL} COLLATE SQL_Latin1_General_CP1_CI_AS {fi}",
-     "WHERE A = B  COLLATE CODIGO "},
+     "WHERE A = B  COLLATE NOCASE "},
     {"case-sensitive collation", "WHERE A = B COLLATE Latin1_General_BIN",
      "WHERE A = B COLLATE BINARY"},
     {"table hint dropped", "SELECT * FROM T WITH (NOLOCK) WHERE A = 1",
@@ -101,6 +101,19 @@ const Rewrite kRewrites[] = {
     {"parameter names in upper case", "WHERE A = :p_cod_empr AND B =:PcodEmpl",
      "WHERE A = :P_COD_EMPR AND B =:PCODEMPL"},
     {"colon inside a literal is text", "SELECT '10:30' FROM T", "SELECT '10:30' FROM T"},
+    {"compared literals lose their trailing blanks", "WHERE A = 'x  ' AND 'y ' <> B AND C >= 'z '",
+     "WHERE A = 'x' AND 'y' <> B AND C >= 'z'"},
+    {"assigned literal trimmed", "UPDATE T SET A = 'x  ', B = '' WHERE C = ' '",
+     "UPDATE T SET A = 'x', B = '' WHERE C = ''"},
+    {"listed literals trimmed", "WHERE A IN ('x ', 'y', UPPER('z ')) AND B NOT IN ('it''s  ')",
+     "WHERE A IN ('x', 'y', UPPER('z ')) AND B NOT IN ('it''s')"},
+    {"inserted rows trimmed", "INSERT INTO T (A, B) VALUES ('a ', 1), ('b  ', 'c ')",
+     "INSERT INTO T (A, B) VALUES ('a', 1), ('b', 'c')"},
+    {"joined, passed and matched literals keep their blanks",
+     "SELECT 'Sr. ' || N, ISNULL(A, ' '), REPLACE(B, ' ', '') FROM T WHERE C = 'x ' || D "
+     "AND E LIKE 'y% ' AND F = ' ' + G",
+     "SELECT 'Sr. ' || N, IFNULL(A, ' '), REPLACE(B, ' ', '') FROM T WHERE C = 'x ' || D "
+     "AND E LIKE 'y% ' AND F = ' ' + G"},
     {"GETDATE, LEN, YEAR, MONTH and DAY kept (server functions)",
      "SELECT GETDATE(), LEN(X), YEAR(D), MONTH(D), DAY(D) FROM T",
      "SELECT GETDATE(), LEN(X), YEAR(D), MONTH(D), DAY(D) FROM T"},
@@ -110,20 +123,35 @@ TEST(Dialect, RewriteTable) {
   for (const Rewrite& r : kRewrites) EXPECT_EQ(TranslateSql(r.mssql), r.sqlite) << r.what;
 }
 
-TEST(Dialect, CodeComparisonIgnoresCaseAndTrailingBlanks) {
-  struct Case {
-    const char* a;
-    const char* b;
-    int sign;
-  } cases[] = {
-      {"abc", "ABC", 0}, {"A   ", "a", 0}, {"ñandú", "ÑANDÚ", 0}, {" A", "A", -1},
-      {"A", "B", -1},    {"AB", "A", 1},   {"", "   ", 0},        {"12", "12          ", 0},
-      {"Z", "z ", 0},
+// The schema's text columns become code columns with SQLite's built-in collation.
+TEST(Dialect, SchemaTextColumnsAreDeclaredAsCodes) {
+  const Rewrite cases[] = {
+      {"text types get NOCASE before their constraints",
+       "CREATE TABLE T (A VARCHAR(5) NOT NULL, B INTEGER, C CHAR(1) DEFAULT 'N', D TEXT,\n"
+       "  E NVARCHAR (10) CHECK (E IN ('S', 'N')), F CLOB, G BLOB, H REAL, PRIMARY KEY (A))",
+       "CREATE TABLE T (A VARCHAR(5) COLLATE NOCASE NOT NULL, B INTEGER, C CHAR(1) COLLATE NOCASE "
+       "DEFAULT 'N', D TEXT COLLATE NOCASE,\n  E NVARCHAR (10) COLLATE NOCASE CHECK (E IN ('S', "
+       "'N')), F CLOB COLLATE NOCASE, G BLOB, H REAL, PRIMARY KEY (A))"},
+      {"a collation of its own is kept; the former code collation becomes NOCASE",
+       "CREATE TABLE IF NOT EXISTS T (A VARCHAR(5) COLLATE CODIGO, B TEXT COLLATE BINARY)",
+       "CREATE TABLE IF NOT EXISTS T (A VARCHAR(5) COLLATE NOCASE, B TEXT COLLATE BINARY)"},
+      {"comments, several statements, a temporary table",
+       "-- codes\nCREATE TABLE T (\n  A CHAR(2), -- the code\n  B TEXT -- its name\n);\n"
+       "CREATE TEMP TABLE U (X VARCHAR);",
+       "-- codes\nCREATE TABLE T (\n  A CHAR(2) COLLATE NOCASE, -- the code\n  B TEXT COLLATE "
+       "NOCASE -- its name\n);\nCREATE TEMP TABLE U (X VARCHAR COLLATE NOCASE);"},
+      {"an added column",
+       "ALTER TABLE T ADD COLUMN A CHAR(1) NOT NULL DEFAULT 'S'; ALTER TABLE T ADD B VARCHAR(3)\n"
+       "; ALTER TABLE T RENAME TO U;",
+       "ALTER TABLE T ADD COLUMN A CHAR(1) COLLATE NOCASE NOT NULL DEFAULT 'S'; ALTER TABLE T ADD "
+       "B VARCHAR(3) COLLATE NOCASE\n; ALTER TABLE T RENAME TO U;"},
+      {"other statements untouched",
+       "INSERT INTO T VALUES ('A VARCHAR(5)'); CREATE INDEX I ON T (A); "
+       "CREATE TABLE V AS SELECT A FROM T; CREATE VIEW W AS SELECT 'x TEXT' AS A",
+       "INSERT INTO T VALUES ('A VARCHAR(5)'); CREATE INDEX I ON T (A); "
+       "CREATE TABLE V AS SELECT A FROM T; CREATE VIEW W AS SELECT 'x TEXT' AS A"},
   };
-  for (const Case& c : cases) {
-    int r = appserver::CompareCodes(c.a, c.b);
-    EXPECT_EQ((r > 0) - (r < 0), c.sign) << "'" << c.a << "' vs '" << c.b << "'";
-  }
+  for (const Rewrite& c : cases) EXPECT_EQ(appserver::DeclareCodeColumns(c.mssql), c.sqlite) << c.what;
 }
 
 // What the rewritten SQL does once SQLite runs it on the fixture.

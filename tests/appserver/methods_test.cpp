@@ -13,13 +13,14 @@ using testing_support::ServerTest;
 class MethodsTest : public ServerTest {};
 
 TEST_F(MethodsTest, EjecutarSQLBindsValuesToDistinctNamesInOrderOfFirstAppearance) {
-  // P_COD_EMPR appears twice and takes one value.
+  // P_COD_EMPR appears twice and takes one value. The surname is stored "LÓPEZ RUIZ": codes
+  // ignore the case of ASCII letters (the letters beyond ASCII are compared as they are).
   Variant message;
   Variant r = server_->EjecutarSQL(
       VarArrayOf({Variant("UPDATE NM_CONTR SET OBS_ERV2 = :P_OBS WHERE COD_EMPR = :P_COD_EMPR "
                           "AND COD_EMPL IN (SELECT COD_EMPL FROM BI_EMPLE WHERE "
                           "COD_EMPR = :P_COD_EMPR AND APE_EMPL = :P_APE)"),
-                  Variant("marcado"), Variant(1), Variant("lópez ruiz")}),
+                  Variant("marcado"), Variant(1), Variant("lÓpez ruiz")}),
       VarArrayOf({}), message);
   EXPECT_EQ(r.AsInteger(), 0) << message.AsString();
   EXPECT_EQ(message.AsString(), "");

@@ -2,6 +2,7 @@
 // logs in one transaction without lost updates.
 #include <gtest/gtest.h>
 
+#include "rtl/strings.h"
 #include "server_fixture.h"
 
 namespace {
@@ -376,6 +377,64 @@ TEST_F(ProviderTest, RowsSentWithZeroGetTheNextNumber) {
   EXPECT_EQ(r.applied[1].values.at(0).value.AsInteger(), 6);
   EXPECT_EQ(Scalar("SELECT SUE_BASI FROM TST_HSUEL WHERE COD_EMPR = 1 AND RMT_HSUE = 6").AsDouble(),
             22.0);
+}
+
+// Codes typed in another letter case or sent blank-padded (a fixed text of the client) find
+// their rows through parameters and applies, and are stored without the blanks.
+TEST_F(ProviderTest, CodesInAnyLetterCaseOrBlankPaddedFindTheirRows) {
+  for (const char* code : {"DIR010", "dir010", "Dir010      ", "dir010 "}) {
+    for (FieldType type : {FieldType::FixedChar, FieldType::String, FieldType::Unknown}) {
+      CollectSink sink;
+      server_->Fetch("DtsPTemporal", "SELECT COD_EMPL FROM NM_CONTR WHERE COD_CARG = :C",
+                     {P("C", type, code)}, sink);
+      EXPECT_EQ(sink.rows.size(), 1u) << "'" << code << "' as type " << static_cast<int>(type);
+    }
+  }
+
+  // An edit whose key and read values come blank-padded and in lower case is not taken for
+  // another user's change.
+  CollectSink read = Contracts(*server_, 79123456);
+  data::Delta delta =
+      ContractDelta(read, 0, {"cod_carg", "obs_erv2", "act_usua", "act_hora", "act_esta"});
+  data::DeltaRow& edit = delta.rows[0];
+  edit.oldValues[2] = rtl::Variant(edit.oldValues[2].AsString() + "           ");
+  edit.oldValues[3] = rtl::Variant(rtl::LowerCase(edit.oldValues[3].AsString()) + "   ");
+  edit.newValues = edit.oldValues;
+  edit.newValues[4] = rtl::Variant("Editado con el código en minúsculas");
+  edit.changed[4] = true;
+  data::DeltaRow added = edit;  // and a new contract whose codes come padded
+  added.id = 2;
+  added.kind = UpdateKind::Insert;
+  added.oldValues.clear();
+  added.newValues[2] = rtl::Variant("7           ");
+  added.newValues[3] = rtl::Variant("GER001  ");
+  delta.rows.push_back(added);
+  data::ApplyResult r = server_->Apply("DtsPNmContr", delta, 0);
+  EXPECT_TRUE(r.stored);
+  EXPECT_TRUE(r.refused.empty()) << r.refused[0].message;
+  EXPECT_EQ(Scalar("SELECT OBS_ERV2 FROM NM_CONTR WHERE COD_EMPL = 79123456 AND NRO_CONT = '1'")
+                .AsString(),
+            "Editado con el código en minúsculas");
+  EXPECT_EQ(Scalar("SELECT NRO_CONT || '|' || COD_CARG FROM NM_CONTR WHERE COD_EMPL = 79123456 "
+                   "AND NRO_CONT = '7'")
+                .AsString(),
+            "7|GER001");
+
+  // The same through EjecutarSQL's untyped values.
+  rtl::Variant message;
+  ASSERT_EQ(server_
+                ->EjecutarSQL(rtl::VarArrayOf({rtl::Variant("UPDATE NM_CONTR SET OBS_ERV2 = :O "
+                                                            "WHERE COD_CARG = :C AND NRO_CONT = :N"),
+                                               rtl::Variant("otra  "), rtl::Variant("ger001 "),
+                                               rtl::Variant("7    ")}),
+                              rtl::VarArrayOf({}), message)
+                .AsInteger(),
+            0)
+      << message.AsString();
+  EXPECT_EQ(Scalar("SELECT OBS_ERV2 || '|' FROM NM_CONTR WHERE COD_EMPL = 79123456 AND "
+                   "NRO_CONT = '7'")
+                .AsString(),
+            "otra|");
 }
 
 }  // namespace

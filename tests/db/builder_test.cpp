@@ -9,6 +9,8 @@
 #include <fstream>
 #include <set>
 
+#include <sqlite3.h>
+
 #include "appserver/embedded_server.h"
 
 namespace {
@@ -196,6 +198,83 @@ TEST(Fixture, ABrokenSeedFileIsNamedAndLeavesNoDatabase) {
     return std::make_unique<appserver::EmbeddedServer>(o);
   }();
   EXPECT_TRUE(Query(*s, "SELECT name FROM sqlite_master WHERE name = 'NM_CONTR'").empty());
+}
+
+// The standard sqlite3 shell runs a comparison on a text column of the fresh demo database with
+// nothing loaded, and counts what the server counts.
+TEST_F(DemoDatabase, TheSqliteShellReadsItWithNothingLoaded) {
+  const std::string command = "sqlite3 '" + file_.string() +
+                              "' \"SELECT COUNT(*) FROM NM_CONTR WHERE IND_ACTI = 'A';\" 2>&1";
+  FILE* shell = popen(command.c_str(), "r");
+  ASSERT_NE(shell, nullptr);
+  std::string out;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, shell)) out += buffer;
+  ASSERT_EQ(pclose(shell), 0) << out;
+  auto s = OpenServer(file_);
+  const auto rows = Query(s, "SELECT COUNT(*) FROM NM_CONTR WHERE IND_ACTI = 'a  '");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_GT(std::stoi(rows[0][0]), 0);
+  EXPECT_EQ(out, rows[0][0] + "\n");
+}
+
+// Opened with the bare library, every table passes the integrity check (its indexes need no
+// collation of ours), every text column compares as a code with a built-in collation, and no
+// stored code ends in a blank.
+TEST_F(DemoDatabase, EveryTextColumnIsACodeColumnOfBuiltInMeans) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file_.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  auto column = [&](const std::string& sql) {
+    std::vector<std::string> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+      return out;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+      out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+  };
+  EXPECT_EQ(column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  int textColumns = 0;
+  for (const std::string& table :
+       column("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+              "AND name NOT LIKE 'srv_%'")) {
+    for (const std::string& name : column("SELECT name FROM pragma_table_info('" + table + "')")) {
+      const char* type = nullptr;
+      const char* collation = nullptr;
+      ASSERT_EQ(sqlite3_table_column_metadata(db, nullptr, table.c_str(), name.c_str(), &type,
+                                              &collation, nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      const std::string declared = type ? type : "";
+      if (declared.find("CHAR") == std::string::npos && declared.find("TEXT") == std::string::npos)
+        continue;
+      ++textColumns;
+      EXPECT_STREQ(collation, "NOCASE") << table << "." << name;
+      EXPECT_EQ(column("SELECT COUNT(*) FROM \"" + table + "\" WHERE \"" + name + "\" LIKE '% '"),
+                std::vector<std::string>{"0"})
+          << table << "." << name;
+    }
+  }
+  EXPECT_GT(textColumns, 100);
+  sqlite3_close(db);
+}
+
+// Seed values come in with trailing blanks; the builder stores them without, in any table.
+TEST(Fixture, StoresSeedCodesWithoutTrailingBlanks) {
+  auto extra = Dir("padded-seed");
+  std::ofstream(extra / "99-padded.sql")
+      << "INSERT INTO GN_MONED VALUES ('xyz  ', 'Moneda de prueba   ', 'X ');\n"
+         "UPDATE GN_EMPRE SET INI_EMPR = 'UVC     ' WHERE COD_EMPR = 332;\n";
+  auto file = Dir("padded") / "padded.db";
+  db::BuildFixtureDatabase(file, {extra});
+  auto s = OpenServer(file);
+  EXPECT_EQ(Query(s, "SELECT COD_MONE || '|' || NOM_MONE || '|' || SIM_MONE FROM GN_MONED "
+                     "WHERE COD_MONE = 'XYZ'"),
+            (std::vector<std::vector<std::string>>{{"xyz|Moneda de prueba|X"}}));
+  EXPECT_EQ(Query(s, "SELECT INI_EMPR || '|' FROM GN_EMPRE WHERE COD_EMPR = 332"),
+            (std::vector<std::vector<std::string>>{{"UVC|"}}));
 }
 
 }  // namespace
