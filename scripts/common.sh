@@ -35,5 +35,7 @@ configure_and_build() {
   local dir="$1"
   shift
   cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  # No new compile starts while the machine is already busier than its cores (other builds on a
+  # shared machine); each compile of the sanitizer build takes about half a gigabyte.
+  cmake --build "$dir" -j"$(nproc)" -- -l"$(nproc)"
 }
