@@ -4,6 +4,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <sqlite3.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "appserver/catalogue.h"
 #include "appserver/dialect.h"
@@ -71,16 +78,53 @@ std::filesystem::path DefaultSourceDir() {
   return LORVANE_DB_DIR;
 }
 
+bool IsCompleteDatabase(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  bool complete = false;
+  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      complete = sqlite3_column_int(st, 0) == kCompleteDatabaseId;
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return complete;
+}
+
 BuildReport BuildDemoDatabase(const std::filesystem::path& file, const BuildOptions& options) {
   std::filesystem::path source = options.sourceDir.empty() ? DefaultSourceDir() : options.sourceDir;
   if (!std::filesystem::is_directory(source / "schema"))
     throw rtl::EDatabaseError("No se encontró el esquema en " + (source / "schema").string());
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-  RemoveDatabase(file);
+  // The database is built in a file of its own beside the target and renamed into place when
+  // complete: a build that is stopped half way (an error, a signal) never leaves a file under the
+  // target's name that looks like a database.
+  const std::string prefix = file.filename().string() + ".building-";
+  const std::filesystem::path building =
+      file.string() + ".building-" + std::to_string(static_cast<long>(::getpid()));
+  RemoveDatabase(building);
+  // What a killed build left: files of builds whose process is gone.
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(
+           file.has_parent_path() ? file.parent_path() : std::filesystem::path("."), ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const long pid = std::atol(name.c_str() + prefix.size());
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      std::filesystem::remove(e.path(), ec);
+  }
+  struct Cleanup {
+    const std::filesystem::path& path;
+    bool keep = false;
+    ~Cleanup() {
+      if (!keep) RemoveDatabase(path);
+    }
+  } cleanup{building};
 
   BuildReport report;
   {
-    appserver::Database database(file.string(), true);
+    appserver::Database database(building.string(), true);
     appserver::Transaction tx(database);
     for (const auto& f : FilesOf(source / "schema", ".sql")) {
       RunFile(database, f, true);
@@ -122,9 +166,17 @@ BuildReport BuildDemoDatabase(const std::filesystem::path& file, const BuildOpti
       report.generatedContracts +=
           GenerateContracts(database, 1, options.extraContracts, 20000000, 77u);
     TrimStoredCodes(database);
+    database.Exec("PRAGMA application_id = " + std::to_string(kCompleteDatabaseId));
     tx.Commit();
     database.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
   }
+  // The old file's journals must not be applied to the new one.
+  for (const char* suffix : {"-wal", "-shm", "-journal"})
+    std::filesystem::remove(file.string() + suffix);
+  std::filesystem::rename(building, file);
+  cleanup.keep = true;
+  for (const char* suffix : {"-wal", "-shm", "-journal"})
+    std::filesystem::remove(building.string() + suffix);
   return report;
 }
 

@@ -27,8 +27,16 @@ struct BuildReport {
 
 std::filesystem::path DefaultSourceDir();
 
-// Replaces the file (and its journal files) with a new database. Raises rtl::EDatabaseError
-// naming the file that failed.
+// The mark a build leaves in a database once everything is in (SQLite's application id).
+inline constexpr int kCompleteDatabaseId = 0x4C525644;
+
+// True when the file is a database the builder finished (false for a missing, empty, foreign or
+// half-built file).
+bool IsCompleteDatabase(const std::filesystem::path& file);
+
+// Replaces the file (and its journal files) with a new database, built beside it and renamed into
+// place when complete; a failed or interrupted build leaves the old file as it was. Raises
+// rtl::EDatabaseError naming the file that failed.
 BuildReport BuildDemoDatabase(const std::filesystem::path& file, const BuildOptions& options = {});
 
 // The small fixture of the tests: schema, seed and providers, no generated contracts; then the

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "appserver/embedded_server.h"
+#include "db/builder.h"
 #include "session.h"
 
 namespace {
@@ -54,6 +55,12 @@ int main(int argc, char** argv) {
     } else {
       return Usage();
     }
+  }
+  if (options.demo && !options.fresh && Exists(options.db) && !db::IsCompleteDatabase(options.db)) {
+    // An interrupted build of older days, or another file: never load from it as if it were one.
+    std::cerr << options.db
+              << " is not a complete demo database; start with --fresh to build it anew\n";
+    return host::kExitScriptWrong;
   }
   if (options.demo && (options.fresh || !Exists(options.db))) {
     // The demo database comes from the database tool installed beside the host.

@@ -3,6 +3,8 @@
 #include "db/builder.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -191,13 +193,48 @@ TEST(Fixture, ABrokenSeedFileIsNamedAndLeavesNoDatabase) {
   } catch (const rtl::EDatabaseError& e) {
     EXPECT_NE(e.Message().find("99-broken.sql"), std::string::npos) << e.Message();
   }
-  // Nothing of the half-built database can be used as if it were complete.
-  auto s = [&] {
-    appserver::ServerOptions o;
-    o.databasePath = file.string();
-    return std::make_unique<appserver::EmbeddedServer>(o);
-  }();
-  EXPECT_TRUE(Query(*s, "SELECT name FROM sqlite_master WHERE name = 'NM_CONTR'").empty());
+  // Nothing of the half-built database is left under any name.
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(std::filesystem::is_empty(file.parent_path()));
+  // A complete file is kept as it was when a new build of it fails.
+  auto good = Dir("good-seed");
+  std::ofstream(good / "99-good.sql") << "UPDATE GN_EMPRE SET INI_EMPR = 'ANTES' WHERE COD_EMPR = 1;\n";
+  db::BuildFixtureDatabase(file, {good});
+  ASSERT_TRUE(db::IsCompleteDatabase(file));
+  EXPECT_THROW(db::BuildFixtureDatabase(file, {extra}), rtl::EDatabaseError);
+  EXPECT_TRUE(db::IsCompleteDatabase(file));
+  auto server = OpenServer(file);
+  EXPECT_EQ(Query(server, "SELECT INI_EMPR FROM GN_EMPRE WHERE COD_EMPR = 1")[0][0], "ANTES");
+}
+
+// lorvane-db killed at any moment of a build: under the target's name there is either nothing
+// or a complete database, and the next build clears what the killed one left.
+TEST(Fixture, AKilledBuildLeavesNoHalfBuiltFile) {
+  const auto dir = Dir("killed");
+  const auto file = dir / "demo.db";
+  const std::string tool = std::string(LORVANE_BIN_DIR) + "/lorvane-db";
+  for (int delayMs : {5, 40, 120, 250, 400}) {
+    for (int signal : {SIGKILL, SIGINT}) {
+      std::filesystem::remove(file);
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        execl(tool.c_str(), tool.c_str(), "demo", file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      usleep(static_cast<useconds_t>(delayMs) * 1000);
+      kill(pid, signal);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(!std::filesystem::exists(file) || db::IsCompleteDatabase(file))
+          << "after " << delayMs << " ms, signal " << signal;
+    }
+  }
+  db::BuildFixtureDatabase(file);
+  EXPECT_TRUE(db::IsCompleteDatabase(file));
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".building-"), std::string::npos) << e.path();
 }
 
 // The standard sqlite3 shell runs a comparison on a text column of the fresh demo database with

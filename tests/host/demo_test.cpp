@@ -1,0 +1,65 @@
+// lorvane-host --demo: it builds the demo database when missing and never starts on a file that
+// is not a complete one (an interrupted build, an empty file), which it names with the way out.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "db/builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HostRun {
+  int status = -1;
+  std::string output;
+};
+
+// The host on the database with a script of one comment, standard error included in the output.
+HostRun Host(const fs::path& db, const std::string& flags) {
+  const fs::path dir = db.parent_path();
+  const fs::path script = dir / "nothing.script";
+  std::ofstream(script) << "# nothing to do\n";
+  const std::string command = std::string(LORVANE_BIN_DIR) + "/lorvane-host --db '" + db.string() +
+                              "' " + flags + " --script '" + script.string() + "' 2>&1";
+  HostRun r;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, p)) r.output += buffer;
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+fs::path Dir(const std::string& name) {
+  const fs::path d = fs::temp_directory_path() /
+                     ("lorvane-host-demo-" + std::to_string(getpid())) / name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+TEST(HostDemo, RefusesAFileThatIsNotACompleteDemoDatabaseAndNamesFresh) {
+  const fs::path db = Dir("empty") / "demo.db";
+  std::ofstream(db).close();  // what an interrupted build of old left behind
+  const HostRun refused = Host(db, "--demo");
+  EXPECT_EQ(refused.status, 2) << refused.output;
+  EXPECT_NE(refused.output.find("not a complete demo database"), std::string::npos)
+      << refused.output;
+  EXPECT_NE(refused.output.find("--fresh"), std::string::npos) << refused.output;
+  EXPECT_EQ(fs::file_size(db), 0u);  // left for the person to decide
+
+  const HostRun fresh = Host(db, "--demo --fresh");
+  EXPECT_EQ(fresh.status, 0) << fresh.output;
+  EXPECT_TRUE(db::IsCompleteDatabase(db));
+  const HostRun again = Host(db, "--demo");  // a complete file is used as it is
+  EXPECT_EQ(again.status, 0) << again.output;
+}
+
+}  // namespace
