@@ -62,7 +62,9 @@ void Session::Register() {
   Add("globals", "globals",
       "the base package's globals (connection values, parsed parameters, user values)",
       [this](const CommandLine& c) { CmdGlobals(c); });
-  Add("sql", "sql \"<select>\"", "reads the database directly, read-only",
+  Add("sql", "sql \"<select>\"",
+      "one SELECT on the database file itself, read-only, with or without a load; columns "
+      "holding a password, hash or salt read as null",
       [this](const CommandLine& c) { CmdSql(c); });
   Add("expect", "expect \"<text>\"",
       "the lines of the latest command that is not an expectation contain the text",

@@ -22,6 +22,13 @@ bool IsSecretColumn(std::string name) {
   return false;
 }
 
+// Every read of a secret column reads null, whatever expression it stands in
+// (substr(PAS_USUA, 1, 20) as well as PAS_USUA itself).
+int HideSecrets(void*, int action, const char*, const char* column, const char*, const char*) {
+  if (action == SQLITE_READ && column != nullptr && IsSecretColumn(column)) return SQLITE_IGNORE;
+  return SQLITE_OK;
+}
+
 }  // namespace
 
 std::vector<std::string> ReadOnlyQuery(const std::string& dbFile, const std::string& select) {
@@ -33,8 +40,9 @@ std::vector<std::string> ReadOnlyQuery(const std::string& dbFile, const std::str
                              (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
   }
   sqlite3_busy_timeout(db.get(), 5000);
-  // Code columns compare as the server compares them (letter case and trailing blanks ignored).
+  // The server's functions (GETDATE, LEN, DATEADD, ...) read as they do on the server.
   appserver::RegisterDialect(db.get());
+  sqlite3_set_authorizer(db.get(), HideSecrets, nullptr);
   sqlite3_stmt* rawStmt = nullptr;
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(db.get(), select.c_str(), -1, &rawStmt, &tail) != SQLITE_OK) {
@@ -62,10 +70,10 @@ std::vector<std::string> ReadOnlyQuery(const std::string& dbFile, const std::str
       if (c) line += " | ";
       line += sqlite3_column_name(stmt.get(), c);
       line += '=';
-      if (sqlite3_column_type(stmt.get(), c) == SQLITE_NULL) {
-        line += "null";
-      } else if (IsSecretColumn(sqlite3_column_name(stmt.get(), c))) {
+      if (IsSecretColumn(sqlite3_column_name(stmt.get(), c))) {
         line += "***";
+      } else if (sqlite3_column_type(stmt.get(), c) == SQLITE_NULL) {
+        line += "null";
       } else {
         const auto* text = sqlite3_column_text(stmt.get(), c);
         line += text ? reinterpret_cast<const char*>(text) : "";

@@ -119,5 +119,19 @@ TEST_F(SqlReader, ReadsRowsAndRefusesChanges) {
   EXPECT_EQ(ReadOnlyQuery(file_, "SELECT COUNT(*) N FROM T;"), std::vector<std::string>{"N=2"});
 }
 
+TEST_F(SqlReader, SecretColumnsReadNullInAnyExpression) {
+  const struct {
+    const char* select;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"SELECT substr(PAS_USUA, 1, 20) AS X FROM T WHERE A = 1", {"X=null"}},
+      {"SELECT PAS_USUA AS X, length(PAS_USUA) L FROM T WHERE A = 1", {"X=null | L=null"}},
+      {"SELECT A FROM T WHERE PAS_USUA = 'hash1' OR PAS_USUA LIKE 'h%'", {}},
+      {"SELECT (SELECT max(PAS_USUA) FROM T) AS X", {"X=null"}},
+      {"SELECT B FROM T WHERE A = 1", {"B=uno"}},  // other columns read as they are
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadOnlyQuery(file_, c.select), c.rows) << c.select;
+}
+
 }  // namespace
 }  // namespace host
