@@ -207,6 +207,40 @@ class RowWriter {
   const Target& t_;
 };
 
+// One apply in one transaction: each row in a savepoint of its own, refused rows reported.
+data::ApplyResult ApplyRows(Database& db, const data::Delta& delta, const Target& target,
+                            int maxErrors) {
+  data::ApplyResult result;
+  Transaction tx(db);
+  RowWriter writer(db, delta, target);
+  for (const data::DeltaRow& row : delta.rows) {
+    db.Exec("SAVEPOINT apply_row");
+    std::optional<RowRefusal> refusal;
+    try {
+      if (auto value = writer.Write(row)) result.applied.push_back({row.id, {*value}});
+    } catch (const RowRefusal& r) {
+      refusal = r;
+    } catch (const SqliteError& e) {
+      if (!IsRowError(e.Code())) throw;  // the transaction rolls back
+      refusal = RowRefusal{e.Message(), e.Code()};
+    } catch (const rtl::EConvertError& e) {
+      refusal = RowRefusal{e.Message(), 0};
+    }
+    if (refusal) {
+      db.Exec("ROLLBACK TO apply_row");
+      result.refused.push_back({row.id, row.kind, refusal->message, refusal->code});
+    }
+    db.Exec("RELEASE apply_row");
+    if (maxErrors >= 0 && static_cast<int>(result.refused.size()) > maxErrors) {
+      result.stored = false;
+      result.applied.clear();
+      return result;  // the transaction rolls back
+    }
+  }
+  tx.Commit();
+  return result;
+}
+
 }  // namespace
 
 data::ApplyResult EmbeddedServer::Apply(const std::string& provider, const data::Delta& delta,
@@ -247,35 +281,14 @@ data::ApplyResult EmbeddedServer::Apply(const std::string& provider, const data:
     target.number = FieldIndex(delta, entry->numberColumn);
   }
 
-  data::ApplyResult result;
-  Transaction tx(*db_);
-  RowWriter writer(*db_, delta, target);
-  for (const data::DeltaRow& row : delta.rows) {
-    db_->Exec("SAVEPOINT apply_row");
-    std::optional<RowRefusal> refusal;
-    try {
-      if (auto value = writer.Write(row)) result.applied.push_back({row.id, {*value}});
-    } catch (const RowRefusal& r) {
-      refusal = r;
-    } catch (const SqliteError& e) {
-      if (!IsRowError(e.Code())) throw;  // the transaction rolls back
-      refusal = RowRefusal{e.Message(), e.Code()};
-    } catch (const rtl::EConvertError& e) {
-      refusal = RowRefusal{e.Message(), 0};
-    }
-    if (refusal) {
-      db_->Exec("ROLLBACK TO apply_row");
-      result.refused.push_back({row.id, row.kind, refusal->message, refusal->code});
-    }
-    db_->Exec("RELEASE apply_row");
-    if (maxErrors >= 0 && static_cast<int>(result.refused.size()) > maxErrors) {
-      result.stored = false;
-      result.applied.clear();
-      return result;  // the transaction rolls back
-    }
+  try {
+    return ApplyRows(*db_, delta, target, maxErrors);
+  } catch (const SqliteError& e) {
+    if (!e.IsBusy()) throw;
+    // Another process held the write lock longer than the busy timeout: nothing was stored,
+    // and the client keeps the change in its log for the next apply.
+    throw SqliteError(kBusyNotSaved, e.Code());
   }
-  tx.Commit();
-  return result;
 }
 
 }  // namespace appserver

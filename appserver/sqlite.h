@@ -18,6 +18,8 @@ class SqliteError : public rtl::EDatabaseError {
   SqliteError(std::string message, int code) : EDatabaseError(std::move(message)), code_(code) {}
   int Code() const { return code_; }  // the primary result code
   bool IsConstraint() const { return (code_ & 0xff) == SQLITE_CONSTRAINT; }
+  // Another connection held the database longer than the busy timeout.
+  bool IsBusy() const { return (code_ & 0xff) == SQLITE_BUSY || (code_ & 0xff) == SQLITE_LOCKED; }
   std::string ClassName() const override { return "EDatabaseError"; }
 
  private:
@@ -74,6 +76,11 @@ class Database {
 };
 
 [[noreturn]] void ThrowSqlite(sqlite3* db, int code);
+
+// What a client hears when a change could not be stored because the database was busy.
+inline constexpr const char* kBusyNotSaved =
+    "La base de datos está ocupada por otro usuario: el cambio no se guardó y queda pendiente; "
+    "se enviará de nuevo al guardar otra vez.";
 
 // A transaction that rolls back unless committed. IMMEDIATE takes the write lock at once, so two
 // writers wait for each other (busy timeout) instead of failing half way.

@@ -103,6 +103,12 @@ std::function<void(const CommandLine&)> UiBridge::Handler(const std::string& com
           dtm ? ui::PropertyAsString(dtm->GetProperty("EstadoContratos"), "EstadoContratos")
               : "inactive";
       transcript_.Line("state " + state);
+      // Posted changes the server has not stored yet: the next post sends them again.
+      if (dtm) {
+        const ui::PropertyValue pending = dtm->GetProperty("CambiosPendientes");
+        if (const auto* n = std::get_if<int64_t>(&pending); n && *n > 0)
+          transcript_.Line("pending " + std::to_string(*n));
+      }
     };
   }
   if (command == "show") {

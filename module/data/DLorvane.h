@@ -472,8 +472,9 @@ class TDtmLorvane : public ui::TDataModule {
   void ActualizaSueldos();
 
  protected:
-  // For the host: EstadoContratos (the contract dataset's state) and CamposContrato (each field
-  // of the current contract as its name, a tab and its display text).
+  // For the host: EstadoContratos (the contract dataset's state), CambiosPendientes (changes
+  // posted but not stored yet) and CamposContrato (each field of the current contract as its
+  // name, a tab and its display text).
   const ui::PropertyTable& Properties() const override;
 
  private:

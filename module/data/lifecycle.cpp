@@ -307,6 +307,11 @@ const ui::PropertyTable& TDtmLorvane::Properties() const {
                  return ui::PropertyValue(
                      std::string(kEstados[static_cast<int>(d.QryNmContr->State())]));
                }),
+      // Changes posted but not yet stored by the server (a busy database, a refused row).
+      P::Value("CambiosPendientes", ui::PropertyType::Integer,
+               [](const TDtmLorvane& d) {
+                 return ui::PropertyValue(static_cast<int64_t>(d.QryNmContr->ChangeCount()));
+               }),
       P::Texts("CamposContrato",
                [](const TDtmLorvane& d) {
                  ui::StringVector campos;

@@ -94,7 +94,9 @@ TEST(Transcript, ValuesAndLatestBlock) {
 class SqlReader : public ::testing::Test {
  protected:
   void SetUp() override {
-    file_ = ::testing::TempDir() + "host_sql_test.db";
+    // One file per test: ctest runs the tests of this fixture side by side.
+    file_ = ::testing::TempDir() + "host_sql_test_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
     remove(file_.c_str());
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);

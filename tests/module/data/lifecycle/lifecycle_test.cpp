@@ -572,6 +572,38 @@ TEST_F(LifecycleTest, RefusedRowIsReportedAndUndoneWhileTheOthersStay) {
             "de otro usuario");
 }
 
+// Another process holds the database's write lock past the busy timeout: the post fails with the
+// server's own message, the change stays in the log (and the host sees it pending), and the next
+// post sends it.
+TEST_F(LifecycleTest, APostOnABusyDatabaseStaysPendingUntilTheNextPost) {
+  AbrirContrato(1, 52987654, "2");
+  auto otro = std::make_unique<appserver::Database>(archivo_.string(), false);
+  otro->Exec("BEGIN IMMEDIATE");
+  dtm_->QryNmContr->Edit();
+  dtm_->QryNmContr->FieldByName("OBS_ERV2").SetAsString("pendiente");
+  try {
+    dtm_->QryNmContr->Post();
+    ADD_FAILURE() << "the post must fail while the database is busy";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), appserver::kBusyNotSaved);
+  }
+  EXPECT_EQ(dtm_->QryNmContr->State(), data::DataSetState::Browse);
+  EXPECT_EQ(ui::PropertyAsInt(dtm_->GetProperty("CambiosPendientes"), "CambiosPendientes"), 1);
+  EXPECT_EQ(Campo("OBS_ERV2"), "pendiente");
+  otro->Exec("ROLLBACK");
+  otro.reset();
+  EXPECT_NE(Consultar("SELECT OBS_ERV2 FROM NM_CONTR WHERE COD_EMPR = 1 AND COD_EMPL = 52987654 "
+                      "AND NRO_CONT = '2'"),
+            "pendiente");
+
+  dtm_->QryNmContr->Edit();
+  dtm_->QryNmContr->Post();
+  EXPECT_EQ(ui::PropertyAsInt(dtm_->GetProperty("CambiosPendientes"), "CambiosPendientes"), 0);
+  EXPECT_EQ(Consultar("SELECT OBS_ERV2 FROM NM_CONTR WHERE COD_EMPR = 1 AND COD_EMPL = 52987654 "
+                      "AND NRO_CONT = '2'"),
+            "pendiente");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Opening the list.
 
