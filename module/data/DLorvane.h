@@ -471,6 +471,40 @@ class TDtmLorvane : public ui::TDataModule {
   void ActualizarHistoricoSueldos();
   void ActualizaSueldos();
 
+  // Post-save processing (post_save.cpp): the services its steps use.
+  struct TServicioWeb {
+    std::string urlu, serv, peur, sevi, nobd, user, pass, moto;
+  };
+  // The company's registered outside service of a type; false (all outputs empty) when there is
+  // none or the lookup fails.
+  bool ExisteWebService(const std::string& pStTipServ, std::string& pStUrlu, std::string& pStServ,
+                        std::string& pStPeur, std::string& pStSevi, std::string& pStNobd,
+                        std::string& pStUser, std::string& pStPass, std::string& pStMoto);
+  bool ExisteWebService(const std::string& pStTipServ, TServicioWeb& pServicio);
+  // The company of the employee's first active contract; the current company when none.
+  int32_t EmpresaEmpleadoActivo(double pCodEmpl);
+  // Post-save steps that come with other parts of the system (pending_post_save.cpp: empty until
+  // then). Virtual, so that the order of the calls can be watched.
+  virtual void IntegrarEmpleadoExterno();
+  virtual void CrearTerceroContable(const TServicioWeb& pServicio);
+  virtual void EnviarSistemaRrhh(const TServicioWeb& pServicio);
+  virtual void ActualizarRegistroEmpleados(const TServicioWeb& pServicio);
+  virtual void ActualizarDirectorioActivo();
+  virtual void NovedadN03();
+  virtual void NovedadN06();
+  virtual void NovedadN07();
+  virtual void NovedadN08();
+  virtual void EnviarNotificaciones();
+  virtual void ProcesoLiderWgrup(double pOldCodFrep, double pNewCodFrep);
+  virtual void InsertaJefesContr();
+
+  // Staff plant and position occupancy (planta_personal.cpp).
+  bool VerificarPermisosPlanta(const std::string& pStCodiUsua);
+  void ActualizarPlanta(const std::string& pStCodiUsua);
+  // Authorised minus occupied posts of the position (negative when over-occupied).
+  int32_t VerificarVacantes(const std::string& pStCodCarg);
+  void ActCargosOcup(const std::string& pStCodCarg);
+
  protected:
   // For the host: EstadoContratos (the contract dataset's state), CambiosPendientes (changes
   // posted but not stored yet) and CamposContrato (each field of the current contract as its
@@ -478,6 +512,10 @@ class TDtmLorvane : public ui::TDataModule {
   const ui::PropertyTable& Properties() const override;
 
  private:
+  // Of the post-save processing and the staff plant.
+  void AplicarHistorias();
+  int32_t ContarPuestosOcupados(const std::string& pStCodCarg, const char* pStParametroCargo);
+  void LeerCargo(const std::string& pStCodCarg);
   // What the fixed-concept lookup gives for one concept number (historico_sueldos.cpp).
   struct TConceptoFijo {
     double valor = 0, cantidad = 0;

@@ -34,3 +34,15 @@ void MostrarExcepcionPantalla(const std::exception& E) {
   if (dynamic_cast<const rtl::EAbort*>(&E) != nullptr) return;
   ui::Application()->ShowException(E);
 }
+
+std::string IPantallaContrato::DriverBaseDatos() { return gStDriver; }
+
+std::string DriverPantalla() {
+  IPantallaContrato* pantalla = ServiciosPantalla();
+  return pantalla ? pantalla->DriverBaseDatos() : gStDriver;
+}
+
+std::string CalculaAntiguedadPantalla() {
+  IPantallaContrato* pantalla = ServiciosPantalla();
+  return pantalla ? pantalla->CalculaAntiguedad() : "";
+}

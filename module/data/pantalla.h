@@ -28,6 +28,11 @@ class IPantallaContrato {
   virtual rtl::TDateTime& DtFecNove() = 0;
   // The contract-type radio group's change handler, which re-applies the enabling by type.
   virtual void DBRGtip_contChange(ui::TComponent* Sender) = 0;
+  // For the post-save processing: the database driver name (the screen's GetDriver), and "S"
+  // when the company computes seniority dates (gStCalculaAntiguedad). A screen that does not
+  // say gives the base package's driver and no computation.
+  virtual std::string DriverBaseDatos();
+  virtual std::string CalculaAntiguedad() { return ""; }
 };
 
 // The screen form, nullptr when there is none.
@@ -48,6 +53,9 @@ std::string UsuarioPantalla();
 std::string CodUsuarioPantalla();
 // The company's country as the screen holds it; 0 without a screen service.
 int16_t PaisEmpresaPantalla();
+// The driver name and the seniority computation as the screen gives them (see above).
+std::string DriverPantalla();
+std::string CalculaAntiguedadPantalla();
 // Shows an error through the screen's base-form exception handler; without a screen, through the
 // application's handler.
 void MostrarExcepcionPantalla(const std::exception& E);

@@ -8,4 +8,3 @@ void TDtmLorvane::QryNmContrBeforePost(data::TDataSet&) {}
 // contract is edited.
 void TDtmLorvane::QryNmContrAfterScroll(data::TDataSet&) { gBoValActu = false; }
 void TDtmLorvane::QryNmContrCalcFields(data::TDataSet&) {}
-void TDtmLorvane::QryNmContrAfterApplyUpdates(data::TClientDataSet&) {}

@@ -77,6 +77,10 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   int16_t PaisEmpresa() override { return gSmPaisEmpresa; }
   rtl::TDateTime& DtFecNove() override { return DtFecNove_; }
   void DBRGtip_contChange(ui::TComponent* Sender) override;
+  std::string DriverBaseDatos() override { return GetDriver(); }
+  std::string CalculaAntiguedad() override { return gStCalculaAntiguedad; }
+  // The staff-plant button of the organisation tab (planta_boton.cpp).
+  void SpdBttnPlantaClick(ui::TComponent* Sender);
 
   // Parts of the start-up, also used by the company switch.
   void AplicarPermisosCampos();

@@ -52,11 +52,15 @@ class TPantallaServicios : public ui::TForm, public IPantallaContrato {
   int16_t PaisEmpresa() override { return pais; }
   rtl::TDateTime& DtFecNove() override { return fecNove; }
   void DBRGtip_contChange(ui::TComponent*) override {}
+  std::string DriverBaseDatos() override { return driver; }
+  std::string CalculaAntiguedad() override { return calculaAntiguedad; }
 
   std::string usuario = "ADMIN";
   std::string copiaUsuario = "COPIAUSU";
   int16_t pais = 1;
   rtl::TDateTime fecNove = 0;
+  std::string driver = "MSSQL";
+  std::string calculaAntiguedad;
 };
 
 class DtmServidorTest : public ::testing::Test {
@@ -70,14 +74,19 @@ class DtmServidorTest : public ::testing::Test {
                               ::testing::UnitTest::GetInstance()->current_test_info()->name() +
                               ".db");
     fs::copy_file(Plantilla(), archivo_, fs::copy_options::overwrite_existing);
-    appserver::ServerOptions options;
+    appserver::ServerOptions options = opciones_;
     options.databasePath = archivo_.string();
-    server_ = std::make_unique<appserver::EmbeddedServer>(options);
-    connection_.SetProviderServer(server_.get());
+    if (conMetodos_) {
+      // The server's methods are reached through a logged-in connection.
+      connection_.Attach(std::make_unique<appserver::EmbeddedServer>(options), "ADMIN", "admin");
+    } else {
+      server_ = std::make_unique<appserver::EmbeddedServer>(options);
+      connection_.SetProviderServer(server_.get());
+    }
 
     libre_ = ui::CreateUnowned<base::TDtmGnLibre>("DtmGnLibre");
     DtmGnLibre = libre_.get();
-    dtm_ = ui::Create<TDtmLorvane>(ui::Application(), "DtmLorvane");
+    dtm_ = CrearModulo();
     DtmLorvane = dtm_;
     dtm_->ConectarServidor(&connection_, nullptr);
     auto pantalla = std::make_unique<TPantallaServicios>();
@@ -91,8 +100,14 @@ class DtmServidorTest : public ::testing::Test {
     DtmGnLibre = nullptr;
     libre_.reset();
     rtl::SetClock({});
+    connection_.Close();
     server_.reset();
     fs::remove(archivo_);
+  }
+
+  // The data module the test works with (a test may watch its calls).
+  virtual TDtmLorvane* CrearModulo() {
+    return ui::Create<TDtmLorvane>(ui::Application(), "DtmLorvane");
   }
 
   // A fresh database and data module, for one case of a table.
@@ -106,7 +121,11 @@ class DtmServidorTest : public ::testing::Test {
   }
   const std::vector<ui::DialogRecord>& Registros() { return ui::GetDialogService().Records(); }
 
-  void Empresa(int company) { ui::Application()->SetTag(company); }
+  // Makes the company current, with its row open as the company switch leaves it.
+  void Empresa(int company) {
+    ui::Application()->SetTag(company);
+    DtmGnLibre->ReConsultar(*dtm_->QryGnEmpre, {rtl::Variant(company)});
+  }
 
   // Opens the contract list on one contract and makes its company the current one.
   void AbrirContrato(int company, double employee, const std::string& contract) {
@@ -143,6 +162,9 @@ class DtmServidorTest : public ::testing::Test {
     db.Exec(sql);
   }
 
+  // Set before SetUp by tests that call the server's methods or give it handlers.
+  bool conMetodos_ = false;
+  appserver::ServerOptions opciones_;
   fs::path archivo_;
   std::unique_ptr<appserver::EmbeddedServer> server_;
   base::SDCOMConnection connection_;

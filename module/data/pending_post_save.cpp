@@ -1,0 +1,21 @@
+// Post-save steps whose work comes with other parts of the system. The post-save processing
+// already calls each from its fixed place; until its part arrives a step does nothing.
+#include "DLorvane.h"
+
+// The academic record of a lecturer's contract.
+void TDtmLorvane::IntegrarEmpleadoExterno() {}
+// The outside integrations: accounting partner, HR registry, employee registry, directory.
+void TDtmLorvane::CrearTerceroContable(const TServicioWeb&) {}
+void TDtmLorvane::EnviarSistemaRrhh(const TServicioWeb&) {}
+void TDtmLorvane::ActualizarRegistroEmpleados(const TServicioWeb&) {}
+void TDtmLorvane::ActualizarDirectorioActivo() {}
+// The pension novelties.
+void TDtmLorvane::NovedadN03() {}
+void TDtmLorvane::NovedadN06() {}
+void TDtmLorvane::NovedadN07() {}
+void TDtmLorvane::NovedadN08() {}
+// The notification mails by movement type.
+void TDtmLorvane::EnviarNotificaciones() {}
+// The web leaders group after a boss change, and the boss history.
+void TDtmLorvane::ProcesoLiderWgrup(double, double) {}
+void TDtmLorvane::InsertaJefesContr() {}
