@@ -75,7 +75,7 @@ TEST_F(LoginTest, NoPasswordIsStoredInTheClear) {
   server_ = Open();
   testing_support::CollectSink sink;
   server_->Fetch("DtsPTemporal", "SELECT COD_USUA, PAS_USUA FROM GN_USUAR", {}, sink);
-  ASSERT_EQ(sink.rows.size(), 4u);
+  ASSERT_EQ(sink.rows.size(), 5u);  // the demo users and PRUEBA
   for (const auto& row : sink.rows)
     EXPECT_EQ(row[1].AsString().rfind("$argon2id$", 0), 0u) << row[0].AsString();
 }
