@@ -255,10 +255,15 @@ data::ApplyResult EmbeddedServer::Apply(const std::string& provider, const data:
   Target target;
   target.table = entry->mainTable;
   target.names = names;
+  // Each name is folded once: a wide table is matched field by field on every apply.
+  std::vector<std::string> upperNames;
+  upperNames.reserve(names.size());
+  for (const auto& n : names) upperNames.push_back(Upper(n));
   for (const auto& f : delta.fields) {
+    const std::string upper = Upper(f.name);
     int idx = -1;
-    for (size_t c = 0; c < names.size(); ++c)
-      if (Upper(names[c]) == Upper(f.name)) idx = static_cast<int>(c);
+    for (size_t c = 0; c < upperNames.size(); ++c)
+      if (upperNames[c] == upper) idx = static_cast<int>(c);
     target.column.push_back(idx);  // fields outside the main table are not written
   }
   for (const auto& k : entry->keyFields) {
