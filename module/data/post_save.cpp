@@ -27,10 +27,12 @@ bool Confirmar(const std::string& pStPregunta) {
          ui::mrOk;
 }
 
-// The ad-hoc dataset of the screen's base form; the data module's own when there is no screen.
+// The ad-hoc dataset of the screen's base form; the data module's own when there is no screen
+// or the screen's is not connected to the server.
 base::SClientDataSet& DatasetTemporal(TDtmLorvane& pDtm) {
   if (auto* forma = dynamic_cast<base::TfrmFormaMaestro*>(FormaPantalla())) {
-    if (forma->CdsTemporal) return *forma->CdsTemporal;
+    base::SClientDataSet* temporal = forma->CdsTemporal.get();
+    if (temporal && temporal->Connection() && temporal->Connection()->Connected()) return *temporal;
   }
   return *pDtm.QryTemporal;
 }

@@ -597,6 +597,11 @@ TEST_F(LifecycleTest, APostOnABusyDatabaseStaysPendingUntilTheNextPost) {
             "pendiente");
 
   dtm_->QryNmContr->Edit();
+  // Once stored, the changed contract asks whether its internal résumé follows, and the
+  // follow-up reads the company's flags from its row, as the company switch leaves it open.
+  Dialogos().QueueAnswer("No", "Hoja de Vida Interna");
+  dtm_->QryGnEmpre->ParamByName("PCODEMPR").SetAsSmallInt(1);
+  dtm_->QryGnEmpre->Open();
   dtm_->QryNmContr->Post();
   EXPECT_EQ(ui::PropertyAsInt(dtm_->GetProperty("CambiosPendientes"), "CambiosPendientes"), 0);
   EXPECT_EQ(Consultar("SELECT OBS_ERV2 FROM NM_CONTR WHERE COD_EMPR = 1 AND COD_EMPL = 52987654 "
