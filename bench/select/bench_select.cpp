@@ -10,6 +10,7 @@
 #include "bench/common/peer.h"
 #include "sqlparser/vqAdvancedSQLParser.h"
 #include "sqlparser/vqSelectStm.h"
+#include "tests/module/sqlparser/corpus_file.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int main() {
     return 1;
   }
   std::vector<std::string> texts;
-  for (const auto& f : files) texts.push_back(bench::ReadFile(f));
+  for (const auto& f : files) texts.push_back(corpus::Read(f).statement);
 
   size_t sink = 0;
   for (const auto& t : texts) sink += ParseStatement(t);  // warm-up

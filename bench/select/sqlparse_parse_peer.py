@@ -2,18 +2,21 @@
 
 usage: sqlparse_parse_peer.py PASSES FILE...
 """
+import os
 import sys
 import time
 
 import sqlparse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import corpus_text  # noqa: E402
 
 
 def main():
     passes = int(sys.argv[1])
     texts = []
     for name in sys.argv[2:]:
-        with open(name, "rb") as f:
-            texts.append(f.read().decode("utf-8"))
+        texts.append(corpus_text.read_statement(name))
     for text in texts:  # warm-up
         sqlparse.parse(text)
     best = None

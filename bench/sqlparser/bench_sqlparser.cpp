@@ -10,18 +10,15 @@
 
 #include "bench/common/peer.h"
 #include "sqlparser/vqBasicSQLParser.h"
+#include "tests/module/sqlparser/corpus_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 std::vector<std::string> LoadCorpus(const fs::path& dir) {
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().extension() == ".sql") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
   std::vector<std::string> texts;
-  for (const auto& f : files) texts.push_back(bench::ReadFile(f));
+  for (const corpus::File& f : corpus::ReadAll(dir)) texts.push_back(f.statement);
   return texts;
 }
 

@@ -8,14 +8,16 @@ import time
 
 import sqlparse
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import corpus_text  # noqa: E402
+
 
 def main():
     folder, passes = sys.argv[1], int(sys.argv[2])
     texts = []
     for name in sorted(os.listdir(folder)):
         if name.endswith(".sql"):
-            with open(os.path.join(folder, name), "rb") as f:
-                texts.append(f.read().decode("utf-8"))
+            texts.append(corpus_text.read_statement(os.path.join(folder, name)))
     for text in texts:  # warm-up
         sqlparse.format(text, keyword_case="upper", reindent=True)
     best = None

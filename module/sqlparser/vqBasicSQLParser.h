@@ -1,7 +1,8 @@
 #pragma once
 // The SQL tokenizer: holds one SQL text and hands it out one token at a time. Every character of
 // the text belongs to exactly one token (blanks and comments are tokens too). The class methods
-// of the normaliser, which brings every text into one layout before it is scanned, live here too.
+// of the normaliser, which brings every text into one layout before it is scanned, are declared
+// here too (vqSQLNormaliser.cpp).
 //
 // Texts are UTF-8; the scanner works on characters (code points).
 #include <cstdint>

@@ -5,229 +5,27 @@
 #include <new>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define VQ_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define VQ_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define VQ_POISON(p, n) ((void)(p), (void)(n))
-#define VQ_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+#include "sqlparser/vqParserMemory.h"
 
-namespace {
-
-// Chunk sizes, in blocks: 8, 16, ... up to kMaxChunkBlocks.
-constexpr size_t kMinChunkBlocks = 8;
-constexpr size_t kMaxChunkBlocks = 16384;
-constexpr size_t kChunkSizes = 12;
-static_assert(kMinChunkBlocks << (kChunkSizes - 1) == kMaxChunkBlocks);
-
-size_t ChunkSizeIndex(size_t ABlocks) {
-  size_t i = 0;
-  while ((kMinChunkBlocks << i) < ABlocks) ++i;
-  return i;
-}
-
-}  // namespace
-
-// Blocks of one size for nodes and registrations. Blocks are carved from chunks that grow with
-// the list (a list of a few nodes takes little memory, a long one gets large contiguous runs), and
-// a freed block is reused before a new one is carved. The chunks go when the last list holding
-// the pool goes; by then every block has been handed back. The chunks of the pools of a thread
-// that went are kept for its next pools (up to a bound), so that a parse after a parse asks the
-// heap for no large runs. Under the address sanitizer a block is poisoned while it is free, so a
-// dangling node or registration is still reported, and no chunk is kept.
-class TdllBlockPool {
- public:
-  static constexpr size_t kBlockSize = std::max(sizeof(TdllNode), sizeof(TdllNotifyRecord)) >
-                                               sizeof(void*)
-                                           ? std::max(sizeof(TdllNode), sizeof(TdllNotifyRecord))
-                                           : sizeof(void*);
-  static constexpr size_t kAlign = std::max(alignof(TdllNode), alignof(TdllNotifyRecord));
-
-  TdllBlockPool() = default;
-  TdllBlockPool(const TdllBlockPool&) = delete;
-  TdllBlockPool& operator=(const TdllBlockPool&) = delete;
-  ~TdllBlockPool() {
-    for (auto& chunk : chunks_) {
-      if (SpareChunks().Keep(chunk.data, chunk.blocks)) continue;
-      VQ_UNPOISON(chunk.data, chunk.blocks * kBlockSize);
-      FreeChunk(chunk.data);
-    }
-  }
-
-  void* Allocate() {
-    if (free_) {
-      Free* block = free_;
-      VQ_UNPOISON(block, kBlockSize);
-      free_ = block->next;
-      return block;
-    }
-    if (chunks_.empty() || chunks_.back().used == chunks_.back().blocks) Grow();
-    Chunk& chunk = chunks_.back();
-    void* block = chunk.data + chunk.used * kBlockSize;
-    ++chunk.used;
-    VQ_UNPOISON(block, kBlockSize);
-    return block;
-  }
-
-  void Release(void* p) {
-    Free* block = static_cast<Free*>(p);
-    block->next = free_;
-    free_ = block;
-    VQ_POISON(block, kBlockSize);
-  }
-
- private:
-  struct Free {
-    Free* next;
-  };
-  struct Chunk {
-    std::byte* data;
-    size_t blocks;
-    size_t used;
-  };
-
-  // The chunks kept for the thread's next pools, newest first by size.
-  class Spares {
-   public:
-    ~Spares() {
-      alive_ = false;
-      for (auto& list : bySize_) {
-        for (std::byte* data : list) FreeChunk(data);
-        list.clear();
-      }
-    }
-    bool Keep(std::byte* AData, size_t ABlocks) {
-#if defined(__SANITIZE_ADDRESS__)
-      (void)AData;
-      (void)ABlocks;
-      return false;
-#else
-      const size_t bytes = ABlocks * kBlockSize;
-      if (!alive_ || bytes_ + bytes > kMaxSpareBytes) return false;
-      std::vector<std::byte*>& list = bySize_[ChunkSizeIndex(ABlocks)];
-      try {
-        list.push_back(AData);
-      } catch (...) {
-        return false;
-      }
-      bytes_ += bytes;
-      return true;
-#endif
-    }
-    std::byte* Take(size_t ABlocks) {
-      if (!alive_) return nullptr;
-      std::vector<std::byte*>& list = bySize_[ChunkSizeIndex(ABlocks)];
-      if (list.empty()) return nullptr;
-      std::byte* data = list.back();
-      list.pop_back();
-      bytes_ -= ABlocks * kBlockSize;
-      return data;
-    }
-
-   private:
-    static constexpr size_t kMaxSpareBytes = size_t{8} << 20;
-    std::vector<std::byte*> bySize_[kChunkSizes];
-    size_t bytes_ = 0;
-    bool alive_ = true;
-  };
-
-  static Spares& SpareChunks() {
-    thread_local Spares spares;
-    return spares;
-  }
-  static void FreeChunk(std::byte* AData) { ::operator delete(AData, std::align_val_t(kAlign)); }
-
-  void Grow() {
-    const size_t blocks =
-        chunks_.empty() ? kMinChunkBlocks : std::min(chunks_.back().blocks * 2, kMaxChunkBlocks);
-    chunks_.reserve(chunks_.size() + 1);
-    std::byte* data = SpareChunks().Take(blocks);
-    if (!data)
-      data = static_cast<std::byte*>(::operator new(blocks* kBlockSize, std::align_val_t(kAlign)));
-    VQ_POISON(data, blocks * kBlockSize);
-    chunks_.push_back(Chunk{data, blocks, 0});
-  }
-
-  std::vector<Chunk> chunks_;
-  Free* free_ = nullptr;
-};
+// Nodes and registrations: blocks of one pool per family of lists.
+class TdllBlockPool
+    : public vqmem::BlockPool<std::max(sizeof(TdllNode), sizeof(TdllNotifyRecord)),
+                              std::max(alignof(TdllNode), alignof(TdllNotifyRecord))> {};
 
 // ---------------------------------------------------------------------------------------------
 // Object reuse
 
 namespace {
 
-// Freed list objects of this thread, by size (in steps of kObjectStep bytes), linked through their
-// first bytes, up to kMaxFreeBytes in all: a thread keeps what its largest statement took. Under
-// the address sanitizer a kept object is poisoned past its link until it is handed out again, so
-// a use after free is still caught.
-constexpr bool kReuseObjects = true;
-constexpr std::size_t kObjectStep = 16;
-constexpr std::size_t kObjectClasses = 32;  // objects of up to 504 bytes
-constexpr std::size_t kMaxFreeBytes = std::size_t{16} << 20;
-// The heap hands out chunks in steps of 16 bytes with 8 bytes of its own: a block of a class is
-// as large as the chunk it takes allows.
-constexpr std::size_t kChunkOverhead = 8;
-constexpr std::size_t kMaxPooledSize = kObjectStep * kObjectClasses - kChunkOverhead;
-
-std::size_t ObjectClass(std::size_t Size) {
-  return (Size + kChunkOverhead + kObjectStep - 1) / kObjectStep - 1;
-}
-std::size_t ClassSize(std::size_t AClass) { return (AClass + 1) * kObjectStep - kChunkOverhead; }
-
-struct FreeListObjects {
-  void* head[kObjectClasses] = {};
-  std::size_t bytes = 0;
-  bool alive = true;
-  ~FreeListObjects() {
-    alive = false;
-    for (std::size_t c = 0; c < kObjectClasses; ++c) {
-      void*& p = head[c];
-      while (p) {
-        void* next = *static_cast<void**>(p);
-        VQ_UNPOISON(p, ClassSize(c));
-        ::operator delete(p);
-        p = next;
-      }
-    }
-  }
-};
-
-thread_local FreeListObjects freeListObjects;
-
+// Freed list objects of this thread, up to 16 MB.
+thread_local vqmem::ObjectCache freeListObjects(std::size_t{16} << 20);
 
 }  // namespace
 
-void* TvqListBaseObject::operator new(std::size_t Size) {
-  if (kReuseObjects && Size > 0 && Size <= kMaxPooledSize) {
-    const std::size_t c = ObjectClass(Size);
-    if (void* p = freeListObjects.head[c]) {
-      VQ_UNPOISON(p, ClassSize(c));
-      freeListObjects.head[c] = *static_cast<void**>(p);
-      freeListObjects.bytes -= ClassSize(c);
-      return p;
-    }
-    // Blocks of a class are all of its largest size, so any of them serves any object of it.
-    return ::operator new(ClassSize(c));
-  }
-  return ::operator new(Size);
-}
+void* TvqListBaseObject::operator new(std::size_t Size) { return freeListObjects.Allocate(Size); }
 
 void TvqListBaseObject::operator delete(void* P, std::size_t Size) noexcept {
-  if (!P) return;
-  if (kReuseObjects && Size > 0 && Size <= kMaxPooledSize) {
-    const std::size_t c = ObjectClass(Size);
-    if (freeListObjects.alive && freeListObjects.bytes + ClassSize(c) <= kMaxFreeBytes) {
-      *static_cast<void**>(P) = freeListObjects.head[c];
-      freeListObjects.head[c] = P;
-      freeListObjects.bytes += ClassSize(c);
-      VQ_POISON(static_cast<char*>(P) + sizeof(void*), ClassSize(c) - sizeof(void*));
-      return;
-    }
-  }
-  ::operator delete(P);
+  freeListObjects.Release(P, Size);
 }
 
 namespace {

@@ -4,16 +4,8 @@
 #include "rtl/strings.h"
 #include "rtl/variant.h"
 #include "sqlparser/vqAdvancedSQLParser.h"
+#include "sqlparser/vqParserMemory.h"
 #include "sqlparser/vqParserVisitor.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define VQ_TOKEN_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define VQ_TOKEN_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define VQ_TOKEN_POISON(p, n) ((void)(p), (void)(n))
-#define VQ_TOKEN_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace {
 
@@ -46,53 +38,18 @@ EvqSQLInvalidTokenEncountered::EvqSQLInvalidTokenEncountered(TvqSQLStatementPart
 
 namespace {
 
-// Freed token objects of this thread, linked through their first bytes. Under the address
-// sanitizer a kept object is poisoned past its link until it is handed out again, so a use after
-// free is still caught.
-constexpr bool kReuseTokens = true;
-
-struct FreeTokenObjs {
-  void* head = nullptr;
-  size_t count = 0;
-  bool alive = true;
-  ~FreeTokenObjs() {
-    alive = false;
-    while (head) {
-      void* next = *static_cast<void**>(head);
-      VQ_TOKEN_UNPOISON(head, sizeof(TvqSQLTokenObj));
-      ::operator delete(head);
-      head = next;
-    }
-  }
-};
-
-constexpr size_t kMaxFreeTokenObjs = 1 << 17;
-thread_local FreeTokenObjs freeTokenObjs;
+// Freed token objects of this thread, up to 131,072 of them.
+static_assert(sizeof(TvqSQLTokenObj) <= vqmem::ObjectCache::kMaxSize);
+thread_local vqmem::ObjectCache freeTokenObjs(
+    (std::size_t{1} << 17) *
+    vqmem::ObjectCache::ClassSize(vqmem::ObjectCache::ClassOf(sizeof(TvqSQLTokenObj))));
 
 }  // namespace
 
-void* TvqSQLTokenObj::operator new(std::size_t Size) {
-  if (kReuseTokens && Size == sizeof(TvqSQLTokenObj) && freeTokenObjs.head) {
-    void* p = freeTokenObjs.head;
-    VQ_TOKEN_UNPOISON(p, sizeof(TvqSQLTokenObj));
-    freeTokenObjs.head = *static_cast<void**>(p);
-    --freeTokenObjs.count;
-    return p;
-  }
-  return ::operator new(Size);
-}
+void* TvqSQLTokenObj::operator new(std::size_t Size) { return freeTokenObjs.Allocate(Size); }
 
 void TvqSQLTokenObj::operator delete(void* P, std::size_t Size) noexcept {
-  if (!P) return;
-  if (kReuseTokens && Size == sizeof(TvqSQLTokenObj) && freeTokenObjs.alive &&
-      freeTokenObjs.count < kMaxFreeTokenObjs) {
-    *static_cast<void**>(P) = freeTokenObjs.head;
-    freeTokenObjs.head = P;
-    ++freeTokenObjs.count;
-    VQ_TOKEN_POISON(static_cast<char*>(P) + sizeof(void*), sizeof(TvqSQLTokenObj) - sizeof(void*));
-    return;
-  }
-  ::operator delete(P);
+  freeTokenObjs.Release(P, Size);
 }
 
 std::unique_ptr<TvqSQLTokenObj> TvqSQLTokenObj::CreateDelimitier() {

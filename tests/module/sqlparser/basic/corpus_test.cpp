@@ -2,13 +2,11 @@
 // and the normaliser leaves every literal as it was written.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../corpus_file.h"
 #include "rtl/regex.h"
 #include "rtl/stringlist.h"
 #include "rtl/strings.h"
@@ -19,19 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> CorpusFiles() {
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(fs::path(LORVANE_TEST_DATA) / ".." / "corpus"))
-    if (e.path().extension() == ".sql") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
+std::vector<corpus::File> CorpusFiles() {
+  return corpus::ReadAll(fs::path(LORVANE_TEST_DATA) / ".." / "corpus");
 }
 
 // A token as it was written: quotes (a doubled end quote inside) and a parameter's colon back.
@@ -58,25 +45,25 @@ TEST(Corpus, TokensGiveBackTheNormalisedText) {
   ASSERT_GE(files.size(), 10u);
   for (const auto& f : files) {
     TvqBasicSQLParser p;
-    p.SetText(ReadFile(f));
-    ASSERT_FALSE(p.Text().empty()) << f;
+    p.SetText(f.statement);
+    ASSERT_FALSE(p.Text().empty()) << f.name;
     std::string joined;
     int tokens = 1;
     for (; p.TokenType() != stEnd; p.NextToken(), ++tokens) joined += Written(p);
-    EXPECT_EQ(joined, p.Text()) << f;
-    EXPECT_EQ(p.TokenCount(), tokens) << f;
+    EXPECT_EQ(joined, p.Text()) << f.name;
+    EXPECT_EQ(p.TokenCount(), tokens) << f.name;
   }
 }
 
 TEST(Corpus, LiteralsSurviveTheNormaliser) {
   size_t seen = 0;
   for (const auto& f : CorpusFiles()) {
-    const std::string raw = ReadFile(f);
+    const std::string& raw = f.statement;
     TvqBasicSQLParser before, after;
     before.SetRawText(raw);
     after.SetText(raw);
     const auto a = Literals(before);
-    EXPECT_EQ(a, Literals(after)) << f;
+    EXPECT_EQ(a, Literals(after)) << f.name;
     seen += a.size();
   }
   EXPECT_GT(seen, 5u);
@@ -87,15 +74,15 @@ TEST(Corpus, LiteralsSurviveTheNormaliser) {
 TEST(Corpus, SpacingStagesAgreeWithTheirPatterns) {
   const unsigned opts = rtl::roIgnoreCase | rtl::roMultiLine;
   for (const auto& f : CorpusFiles()) {
-    const std::string written = ReadFile(f);
+    const std::string& written = f.statement;
     rtl::TStringList list;
     list.SetText(TvqBasicSQLParser::FixSQLtext(written));
     const std::string listed = list.Text();
     for (const std::string& text : {written, listed}) {
-      EXPECT_EQ(TvqBasicSQLParser::FixSpacing(text), ReferenceSpacing(text)) << f;
+      EXPECT_EQ(TvqBasicSQLParser::FixSpacing(text), ReferenceSpacing(text)) << f.name;
       EXPECT_EQ(TvqBasicSQLParser::BreakBeforeLongBlanks(text),
                 rtl::RegexReplace(text, "(\\S)(\\s{3,})", "$1\r\n$2", opts))
-          << f;
+          << f.name;
     }
   }
 }

@@ -1,1 +1,3 @@
 SELECT INS_MODU FROM GN_MODUL WHERE INI_MODU='FA'
+-- expected --
+table GN_MODUL

@@ -25,3 +25,6 @@ WHERE C.COD_EMPR = 1 AND (C.IND_ACTI = 'A' OR C.IND_ACTI='R')
 AND C.OBS_ERVA LIKE '%juan   perez%' AND C.RES_NOMB <> 'It''s the señor''s'
 AND C.FEC_INGR >= '2020-01-01' AND C.SUE_BASI<=2500000.50
 ORDER BY C.COD_EMPL
+
+-- expected --
+table NM_CONTR C

@@ -1,1 +1,5 @@
 SELECT * FROM NM_CONTR
+-- expected --
+table NM_CONTR
+field *
+all NM_CONTR

@@ -1,1 +1,5 @@
  SELECT CON_FIJO  FROM NM_PRAPA  WHERE COD_EMPR = :COD_EMPR 
+-- expected --
+table NM_PRAPA
+field CON_FIJO
+all NM_PRAPA

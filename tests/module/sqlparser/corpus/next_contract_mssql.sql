@@ -1,1 +1,6 @@
  SELECT NRO_CONT AS MAXCONTRATO  FROM NM_CONTR  WHERE COD_EMPR = :P_COD_EMPR    AND COD_EMPL = :P_COD_EMPL    AND FEC_INGR >= (SELECT MAX(FEC_INGR)                     FROM NM_CONTR                     WHERE COD_EMPR = :P_COD_EMPR                       AND COD_EMPL = :P_COD_EMPL) 
+-- expected --
+table NM_CONTR
+field NRO_CONT MAXCONTRATO
+all NM_CONTR
+all NM_CONTR

@@ -1,1 +1,6 @@
  SELECT NRO_CONT AS MAXCONTRATO  FROM BI_HVINT  WHERE COD_EMPR = :P_COD_EMPR    AND COD_EMPL = :P_COD_EMPL    AND FEC_INGR >= (SELECT MAX(FEC_INGR)                     FROM BI_HVINT                     WHERE COD_EMPR = :P_COD_EMPR                       AND COD_EMPL = :P_COD_EMPL)
+-- expected --
+table BI_HVINT
+field NRO_CONT MAXCONTRATO
+all BI_HVINT
+all BI_HVINT

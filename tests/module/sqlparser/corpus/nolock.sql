@@ -1,1 +1,3 @@
 SELECT a FROM t WITH (NOLOCK) WHERE x = 1
+-- expected --
+table T

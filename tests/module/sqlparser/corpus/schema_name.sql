@@ -1,1 +1,3 @@
 SELECT NOM_SQUE FROM GN_PSEGU
+-- expected --
+table GN_PSEGU

@@ -1,0 +1,210 @@
+#pragma once
+// The parser's memory: the block pools its lists take nodes and registrations from, and the
+// freed objects a thread keeps for its next statement. A statement is many small objects made
+// and dropped together; these keep the heap out of the way of each one.
+//
+// Under the address sanitizer free memory is poisoned, so a dangling node, registration or object
+// is still reported; the pools then keep no chunk past their own life.
+#include <algorithm>
+#include <cstddef>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VQ_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VQ_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef VQ_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace vqmem {
+
+#ifdef VQ_ADDRESS_SANITIZER
+inline constexpr bool kSanitized = true;
+inline void Poison(const void* p, std::size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
+inline void Unpoison(const void* p, std::size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
+#else
+inline constexpr bool kSanitized = false;
+inline void Poison(const void*, std::size_t) {}
+inline void Unpoison(const void*, std::size_t) {}
+#endif
+
+// The chunks a thread keeps from pools that went, for its next pools: chunks of 8, 16, ... up to
+// 16,384 blocks, at most kMaxBytes in all.
+class SpareChunks {
+ public:
+  static constexpr std::size_t kMinBlocks = 8;
+  static constexpr std::size_t kMaxBlocks = 16384;
+  static constexpr std::size_t kSizes = 12;
+  static constexpr std::size_t kMaxBytes = std::size_t{8} << 20;
+  static_assert(kMinBlocks << (kSizes - 1) == kMaxBlocks);
+
+  SpareChunks() = default;
+  SpareChunks(const SpareChunks&) = delete;
+  SpareChunks& operator=(const SpareChunks&) = delete;
+  ~SpareChunks();
+
+  // Keeps a chunk of ABlocks blocks of ABytes bytes; false when it is not kept (the bound, the
+  // sanitizer, the thread ending), and the caller frees it.
+  bool Keep(std::byte* AData, std::size_t ABlocks, std::size_t ABytes, std::size_t AAlign);
+  // A kept chunk of that many blocks of that size, or nullptr.
+  std::byte* Take(std::size_t ABlocks, std::size_t ABytes, std::size_t AAlign);
+  std::size_t Bytes() const { return bytes_; }
+
+  static void Free(std::byte* AData, std::size_t AAlign) {
+    ::operator delete(AData, std::align_val_t(AAlign));
+  }
+
+ private:
+  struct Kept {
+    std::byte* data;
+    std::size_t blockBytes;
+    std::size_t align;
+  };
+  static std::size_t SizeIndex(std::size_t ABlocks);
+
+  std::vector<Kept> bySize_[kSizes];
+  std::size_t bytes_ = 0;
+  bool alive_ = true;
+};
+
+// The thread's spare chunks.
+SpareChunks& ThreadSpareChunks();
+
+// Blocks of one size. Blocks are carved from chunks that grow with the use (a list of a few nodes
+// takes little memory, a long one gets large contiguous runs), and a freed block is reused before
+// a new one is carved. The chunks go with the pool, by then every block has been handed back; the
+// thread keeps them (ThreadSpareChunks) so that a parse after a parse asks the heap for no large
+// runs. A pool belongs to one thread.
+template <std::size_t BlockSize, std::size_t Align>
+class BlockPool {
+ public:
+  static constexpr std::size_t kBlockSize =
+      (std::max(BlockSize, sizeof(void*)) + Align - 1) / Align * Align;
+
+  BlockPool() = default;
+  BlockPool(const BlockPool&) = delete;
+  BlockPool& operator=(const BlockPool&) = delete;
+  ~BlockPool() {
+    for (auto& chunk : chunks_) {
+      if (ThreadSpareChunks().Keep(chunk.data, chunk.blocks, kBlockSize, kAlign)) continue;
+      Unpoison(chunk.data, chunk.blocks * kBlockSize);
+      SpareChunks::Free(chunk.data, kAlign);
+    }
+  }
+
+  void* Allocate() {
+    if (free_) {
+      Free* block = free_;
+      Unpoison(block, kBlockSize);
+      free_ = block->next;
+      return block;
+    }
+    if (chunks_.empty() || chunks_.back().used == chunks_.back().blocks) Grow();
+    Chunk& chunk = chunks_.back();
+    void* block = chunk.data + chunk.used * kBlockSize;
+    ++chunk.used;
+    Unpoison(block, kBlockSize);
+    return block;
+  }
+
+  void Release(void* p) {
+    Free* block = static_cast<Free*>(p);
+    block->next = free_;
+    free_ = block;
+    Poison(block, kBlockSize);
+  }
+
+ private:
+  static constexpr std::size_t kAlign = std::max(Align, alignof(void*));
+  struct Free {
+    Free* next;
+  };
+  struct Chunk {
+    std::byte* data;
+    std::size_t blocks;
+    std::size_t used;
+  };
+
+  void Grow() {
+    const std::size_t blocks = chunks_.empty() ? SpareChunks::kMinBlocks
+                                               : std::min(chunks_.back().blocks * 2,
+                                                          SpareChunks::kMaxBlocks);
+    chunks_.reserve(chunks_.size() + 1);
+    std::byte* data = ThreadSpareChunks().Take(blocks, kBlockSize, kAlign);
+    if (!data)
+      data = static_cast<std::byte*>(::operator new(blocks * kBlockSize, std::align_val_t(kAlign)));
+    Poison(data, blocks * kBlockSize);
+    chunks_.push_back(Chunk{data, blocks, 0});
+  }
+
+  std::vector<Chunk> chunks_;
+  Free* free_ = nullptr;
+};
+
+// Freed objects of up to kMaxSize bytes, kept by size class (steps of 16 bytes) and linked through
+// their first bytes, up to a bound in bytes: a thread keeps what its largest statement took. A
+// kept object is poisoned past its link until it is handed out again.
+class ObjectCache {
+ public:
+  static constexpr std::size_t kStep = 16;
+  static constexpr std::size_t kClasses = 32;
+  // The heap hands out chunks in steps of 16 bytes with 8 bytes of its own: an object of a class
+  // takes as much as the chunk it gets allows, so any kept object serves any size of its class.
+  static constexpr std::size_t kChunkOverhead = 8;
+  static constexpr std::size_t kMaxSize = kStep * kClasses - kChunkOverhead;  // 504 bytes
+
+  explicit constexpr ObjectCache(std::size_t AMaxBytes) : maxBytes_(AMaxBytes) {}
+  ObjectCache(const ObjectCache&) = delete;
+  ObjectCache& operator=(const ObjectCache&) = delete;
+  ~ObjectCache();
+
+  static constexpr std::size_t ClassOf(std::size_t Size) {
+    return (Size + kChunkOverhead + kStep - 1) / kStep - 1;
+  }
+  static constexpr std::size_t ClassSize(std::size_t AClass) {
+    return (AClass + 1) * kStep - kChunkOverhead;
+  }
+
+  void* Allocate(std::size_t Size) {
+    if (Size == 0 || Size > kMaxSize) return ::operator new(Size);
+    const std::size_t c = ClassOf(Size);
+    if (void* p = head_[c]) {
+      Unpoison(p, ClassSize(c));
+      head_[c] = *static_cast<void**>(p);
+      bytes_ -= ClassSize(c);
+      return p;
+    }
+    return ::operator new(ClassSize(c));
+  }
+
+  void Release(void* P, std::size_t Size) noexcept {
+    if (!P) return;
+    if (Size > 0 && Size <= kMaxSize) {
+      const std::size_t c = ClassOf(Size);
+      if (alive_ && bytes_ + ClassSize(c) <= maxBytes_) {
+        *static_cast<void**>(P) = head_[c];
+        head_[c] = P;
+        bytes_ += ClassSize(c);
+        Poison(static_cast<char*>(P) + sizeof(void*), ClassSize(c) - sizeof(void*));
+        return;
+      }
+    }
+    ::operator delete(P);
+  }
+
+  std::size_t KeptBytes() const { return bytes_; }
+
+ private:
+  void* head_[kClasses] = {};
+  std::size_t bytes_ = 0;
+  std::size_t maxBytes_;
+  bool alive_ = true;
+};
+
+}  // namespace vqmem
