@@ -1,5 +1,10 @@
 // Parsing the export SELECT in its variants (normalise, tokenize, build the statement) against
-// sqlparse parsing the same texts, measured in the same run.
+// sqlparse parsing the same texts, and against SQLite preparing them (parse, resolve every name,
+// plan) in its own form, as the application server's dialect unit turns them, on a freshly built
+// demo database; all measured in the same run.
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -7,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "appserver/dialect.h"
 #include "bench/common/peer.h"
+#include "db/builder.h"
 #include "sqlparser/vqAdvancedSQLParser.h"
 #include "sqlparser/vqSelectStm.h"
 #include "tests/module/sqlparser/corpus_file.h"
@@ -40,6 +47,45 @@ size_t ParseStatement(const std::string& text) {
   return static_cast<size_t>(stm->StatementFields()->Count() + stm->AllTables()->Count());
 }
 
+// Seconds of the best pass of sqlite3_prepare_v2 + sqlite3_finalize over the texts in their
+// SQLite form, on a demo database built for the run; 0 when it cannot be measured.
+double SqlitePrepare(const std::vector<std::string>& texts) {
+  const fs::path file =
+      fs::temp_directory_path() / ("lorvane-bench-select-" + std::to_string(getpid()) + ".db");
+  fs::remove(file);
+  try {
+    db::BuildDemoDatabase(file, db::BuildOptions{});
+  } catch (const std::exception& e) {
+    std::cerr << "the demo database was not built: " << e.what() << '\n';
+    return 0;
+  }
+  sqlite3* db = nullptr;
+  double best = 0;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    appserver::RegisterDialect(db);
+    std::vector<std::string> sqlite;
+    for (const auto& t : texts) sqlite.push_back(appserver::TranslateSql(t));
+    bool ok = true;
+    auto pass = [&] {
+      for (const auto& t : sqlite) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, t.c_str(), static_cast<int>(t.size()), &stmt, nullptr) !=
+            SQLITE_OK) {
+          if (ok) std::cerr << "sqlite3_prepare_v2: " << sqlite3_errmsg(db) << '\n';
+          ok = false;
+        }
+        sqlite3_finalize(stmt);
+      }
+    };
+    pass();  // warm-up: the schema is read once per connection
+    best = bench::BestOf(50, pass);
+    if (!ok) best = 0;
+  }
+  sqlite3_close(db);
+  fs::remove(file);
+  return best;
+}
+
 }  // namespace
 
 int main() {
@@ -70,5 +116,8 @@ int main() {
   }
   std::cerr << files.size() << " export SELECT variants: ours " << ours * 1e3 << " ms, sqlparse "
             << theirs * 1e3 << " ms (" << sink << ")\n";
+  const double prepare = SqlitePrepare(texts);
+  if (prepare > 0) std::cout << "figure parse_export_select_vs_sqlite_prepare " << ours / prepare << '\n';
+  std::cerr << "sqlite3_prepare_v2 + finalize: " << prepare * 1e3 << " ms\n";
   return 0;
 }

@@ -23,7 +23,8 @@ TvqCustomSQLStatement::TvqCustomSQLStatement(TvqAdvancedSQLParser* AOwner)
       FAllTables(NewReferenceList()),
       FCurrentSQL(std::make_unique<TvqSQLTokenHolderList>(this)),
       FOriginalSQL(std::make_unique<TvqSQLTokenHolderList>(this)),
-      FOwnerParser(AOwner) {
+      FOwnerParser(AOwner),
+      FRootStm(this) {
   FCurrentSQL->SetOwnsAll(true);
   FOriginalSQL->SetOwnsAll(true);
 }
@@ -32,7 +33,8 @@ TvqCustomSQLStatement::TvqCustomSQLStatement(TvqCustomSQLStatement* AOwnerStatem
     : FAllFieldReferences(NewReferenceList()),
       FAllFields(NewReferenceList()),
       FAllTables(NewReferenceList()),
-      FOwnerStm(AOwnerStatement) {
+      FOwnerStm(AOwnerStatement),
+      FRootStm(AOwnerStatement ? AOwnerStatement->FRootStm : this) {
   if (!FOwnerStm) throw EAssertionFailed(vqconsts::SNoOwnerStatement);
   FOwnerParser = FOwnerStm->FOwnerParser;
   FCurrentSQL = std::make_unique<TvqSQLTokenHolderList>(this, FOwnerStm->CurrentSQL());
@@ -41,7 +43,7 @@ TvqCustomSQLStatement::TvqCustomSQLStatement(TvqCustomSQLStatement* AOwnerStatem
 
 TvqCustomSQLStatement::TvqCustomSQLStatement(TvqAdvancedSQLParser* AOwner,
                                              TvqNoSQLStatement* AStatement)
-    : FOwnerParser(AOwner) {
+    : FOwnerParser(AOwner), FRootStm(this) {
   TvqCustomSQLStatement* from = AStatement;
   FCurrentToken = from->FCurrentToken;
   FAllFieldReferences = std::move(from->FAllFieldReferences);
@@ -57,7 +59,7 @@ TvqCustomSQLStatement::TvqCustomSQLStatement(TvqAdvancedSQLParser* AOwner,
 TvqCustomSQLStatement::~TvqCustomSQLStatement() {
   // A sub-statement of a statement being freed takes its tokens out of the enclosing statement
   // one by one for nothing: the enclosing statement frees them all.
-  if (!FOwnerStm || !RootTearingDown()) Clear();
+  if (!FLeaveTokens && (!FOwnerStm || !RootTearingDown())) Clear();
   FStatementPartStack.clear();
 }
 
@@ -187,20 +189,20 @@ bool TvqCustomSQLStatement::IsTokenOperator(const TvqSQLTokenObj* AToken) const 
   return FOwnerParser && FOwnerParser->IsTokenOperator(AToken);
 }
 
-TvqCustomSQLStatement* TvqCustomSQLStatement::RootStatement() {
-  TvqCustomSQLStatement* stm = this;
-  while (stm->FOwnerStm) stm = stm->FOwnerStm;
-  return stm;
-}
+TvqCustomSQLStatement* TvqCustomSQLStatement::RootStatement() { return FRootStm; }
 
-bool TvqCustomSQLStatement::RootTearingDown() const {
-  const TvqCustomSQLStatement* stm = this;
-  while (stm->FOwnerStm) stm = stm->FOwnerStm;
-  return stm->FTearingDown;
-}
+bool TvqCustomSQLStatement::RootTearingDown() const { return FRootStm->FTearingDown; }
 
 TvqCustomSQLStatement::NestingGuard::NestingGuard(TvqCustomSQLStatement* AStatement)
-    : FRoot(AStatement->RootStatement()) {
+    : FRoot(AStatement->RootStatement()), FUnionLink(AStatement->IsUnionPart()) {
+  if (FUnionLink) {
+    if (FRoot->FUnionLinks >= vqMaxUnionParts - 1) {
+      FRoot->FStatusCode = vqStatusNestedTooDeep;
+      throw EvqSQLParserException(rtl::Format(vqconsts::STooManyUnions, {vqMaxUnionParts}));
+    }
+    ++FRoot->FUnionLinks;
+    return;
+  }
   if (FRoot->FNestingDepth >= vqMaxNestingDepth) {
     FRoot->FStatusCode = vqStatusNestedTooDeep;
     throw EvqSQLParserException(rtl::Format(vqconsts::STooDeep, {vqMaxNestingDepth}));
@@ -208,7 +210,12 @@ TvqCustomSQLStatement::NestingGuard::NestingGuard(TvqCustomSQLStatement* AStatem
   ++FRoot->FNestingDepth;
 }
 
-TvqCustomSQLStatement::NestingGuard::~NestingGuard() { --FRoot->FNestingDepth; }
+TvqCustomSQLStatement::NestingGuard::~NestingGuard() {
+  if (FUnionLink)
+    --FRoot->FUnionLinks;
+  else
+    --FRoot->FNestingDepth;
+}
 
 namespace {
 

@@ -25,6 +25,10 @@ class TvqNoSQLStatement;
 // (its StatusCode becomes vqStatusNestedTooDeep; later tokens are only recorded).
 inline constexpr int vqMaxNestingDepth = 128;
 inline constexpr int32_t vqStatusNestedTooDeep = 259;
+// How many SELECTs one statement may join by UNION on the way to a token. Each part after UNION
+// is a sub-statement of the one before it; a chain is no nesting and is counted apart, with its
+// own bound and message (the status is vqStatusNestedTooDeep too).
+inline constexpr int vqMaxUnionParts = 512;
 
 enum TSQLStatementType : int {
   sstSelect,
@@ -73,6 +77,8 @@ class TvqCustomSQLStatement {
   // while StatusCode is not 0.
   virtual void DoTokenAdded(void* Sender, TvqSQLTokenObj* AToken);
   virtual std::string ClassName() const { return "TvqCustomSQLStatement"; }
+  // The statement is the part after a UNION of its owner statement (a link of a chain).
+  virtual bool IsUnionPart() const { return false; }
 
   // The parser's current token goes into OriginalSQL and CurrentSQL; the second copy becomes the
   // current token and goes to DoTokenAdded.
@@ -88,6 +94,9 @@ class TvqCustomSQLStatement {
   // The outermost statement is being freed: its parts and sub-statements leave its tokens and
   // its lists of fields, field references and tables to it, which clears them at once.
   bool RootTearingDown() const;
+  // A sub-statement given up before its end is freed without taking its tokens out of the
+  // enclosing statement, whose text they stay part of.
+  void LeaveTokensWhenFreed() { FLeaveTokens = true; }
 
   // Counts one level of nesting while a token is handed down; past vqMaxNestingDepth the token is
   // refused. One guard per nesting part on the way down (expressions, sub-statements).
@@ -100,6 +109,7 @@ class TvqCustomSQLStatement {
 
    private:
     TvqCustomSQLStatement* FRoot;
+    bool FUnionLink;
   };
 
   // Takes APart off the stack wherever it is (a part that goes away while being parsed).
@@ -151,8 +161,11 @@ class TvqCustomSQLStatement {
  private:
   void DumpPartStack(const TvqSharedDoubleList* ARemovedPart) const;
 
+  TvqCustomSQLStatement* FRootStm;  // RootStatement, fixed when the statement is made
   int FNestingDepth = 0;      // of the root statement: nesting levels on the way down now
+  int FUnionLinks = 0;        // of the root statement: UNION links on the way down now
   bool FTearingDown = false;  // of the root statement
+  bool FLeaveTokens = false;  // LeaveTokensWhenFreed
 };
 
 // The tokens before the first keyword; replaced by the keyword's statement when it arrives, so

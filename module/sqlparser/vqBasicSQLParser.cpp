@@ -14,6 +14,7 @@
 namespace {
 
 using vqtext::DecodeUtf8;
+using vqtext::IsInvalidByte;
 using vqtext::kKeptCapacity;
 
 const char* const kTokenKindNames[] = {
@@ -40,10 +41,11 @@ const char* const kTokenKindNames[] = {
 bool IsAsciiLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
-// Characters that continue a symbol.
+// Characters that continue a symbol; an invalid byte is taken as one, as a character of
+// U+007F..U+00FF is.
 bool IsSymbolChar(char32_t c) {
   return c == U'"' || c == U'$' || IsDigit(c) || IsAsciiLetter(c) || c == U'_' ||
-         (c >= 127 && c <= 255);
+         (c >= 127 && c <= 255) || IsInvalidByte(c);
 }
 
 bool IsNumberChar(char32_t c) {
@@ -233,7 +235,8 @@ TvqSQLToken TvqBasicSQLParser::NextToken() {
     kind = stEnd;
   } else if (c <= 32) {
     kind = ScanBlanks();
-  } else if (IsAsciiLetter(c) || c == U'_' || c == U'$' || (c >= 127 && c <= 255)) {
+  } else if (IsAsciiLetter(c) || c == U'_' || c == U'$' || (c >= 127 && c <= 255) ||
+             IsInvalidByte(c)) {
     kind = ScanSymbol();
   } else if (IsDigit(c)) {
     kind = ScanNumber();

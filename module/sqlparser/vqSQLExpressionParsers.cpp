@@ -266,7 +266,9 @@ bool TvqSQLMultipartExpression::GetCanParseEnd() const {
 
 void TvqSQLMultipartExpression::DoParseComplete() {
   SetEndPos(this, true);
-  if (FExpressionScanner) {
+  // The scanner's tokens become a part; one that part refuses starts a scanner of its own again
+  // («a#b»: a, then #b), which makes the next part, as tokens arriving later would.
+  while (FExpressionScanner) {
     if (FExpressionScanner->ParseStarted() && !IsEmpty())
       CreatePartFromScanner(LastItem());
     else

@@ -37,6 +37,8 @@ inline constexpr const char* SNoOwnerStatement = "Sub-statement has no owner sta
 inline constexpr const char* SPartNotOnTop = "Statement part is not on top of the part stack";
 inline constexpr const char* STooDeep =
     "Statement nested too deep: more than %d levels of sub-selects, parentheses or function calls";
+inline constexpr const char* STooManyUnions =
+    "Statement too long: more than %d SELECT statements joined by UNION";
 
 // Expression parsers.
 inline constexpr const char* SExpressionScanDone = "Expression scan done, can't continue scanning";

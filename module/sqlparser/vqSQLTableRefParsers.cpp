@@ -293,6 +293,18 @@ void TvqSQLSelectReference::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
 void TvqSQLSelectReference::InitParse() {
   TvqSQLDataReference::InitParse();
   FFirstToken = true;
+  FSubStatementEnded = false;
+}
+
+void TvqSQLSelectReference::DoParseComplete() {
+  // Completed from outside before its ")" (a keyword of the enclosing statement ended the table):
+  // the sub-select is abandoned. It goes at once, with its registrations on the enclosing
+  // statement's tokens, which every later token would otherwise notify.
+  if (FSelectStm && !FSubStatementEnded) {
+    FSelectStm->LeaveTokensWhenFreed();
+    Release();
+  }
+  TvqSQLDataReference::DoParseComplete();
 }
 
 void TvqSQLSelectReference::ReleaseParseState() {
@@ -324,6 +336,7 @@ void TvqSQLSelectReference::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* ATok
     sub->Locate(AToken);
     sub->Previous();
     FSelectStm->FinishSubStatement();
+    FSubStatementEnded = true;
     // The sub-statement's tokens end with its end token: freeing it later takes only its own.
     sub->SetEndPos(sub, true);
     FSelectStm->OriginalSQL()->SetEndPos(sub, true);

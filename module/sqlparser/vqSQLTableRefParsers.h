@@ -105,11 +105,13 @@ class TvqSQLSelectReference : public TvqSQLDataReference {
 
  protected:
   bool GetCanParseEnd() const override { return false; }
+  void DoParseComplete() override;
 
  private:
   void Release();
 
   bool FFirstToken = true;
+  bool FSubStatementEnded = false;
   std::unique_ptr<TvqCustomSQLStatement> FSelectStm;
 };
 

@@ -407,9 +407,11 @@ void TvqSelectSQLStatement::StatementStateChanged() {
       empty(FOrderByClause);
     }
   }
-  if (state == sssUnion)
+  if (state == sssUnion) {
     FNextUnionPart =
         std::make_unique<TvqSelectSQLStatement>(static_cast<TvqCustomSQLStatement*>(this));
+    FNextUnionPart->FUnionPart = true;
+  }
   // A sub-select ends at its end token: its tokens (and those of a statement after UNION inside
   // it) stop there, so freeing it takes only its own tokens from the enclosing statement.
   if (state == sssStatementComplete && FOwnerStm && keyword &&

@@ -104,6 +104,7 @@ class TvqSelectSQLStatement : public TvqCustomSQLStatement {
   void StatementStateChanging() override;
   void TokenAdded(void* Sender, TvqSQLTokenObj* AToken) override;
   void AcceptParserVisitor(TvqParserVisitorBase* Visitor) override;
+  bool IsUnionPart() const override { return FUnionPart; }
 
   TvqSQLGroupByList* GroupByClause() const { return FGroupByClause.get(); }
   TvqHavingClause* HavingClause() const { return FHavingClause.get(); }
@@ -132,6 +133,7 @@ class TvqSelectSQLStatement : public TvqCustomSQLStatement {
   std::unique_ptr<TvqHavingClause> FHavingClause;
   std::unique_ptr<TvqJoinClauseList> FJoinClauses;
   std::unique_ptr<TvqSelectSQLStatement> FNextUnionPart;
+  bool FUnionPart = false;  // the part after a UNION of its owner
   std::unique_ptr<TvqSQLOrderByList> FOrderByClause;
   TSelectStatementType FSelectType = sstSelectAll;
   std::unique_ptr<TvqSQLSelectFieldList> FStatementFields;

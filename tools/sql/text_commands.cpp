@@ -1,4 +1,5 @@
 // normalize and tokens: the normaliser's and the tokenizer's view of a text.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -15,6 +16,11 @@ bool ReadSqlText(const std::string& path, std::istream& in, std::ostream& err, s
   if (path.empty()) {
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+  }
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    err << "lorvane-sql: " << path << " is a folder, not a file\n";
+    return false;
   }
   std::ifstream f(path, std::ios::binary);
   if (!f) {

@@ -260,3 +260,51 @@ TEST(Tokenizer, SymbolQuotesCanBeReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+// A byte sequence that is not the shortest UTF-8 form of its character, a surrogate, or a stray
+// byte is an invalid byte: it continues a symbol and is never a blank, a quote, a comment mark or
+// the end of the text, so quoting done on bytes before the text arrives cannot be bypassed.
+TEST(Tokenizer, InvalidBytesNeverActAsTheCharactersTheyImitate) {
+  const ScanCase cases[] = {
+      // Overlong blanks: scanning used to stop moving here.
+      {"a\xc0\xa0" "b", {{stSymbol, "a\xc0\xa0" "b"}}},
+      {"a\xc0\x8f" "b", {{stSymbol, "a\xc0\x8f" "b"}}},
+      {"a\xe0\x80\x8f" "b", {{stSymbol, "a\xe0\x80\x8f" "b"}}},
+      {"\xc0\xa0", {{stSymbol, "\xc0\xa0"}}},
+      // An overlong quote neither opens nor closes a string.
+      {"x\xc0\xa7y", {{stSymbol, "x\xc0\xa7y"}}},
+      {"'a\xc0\xa7' b", {{stString, "a\xc0\xa7"}, {stDelimitier, " "}, {stSymbol, "b"}}},
+      // An overlong "/*" opens no comment, an overlong NUL ends nothing.
+      {"\xc0\xaf\xc0\xaa x", {{stSymbol, "\xc0\xaf\xc0\xaa"}, {stDelimitier, " "}, {stSymbol, "x"}}},
+      {"a\xc0\x80" "b", {{stSymbol, "a\xc0\x80" "b"}}},
+      // Other invalid forms: a surrogate, beyond U+10FFFF, a lone lead byte, a stray byte.
+      {"\xed\xa0\x80", {{stSymbol, "\xed\xa0\x80"}}},
+      {"\xf4\x90\x80\x80", {{stSymbol, "\xf4\x90\x80\x80"}}},
+      {"\xe2(", {{stSymbol, "\xe2"}, {stLParen, "("}}},
+      {"\x80,", {{stSymbol, "\x80"}, {stComma, ","}}},
+      // Valid characters beyond ASCII keep their meaning.
+      {"se\xc3\xb1or", {{stSymbol, "se\xc3\xb1or"}}},
+      {"\xe2\x82\xac", {{stOther, "\xe2\x82\xac"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Show(Scan(c.input)), Show(c.expected)) << c.input;
+  // Through the normaliser too: the overlong quote is no literal, the real one is.
+  TvqBasicSQLParser p;
+  p.SetText("select a\xc0\xa7 from t where b='x  \xc0\xa7'");
+  std::string joined;
+  for (; p.TokenType() != stEnd; p.NextToken()) joined += p.TokenString() + "|";
+  EXPECT_EQ(joined, "SELECT| |a\xc0\xa7|\r\n|FROM| |t|\r\n|WHERE| |b| |=| |x  \xc0\xa7|");
+}
+
+// The text ends at an embedded NUL: what follows is never scanned.
+TEST(Tokenizer, TextEndsAtAnEmbeddedNul) {
+  const std::string text("a b\0c 'd", 8);
+  EXPECT_EQ(Show(Scan(text)), Show({{stSymbol, "a"}, {stDelimitier, " "}, {stSymbol, "b"}}));
+  TvqBasicSQLParser p;
+  p.SetText(text);
+  while (p.TokenType() != stEnd) p.NextToken();
+  EXPECT_EQ(p.TokenCount(), 4);
+}
+
+}  // namespace
