@@ -99,7 +99,8 @@ class TvqCustomSQLStatement {
   void LeaveTokensWhenFreed() { FLeaveTokens = true; }
 
   // Counts one level of nesting while a token is handed down; past vqMaxNestingDepth the token is
-  // refused. One guard per nesting part on the way down (expressions, sub-statements).
+  // refused. One guard per nesting part on the way down (expressions, sub-statements); for the
+  // part after a UNION the guard counts a link of the chain instead, against vqMaxUnionParts.
   class NestingGuard {
    public:
     explicit NestingGuard(TvqCustomSQLStatement* AStatement);
