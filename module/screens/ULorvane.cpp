@@ -195,6 +195,7 @@ const ui::PropertyTable& TFrmLorvane::Properties() const {
   using P = ui::PropertyRows<TFrmLorvane>;
   static const ui::PropertyTable table(base::TfrmFormaMaestro::Properties(), {
       P::Int("PaisEmpresa", [](const TFrmLorvane&) { return gSmPaisEmpresa; }),
+      P::Bool("UsuaAudi", [](const TFrmLorvane& f) { return f.UsuaAudi(); }),  // read-only
       P::Text("SimboloMoneda", [](const TFrmLorvane& f) { return f.gStSimMone; }),
       P::Texts("CamposExcluidos",
                [](const TFrmLorvane& f) { return f.ZSDBQbeFrm->CamposExcluidos().Items(); }),

@@ -1,4 +1,6 @@
 // The suite's message dialog, through its dialog library.
+#include <algorithm>
+
 #include "ULorvane.h"
 #include "rtl/library.h"
 #include "rtl/strings.h"
@@ -23,5 +25,6 @@ uint16_t TFrmLorvane::ZMessageDlg(const std::u16string& Msg, ui::TMsgDlgType Dlg
   std::vector<std::string> captions;
   for (const auto& b : Buttons) captions.push_back(rtl::Utf16ToUtf8(b));
   const int elegido = ui::CustomMessageDlg(rtl::Utf16ToUtf8(Msg), DlgType, captions);
-  return static_cast<uint16_t>(elegido < 0 ? 0 : elegido);
+  // Closed without a choice: the answer that cancels, never the first button.
+  return static_cast<uint16_t>(elegido < 0 ? std::max(0, ui::CancellingButton(captions)) : elegido);
 }

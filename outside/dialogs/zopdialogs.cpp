@@ -1,6 +1,7 @@
 // The dialog library stand-in: its message dialog is the application's custom message dialog.
 #include "zopdialogs.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <string>
@@ -30,7 +31,8 @@ extern "C" __attribute__((visibility("default"))) uint16_t ZMessageDlg(
     tipo = static_cast<ui::TMsgDlgType>(pInTipo);
   }
   const int elegido = ui::CustomMessageDlg(rtl::Utf16ToUtf8(Texto(pStMensaje)), tipo, botones);
-  return static_cast<uint16_t>(elegido < 0 ? 0 : elegido);
+  // Closed without a choice: the answer that cancels.
+  return static_cast<uint16_t>(elegido < 0 ? std::max(0, ui::CancellingButton(botones)) : elegido);
 }
 
 extern "C" __attribute__((visibility("default"))) int32_t ZOpDialogsLlamadas(void) {

@@ -122,10 +122,11 @@ void DialogService::Record(DialogRecord record) {
 
 int DialogService::ChooseButton(const DialogRequest& request) {
   int index = DoChooseButton(request);
-  if (index < 0 || index >= static_cast<int>(request.buttons.size()))
+  const bool closed = index == -1 && request.kind == DialogKind::Custom;
+  if (!closed && (index < 0 || index >= static_cast<int>(request.buttons.size())))
     throw rtl::EInvalidOperation("The dialog service chose no button");
   DialogRecord r = RecordOf(request);
-  r.answer = request.buttons[index];
+  r.answer = closed ? std::string("Close") : request.buttons[index];
   Record(std::move(r));
   return index;
 }
@@ -239,6 +240,8 @@ int ScriptedDialogs::DoChooseButton(const DialogRequest& request) {
   for (size_t i = 0; i < request.buttons.size(); ++i) {
     if (SameCaption(request.buttons[i], entry->value)) return static_cast<int>(i);
   }
+  // A custom dialog without a Close button is closed by its window's close box.
+  if (request.kind == DialogKind::Custom && SameCaption(entry->value, "Close")) return -1;
   throw EDialogScript("answer " + entry->value + " does not fit dialog " + Describe(request) + " " +
                       ButtonList(request.buttons));
 }
@@ -296,12 +299,7 @@ int ConsoleDialogs::DoChooseButton(const DialogRequest& request) {
     out_ << "Choose one of " << ButtonList(request.buttons) << "\n";
   }
   // End of input: the answer that changes least.
-  for (const char* safe : {"Cancel", "No", "Close"}) {
-    for (size_t i = 0; i < request.buttons.size(); ++i) {
-      if (SameCaption(request.buttons[i], safe)) return static_cast<int>(i);
-    }
-  }
-  return static_cast<int>(request.buttons.size()) - 1;
+  return CancellingButton(request.buttons);
 }
 
 void ConsoleDialogs::DoNotify(const DialogRequest& request) {
@@ -399,6 +397,15 @@ int CustomMessageDlg(const std::string& text, TMsgDlgType type,
   request.buttons = captions;
   if (request.buttons.empty()) request.buttons = {"OK"};
   return GetDialogService().ChooseButton(request);
+}
+
+int CancellingButton(const std::vector<std::string>& captions) {
+  for (const char* safe : {"Cancel", "Cancelar", "No", "Close", "Cerrar"}) {
+    for (size_t i = 0; i < captions.size(); ++i) {
+      if (SameCaption(rtl::Trim(captions[i]), safe)) return static_cast<int>(i);
+    }
+  }
+  return static_cast<int>(captions.size()) - 1;
 }
 
 int MessageBoxDlg(const std::string& text, const std::string& caption, unsigned flags) {

@@ -227,9 +227,13 @@ DialogService& SetDialogService(std::unique_ptr<DialogService> service);
 // The calls the code makes.
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
                         int helpContext = 0);
-// A message dialog with the given button captions; the index (from 0) of the chosen one.
+// A message dialog with the given button captions; the index (from 0) of the chosen one, or -1
+// when it was closed without a choice (a script answers Close when no button has that caption).
 int CustomMessageDlg(const std::string& text, TMsgDlgType type,
                      const std::vector<std::string>& captions);
+// The button that changes least, which a dialog closed without a choice stands for: the first
+// captioned Cancel, Cancelar, No, Close or Cerrar (in that preference), otherwise the last one.
+int CancellingButton(const std::vector<std::string>& captions);
 // The plain message box; the answer is one of the kId... values.
 int MessageBoxDlg(const std::string& text, const std::string& caption, unsigned flags);
 void ShowMessage(const std::string& text);

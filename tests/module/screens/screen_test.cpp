@@ -372,7 +372,9 @@ TEST_F(ScreenTest, MessageDialogGoesThroughTheLibraryOrAsksTheSameQuestion) {
   const std::vector<std::u16string> botones = {u"Aceptar", u"Cancelar"};
   dialogs_->QueueAnswer("Cancelar");
   EXPECT_EQ(frm_->ZMessageDlg(u"¿Continuar?", ui::TMsgDlgType::mtConfirmation, botones), 1);
-  EXPECT_EQ(llamadas(), antes + 1);
+  dialogs_->QueueAnswer("Close");  // the library's dialog closed without a choice cancels too
+  EXPECT_EQ(frm_->ZMessageDlg(u"¿Continuar?", ui::TMsgDlgType::mtConfirmation, botones), 1);
+  EXPECT_EQ(llamadas(), antes + 2);
 
   // Without the library, or with one that lacks the dialog, the platform's dialog asks the same
   // question: still the user's answer.
@@ -392,11 +394,25 @@ TEST_F(ScreenTest, MessageDialogGoesThroughTheLibraryOrAsksTheSameQuestion) {
     const size_t registros = ui::GetDialogService().Records().size();
     dialogs_->QueueAnswer("Aceptar");
     EXPECT_EQ(frm_->ZMessageDlg(u"¿Continuar?", ui::TMsgDlgType::mtConfirmation, botones), 0);
-    EXPECT_EQ(llamadas(), antes + 1);
+    EXPECT_EQ(llamadas(), antes + 2);
     ASSERT_EQ(ui::GetDialogService().Records().size(), registros + 1);
     const ui::DialogRecord& r = ui::GetDialogService().Records().back();
     EXPECT_EQ(r.text, "¿Continuar?");
     EXPECT_EQ(r.buttons, (std::vector<std::string>{"Aceptar", "Cancelar"}));
+    // Closed without a choice: the answer that cancels, wherever it stands.
+    const struct {
+      std::vector<std::u16string> botones;
+      uint16_t respuesta;
+    } cerrados[] = {{botones, 1},
+                    {{u"No", u"Sí"}, 0},
+                    {{u"Continuar", u"Detener"}, 1},  // no cancelling caption: the last one
+                    {{u"Aceptar"}, 0}};
+    for (const auto& k : cerrados) {
+      dialogs_->QueueAnswer("Close");
+      EXPECT_EQ(frm_->ZMessageDlg(u"¿Continuar?", ui::TMsgDlgType::mtConfirmation, k.botones),
+                k.respuesta);
+      EXPECT_EQ(ui::GetDialogService().Records().back().answer, "Close");
+    }
   }
   dialogs_->CheckAllUsed();
   fs::remove_all(vacia);
