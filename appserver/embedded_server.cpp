@@ -297,9 +297,22 @@ void CreateServerTables(Database& db) {
       "  PRIMARY KEY (company, table_name, column_name));"
       "CREATE TABLE IF NOT EXISTS srv_outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, "
       "  user_code TEXT, subject TEXT, body TEXT, recipients TEXT, extra1 TEXT, extra2 TEXT, "
-      "  queued_at TEXT NOT NULL);"
+      "  queued_at TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'queued', sent_at TEXT, "
+      "  error TEXT);"
       "CREATE TABLE IF NOT EXISTS srv_calls (id INTEGER PRIMARY KEY AUTOINCREMENT, "
       "  method TEXT NOT NULL, arguments TEXT, result INTEGER, called_at TEXT NOT NULL);");
+  // Outboxes of databases built before mails were delivered get the delivery columns.
+  bool hasStatus = false;
+  {
+    Statement st = db.Prepare("SELECT name FROM pragma_table_info('srv_outbox')");
+    while (st.Step())
+      if (st.Text(0) == "status") hasStatus = true;
+  }
+  if (!hasStatus)
+    db.Exec(
+        "ALTER TABLE srv_outbox ADD COLUMN status TEXT NOT NULL DEFAULT 'queued';"
+        "ALTER TABLE srv_outbox ADD COLUMN sent_at TEXT;"
+        "ALTER TABLE srv_outbox ADD COLUMN error TEXT;");
 }
 
 EmbeddedServer::EmbeddedServer(ServerOptions options) : options_(std::move(options)) {
@@ -309,6 +322,7 @@ EmbeddedServer::EmbeddedServer(ServerOptions options) : options_(std::move(optio
     throw rtl::EDatabaseError("La base de datos " + options_.databasePath + " no existe");
   db_ = std::make_unique<Database>(options_.databasePath, false);
   SetClock(options_.clock);
+  if (!options_.mail) options_.mail = MailRelayFromEnvironment();
   CreateServerTables(*db_);
   catalogue_.LoadFromDatabase(*db_);
   for (const auto& p : options_.providerFiles) {

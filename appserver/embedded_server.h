@@ -6,10 +6,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "appserver/catalogue.h"
+#include "appserver/mail_relay.h"
 #include "appserver/sqlite.h"
 #include "data/app_server.h"
 
@@ -30,6 +32,9 @@ struct ServerOptions {
   std::vector<std::filesystem::path> providerFiles;  // catalogue files or folders added on open
   ProcedureHandler procedures;
   IntegrationHandler integration;
+  // The relay that delivers NotificarMail's mails; unset: the process' settings
+  // (MailRelayFromEnvironment). A relay without url leaves the mails queued.
+  std::optional<MailRelay> mail;
 };
 
 class EmbeddedServer : public data::IAppServer {

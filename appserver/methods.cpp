@@ -1,4 +1,8 @@
 // The late-bound methods of the server.
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
 #include "appserver/dialect.h"
 #include "appserver/embedded_server.h"
 
@@ -32,6 +36,21 @@ std::string BareName(std::string name) {
   if (dot != std::string::npos) name = name.substr(dot + 1);
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return name;
+}
+
+// The server's time as a mail's Date header ("-0000": the zone is the server's own).
+std::string MailDate(rtl::TDateTime now) {
+  const std::time_t t = static_cast<std::time_t>(std::llround((now - 25569.0) * 86400.0));
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d -0000", days[tm.tm_wday],
+                tm.tm_mday, months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min,
+                tm.tm_sec);
+  return buf;
 }
 
 }  // namespace
@@ -88,27 +107,60 @@ rtl::Variant EmbeddedServer::Procedimientos(const rtl::Variant& values, rtl::Var
 
 rtl::Variant EmbeddedServer::NotificarMail(const rtl::Variant& values, rtl::Variant& result,
                                            rtl::Variant& message) {
+  // The six values: user, subject, body, recipients (comma text) and two unused texts. The mail
+  // is queued in the outbox; with a relay it is sent at once and the outbox row tells how it went.
+  auto fail = [&](const std::string& why) {
+    result = rtl::Variant(0);
+    message = rtl::Variant(why);
+    return rtl::Variant(0);
+  };
+  std::string text[6];
   try {
     const rtl::VariantArray& items = ArrayOf(values, "NotificarMail");
     if (items.size() < 4)
       throw rtl::EVariantError("NotificarMail: se esperan usuario, asunto, cuerpo y destinatarios");
+    for (size_t i = 0; i < 6 && i < items.size(); ++i) text[i] = rtl::VarToStr(items[i]);
+  } catch (const rtl::Exception& e) {
+    return fail(e.Message());
+  }
+  // A mail without any address could never leave: refused rather than queued.
+  const std::vector<std::string> to = ParseRecipients(text[3]);
+  if (to.empty()) return fail("El correo no tiene destinatarios.");
+
+  int64_t id = 0;
+  try {
     Statement st = db_->Prepare(
-        "INSERT INTO srv_outbox (user_code, subject, body, recipients, extra1, extra2, queued_at) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    for (int i = 0; i < 6; ++i)
-      st.BindText(i + 1, static_cast<size_t>(i) < items.size()
-                             ? rtl::VarToStr(items[static_cast<size_t>(i)])
-                             : std::string());
+        "INSERT INTO srv_outbox (user_code, subject, body, recipients, extra1, extra2, queued_at, "
+        "status) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'queued')");
+    for (int i = 0; i < 6; ++i) st.BindText(i + 1, text[i]);
     st.BindText(7, rtl::DateTimeToIso(Now()));
     st.Step();
-    result = rtl::Variant(1);
-    message = rtl::Variant(std::string());
-    return rtl::Variant(1);
+    id = sqlite3_last_insert_rowid(db_->Handle());
   } catch (const rtl::Exception& e) {
-    result = rtl::Variant(0);
-    message = rtl::Variant(e.Message());
-    return rtl::Variant(0);
+    return fail(e.Message());
   }
+
+  const MailRelay& relay = *options_.mail;
+  if (!relay.url.empty()) {
+    const std::string mail =
+        ComposeMessage(relay.from, to, text[1], text[2], MailDate(Now()));
+    const std::string why = SendMail(relay, to, mail);
+    try {
+      Statement st = db_->Prepare(
+          "UPDATE srv_outbox SET status = ?1, sent_at = ?2, error = ?3 WHERE id = ?4");
+      st.BindText(1, why.empty() ? "sent" : "failed");
+      st.BindText(2, why.empty() ? rtl::DateTimeToIso(Now()) : std::string());
+      st.BindText(3, why);
+      st.BindInt64(4, id);
+      st.Step();
+    } catch (const rtl::Exception&) {
+      // The mail's fate is what the caller needs; a failed note of it changes nothing.
+    }
+    if (!why.empty()) return fail("No se pudo enviar el correo: " + why);
+  }
+  result = rtl::Variant(1);
+  message = rtl::Variant(std::string());
+  return rtl::Variant(1);
 }
 
 rtl::Variant EmbeddedServer::GenerarRMT(const rtl::Variant& values) {

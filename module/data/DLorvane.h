@@ -470,6 +470,17 @@ class TDtmLorvane : public ui::TDataModule {
   // The salary history and the fixed concepts 4 to 8, when gBoCambioSueldo says they are due.
   void ActualizarHistoricoSueldos();
   void ActualizaSueldos();
+  // Notification mails of a saved contract: the movement mail (with the clearance on a
+  // retirement), then the salary, cost-centre, position and boss mails.
+  void NotificarCorreos();
+  // Sends the open template (QryGnInfno, QryGnCorno) to the template's recipients, or to the
+  // mailboxes of pStDestinatarios (one a line) when it is not empty.
+  void EnviarCorreo(const std::string& pStDestinatarios);
+  // The template text with every marker replaced by the contract's values.
+  std::string MensajeCorreo(const std::string& lStCuerpo);
+  // Opens the retirement clearance of the current contract once: its header, one item per
+  // responsible of the payroll class and, when asked, the workflow request.
+  void GenerarPazYSalvo(bool pBoSolicitud);
 
   // Post-save processing (post_save.cpp): the services its steps use.
   struct TServicioWeb {
@@ -527,6 +538,9 @@ class TDtmLorvane : public ui::TDataModule {
   TConceptoFijo ObtenerConceptoFijo(const std::string& pStNroCont, const std::string& pStCodCarg,
                                     double pExCodEmpl, rtl::TDateTime pDtFecSuel,
                                     int16_t pSmNumConc);
+  // Notification mails: opens the template of a mail type; whether it exists.
+  bool AbrirPlantillaCorreo(const std::string& pStTipo);
+  void ConsultarNombreNivel(int pInNivel);
   void CrearDatasets();
   void CrearCamposContrato();
   void EnlazarEventosDiseno();

@@ -4,6 +4,7 @@
 #include "base/form/formamaestro.h"
 #include "base/globals.h"
 #include "rtl/exceptions.h"
+#include "ui/stdctrls.h"
 
 ui::TForm* FormaPantalla() {
   return dynamic_cast<ui::TForm*>(ui::Application()->FindComponent("FrmLorvane"));
@@ -19,6 +20,25 @@ std::string UsuarioPantalla() {
 std::string CodUsuarioPantalla() {
   IPantallaContrato* pantalla = ServiciosPantalla();
   return pantalla ? pantalla->CodUsuario() : gStCodiUsua;
+}
+
+std::string IPantallaContrato::CodiProg() const { return gStNombProg; }
+
+std::string ProgramaPantalla() {
+  IPantallaContrato* pantalla = ServiciosPantalla();
+  return pantalla ? pantalla->CodiProg() : gStNombProg;
+}
+
+std::string SimboloMonedaPantalla() {
+  IPantallaContrato* pantalla = ServiciosPantalla();
+  return pantalla ? pantalla->SimboloMoneda() : std::string();
+}
+
+std::string EmpresaSeleccionadaPantalla() {
+  auto* combo = ControlPantalla<ui::TItemsControl>("cmbEmpresa");
+  if (combo == nullptr || combo->ItemIndex() < 0 || combo->ItemIndex() >= combo->Items().Count())
+    return std::string();
+  return combo->Items()[combo->ItemIndex()];
 }
 
 int16_t PaisEmpresaPantalla() {

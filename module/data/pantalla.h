@@ -33,6 +33,12 @@ class IPantallaContrato {
   // say gives the base package's driver and no computation.
   virtual std::string DriverBaseDatos();
   virtual std::string CalculaAntiguedad() { return ""; }
+
+  // Notification mails: the program code (CodiProg) and the company's currency symbol
+  // (gStSimMone, loaded on a company switch). A screen without them gives the base package's
+  // program code and no symbol.
+  virtual std::string CodiProg() const;
+  virtual std::string SimboloMoneda() const { return std::string(); }
 };
 
 // The screen form, nullptr when there is none.
@@ -51,6 +57,12 @@ T* ControlPantalla(const std::string& pStNombre) {
 std::string UsuarioPantalla();
 // The screen's copy of the user's code (gStCodUsuario), with the same fallback.
 std::string CodUsuarioPantalla();
+// The program code as the screen gives it (CodiProg); without a screen, the base package's.
+std::string ProgramaPantalla();
+// The company's currency symbol as the screen holds it; "" without a screen service.
+std::string SimboloMonedaPantalla();
+// The text of the item selected in the screen's company selector cmbEmpresa ("" without one).
+std::string EmpresaSeleccionadaPantalla();
 // The company's country as the screen holds it; 0 without a screen service.
 int16_t PaisEmpresaPantalla();
 // The driver name and the seniority computation as the screen gives them (see above).

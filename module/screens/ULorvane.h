@@ -63,7 +63,7 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   }
 
   // Small services of the screen for the data module and the report.
-  std::string CodiProg() const;
+  std::string CodiProg() const override;
   std::string CodiUsua() override;
   std::string GetDriver() const;
   bool UsuaAudi() const;
@@ -79,6 +79,7 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   void DBRGtip_contChange(ui::TComponent* Sender) override;
   std::string DriverBaseDatos() override { return GetDriver(); }
   std::string CalculaAntiguedad() override { return gStCalculaAntiguedad; }
+  std::string SimboloMoneda() const override { return gStSimMone; }
   // The staff-plant button of the organisation tab (planta_boton.cpp).
   void SpdBttnPlantaClick(ui::TComponent* Sender);
 

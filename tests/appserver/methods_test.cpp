@@ -58,9 +58,8 @@ TEST_F(MethodsTest, BuscarFechaServidorReadsTheServerClock) {
 
 TEST_F(MethodsTest, GenerarRMTIsConsecutivePerCompanyTableAndColumn) {
   server_->Db().Exec(
-      "CREATE TABLE NM_PAZYS (COD_EMPR SMALLINT, RMT_PAZY INTEGER, PRIMARY KEY (COD_EMPR, "
-      "RMT_PAZY));"
-      "INSERT INTO NM_PAZYS VALUES (1, 40);");
+      "INSERT INTO NM_PAZYS (ACT_USUA, ACT_ESTA, ACT_HORA, COD_EMPR, COD_EMPL, NRO_CONT, "
+      "RMT_PAZY) VALUES ('ADMIN', 'A', '2024-01-01', 1, 79123456, '1', 40);");
   auto next = [&](int company) {
     return server_
         ->GenerarRMT(VarArrayOf({Variant(company), Variant("NM_PAZYS"), Variant("RMT_PAZY")}))

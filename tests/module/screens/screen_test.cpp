@@ -20,6 +20,7 @@
 #include "rtl/library.h"
 #include "servicios.h"
 #include "ui/forms.h"
+#include "tests/support/carga_modulo.h"
 #include "zopdialogs.h"
 
 namespace {
@@ -107,23 +108,7 @@ class ScreenTest : public ::testing::Test {
   // Creates the data modules and the screen as the load function does, for this user and
   // company.
   void Cargar(const std::string& usuario, int empresa) {
-    gStParSrv = db_.string();
-    gStParUsu = usuario;
-    gStParPas = "admin";
-    gStParEmp = std::to_string(empresa);
-    auto* app = ui::Application();
-    DtmLorvane = ui::Create<TDtmLorvane>(app, "DtmLorvane");
-    auto arbol = std::make_unique<TComponenteServicio<base::TDtmGnArbol>>("TDtmGnArbol");
-    arbol->SetName("DtmGnArbol");
-    DtmGnArbol = &arbol->Servicio();
-    app->InsertComponent(std::move(arbol));
-    auto libre = std::make_unique<TComponenteServicio<base::TDtmGnLibre>>("TDtmGnLibre");
-    libre->SetName("DtmGnLibre");
-    DtmGnLibre = &libre->Servicio();
-    app->InsertComponent(std::move(libre));
-    frm_ = ui::Create<TFrmLorvane>(app, "FrmLorvane");
-    FrmLorvane = frm_;
-    frm_->Show();
+    frm_ = testsupport::CargarModulo(db_, usuario, "admin", empresa);
   }
 
   void Sql(const std::string& statement) {

@@ -1,0 +1,350 @@
+// The notification mails of a saved contract and the retirement clearance, on the contract
+// screen over the fixture database: which mails a change asks for and in which order, the
+// questions and the warning, the recipients, the body's markers, the server's refusal and a real
+// relay on the loopback.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DLorvane.h"
+#include "ULorvane.h"
+#include "base/globals.h"
+#include "db/builder.h"
+#include "rtl/format.h"
+#include "rtl/library.h"
+#include "servicios.h"
+#include "tests/support/carga_modulo.h"
+#include "tests/support/smtp_sink.h"
+#include "ui/dialogs.h"
+#include "ui/forms.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CorreoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("LORVANE_SMTP_URL");
+    db_ = fs::temp_directory_path() /
+          ("lorvane-correo-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+    db::BuildFixtureDatabase(db_, {fs::path(LORVANE_TEST_DATA) / "seed"});
+    ui::ResetApplication();
+    base::ResetGlobals();
+    ui::Application()->OnException = [this](ui::TComponent*, const std::exception& e) {
+      errors_.push_back(e.what());
+    };
+    dialogs_ = &dynamic_cast<ui::ScriptedDialogs&>(
+        ui::SetDialogService(std::make_unique<ui::ScriptedDialogs>()));
+    ASSERT_TRUE(rtl::SetLibraryDirectory(std::string(LORVANE_BIN_DIR) + "/plugins"));
+  }
+  void TearDown() override {
+    ui::ResetApplication();
+    unsetenv("LORVANE_SMTP_URL");
+    unsetenv("LORVANE_MAIL_FROM");
+    std::error_code ec;
+    fs::remove(db_, ec);
+  }
+
+  // The data modules and the screen as the load function creates them.
+  void Cargar(int empresa) {
+    frm_ = testsupport::CargarModulo(db_, "ADMIN", "admin", empresa);
+    ASSERT_TRUE(errors_.empty()) << errors_.front();
+  }
+
+  void Sql(const std::string& statement) {
+    rtl::Variant message;
+    const rtl::Variant r = frm_->DCOMCnction->AppServer().EjecutarSQL(
+        rtl::VarArrayOf({rtl::Variant(statement)}), rtl::VarArrayOf({}), message);
+    ASSERT_EQ(r.AsInteger(), 0) << rtl::VarToStr(message);
+  }
+  std::vector<std::string> Filas(const std::string& sql) {
+    frm_->CdsTemporal->Close();
+    frm_->CdsTemporal->SetCommandText(sql);
+    frm_->CdsTemporal->Open();
+    std::vector<std::string> out;
+    for (frm_->CdsTemporal->First(); !frm_->CdsTemporal->Eof(); frm_->CdsTemporal->Next()) {
+      std::string fila;
+      for (int i = 0; i < frm_->CdsTemporal->FieldCount(); ++i)
+        fila += (i ? "|" : "") + frm_->CdsTemporal->Fields(i).AsString();
+      out.push_back(fila);
+    }
+    frm_->CdsTemporal->Close();
+    return out;
+  }
+  std::vector<std::string> Buzon() {
+    return Filas("SELECT subject, recipients FROM srv_outbox ORDER BY id");
+  }
+
+  // Puts the contract on the screen's list and takes its snapshot as editing would; the test then
+  // changes the snapshot to what the contract was before the save.
+  void Contrato(double empleado, const std::string& numero) {
+    frm_->ZSDBQbeFrm->Buscar({{"cod_empl", "=", std::to_string(static_cast<long long>(empleado)), ""},
+                              {"nro_cont", "=", numero, ""}});
+    ASSERT_EQ(DtmLorvane->QryNmContr->RecordCount(), 1);
+    TContrato& r = DtmLorvane->RegistroContrato;
+    data::TDataSet& c = *DtmLorvane->QryNmContr;
+    r = TContrato();
+    r.cod_mdej = c.FieldByName("cod_mdej").AsString();
+    r.cod_carg = c.FieldByName("cod_carg").AsString();
+    r.cod_ccos = static_cast<int16_t>(c.FieldByName("cod_ccos").AsInteger());
+    r.cod_cenp = static_cast<int16_t>(c.FieldByName("cod_cenp").AsInteger());
+    r.arb_csuc = c.FieldByName("ARB_CSUC").AsString();
+    r.arb_sucu = c.FieldByName("ARB_SUCU").AsInteger();
+    r.sue_basi = c.FieldByName("sue_basi").AsFloat();
+    r.cod_ferp = c.FieldByName("cod_frep").AsFloat();
+    r.COD_FREP = r.cod_ferp;
+    DtmLorvane->gBoInsercion = false;
+  }
+
+  // The dialogs shown, as "caption|text|answer".
+  std::vector<std::string> Dialogos() {
+    std::vector<std::string> out;
+    for (const auto& d : ui::GetDialogService().Records())
+      out.push_back(d.caption + "|" + d.text + "|" + d.answer);
+    return out;
+  }
+
+  fs::path db_;
+  TFrmLorvane* frm_ = nullptr;
+  ui::ScriptedDialogs* dialogs_ = nullptr;
+  std::vector<std::string> errors_;
+};
+
+const char* const kSandra = "19888777";
+
+TEST_F(CorreoTest, AHireWithoutMotiveWarnsWhereThereIsAHireTemplateAndSendsNothing) {
+  Cargar(332);
+  Sql("UPDATE NM_CONTR SET COD_MDEJ = NULL WHERE COD_EMPR = 332 AND COD_EMPL = 19888777");
+  Contrato(19888777, "1");
+  DtmLorvane->gBoInsercion = true;
+  dialogs_->QueueAnswer("OK");
+  DtmLorvane->NotificarCorreos();
+  EXPECT_EQ(Dialogos(), (std::vector<std::string>{
+                            "Definición de Contratos|No ha seleccionado último Movimiento, No se "
+                            "enviará Correo|OK"}));
+  EXPECT_TRUE(Buzon().empty());
+
+  // Company 1 has no hire template: nothing is shown.
+  ui::GetDialogService().ClearRecords();
+  ASSERT_TRUE(frm_->ElegirEmpresa(1));
+  Sql("UPDATE NM_CONTR SET COD_MDEJ = NULL WHERE COD_EMPR = 1 AND COD_EMPL = 79123456");
+  Contrato(79123456, "1");
+  DtmLorvane->gBoInsercion = true;
+  DtmLorvane->NotificarCorreos();
+  EXPECT_TRUE(Dialogos().empty());
+  EXPECT_TRUE(Buzon().empty());
+}
+
+TEST_F(CorreoTest, AHireSendsTheHireMailToTheEmployeeAndTheBoss) {
+  Cargar(332);
+  Contrato(16789012, "1");
+  DtmLorvane->gBoInsercion = true;
+  // A new contract skips the change mails, even with every value different from the empty
+  // snapshot.
+  DtmLorvane->RegistroContrato = TContrato();
+  DtmLorvane->NotificarCorreos();
+  EXPECT_EQ(Buzon(), (std::vector<std::string>{"Ingreso de personal|evargas@uvc.demo,"}));
+  EXPECT_TRUE(Dialogos().empty());
+}
+
+TEST_F(CorreoTest, MotiveTypeIOnAChangeSendsNoMovementMailAndAnOtherLetterTheEmptyType) {
+  Cargar(332);
+  Contrato(19888777, "1");
+  DtmLorvane->RegistroContrato.cod_carg = "AUX040";  // the position changed; motive ING01 is "I"
+  DtmLorvane->NotificarCorreos();
+  EXPECT_TRUE(Buzon().empty());
+
+  Sql("UPDATE NM_CONTR SET COD_MDEJ = 'OTR99' WHERE COD_EMPR = 332 AND COD_EMPL = 19888777");
+  Contrato(19888777, "1");
+  DtmLorvane->RegistroContrato.cod_ccos = 100;
+  dialogs_->QueueAnswer("No", "Centro de Costos");
+  DtmLorvane->NotificarCorreos();
+  // The movement mail of the empty type first, then the cost-centre question.
+  EXPECT_EQ(Buzon(), (std::vector<std::string>{"Movimiento|movimientos@uvc.demo"}));
+  EXPECT_EQ(Dialogos(), (std::vector<std::string>{
+                            "Definición de Contratos|¿Desea notificar el cambio de Centro de "
+                            "Costos a RRHH?|No"}));
+}
+
+TEST_F(CorreoTest, ChangeQuestionsComeInOrderOnlyForExistingTemplates) {
+  Cargar(332);
+  auto cambiarTodo = [&] {
+    Contrato(19888777, "1");
+    TContrato& r = DtmLorvane->RegistroContrato;
+    r.cod_ccos = 100;
+    r.cod_carg = "AUX040";
+    r.cod_ferp = 16789012;
+  };
+  // Company 332 has no position template: two questions; No sends nothing.
+  cambiarTodo();
+  dialogs_->QueueAnswer("No", "Centro de Costos");
+  dialogs_->QueueAnswer("No", "Jefe");
+  DtmLorvane->NotificarCorreos();
+  std::vector<std::string> preguntas;
+  for (const auto& d : Dialogos()) preguntas.push_back(d.substr(d.find('|') + 1));
+  EXPECT_EQ(preguntas, (std::vector<std::string>{
+                           "¿Desea notificar el cambio de Centro de Costos a RRHH?|No",
+                           "¿Desea notificar el cambio de Jefe a RRHH?|No"}));
+  EXPECT_TRUE(Buzon().empty());
+
+  // With a position template the three come in this order; Yes sends.
+  Sql("INSERT INTO GN_INFNO (COD_EMPR, COD_PROG, TIP_MAIL, ASU_NTOM, CUE_RPOM, COR_EMPL, "
+      "COR_JEIN, COR_JEES) VALUES (332, 'ZLorvane', 'CG', 'Cambio de cargo', '<<nomcarg>>', 'N', "
+      "'S', 'N')");
+  ui::GetDialogService().ClearRecords();
+  cambiarTodo();
+  dialogs_->QueueAnswer("Yes", "Centro de Costos");
+  dialogs_->QueueAnswer("No", "Cargo");
+  dialogs_->QueueAnswer("Yes", "Jefe");
+  DtmLorvane->NotificarCorreos();
+  preguntas.clear();
+  for (const auto& d : Dialogos()) preguntas.push_back(d.substr(d.find('|') + 1));
+  EXPECT_EQ(preguntas, (std::vector<std::string>{
+                           "¿Desea notificar el cambio de Centro de Costos a RRHH?|Yes",
+                           "¿Desea notificar el cambio de Cargo a RRHH?|No",
+                           "¿Desea notificar el cambio de Jefe a RRHH?|Yes"}));
+  // The boss mail goes to the employee (no mailbox: an empty field) and the boss.
+  EXPECT_EQ(Buzon(), (std::vector<std::string>{"Cambio de centro de costo|nomina@uvc.demo",
+                                               "Cambio de jefe|,rortiz@uvc.demo"}));
+}
+
+TEST_F(CorreoTest, MensajeCorreoFillsTheMarkers) {
+  Cargar(332);
+  Sql("UPDATE NM_CONTR SET SUE_ANTE = 3500000.5, FEC_VENC = NULL, FEC_RESO = NULL WHERE "
+      "COD_EMPR = 332 AND COD_EMPL = 19888777");
+  Contrato(19888777, "1");
+  frm_->gStSimMone = "$";
+  struct Caso {
+    const char* plantilla;
+    const char* cuerpo;
+  } casos[] = {
+      // Texts as the dataset gives them: the fixed-width contract number keeps its blanks.
+      {"<<CodEmpl>>/<<NROCONT>>", "19888777/1           "},
+      {"<<NOMNIV2>>, <<nomniv3>>", "<<NOMNIV2>>, Gestión humana"},
+      {"<<nomniv2>> y <<NOMNIV2>>", "Vicepresidencia administrativa y Vicepresidencia administrativa"},
+      {"<<codempl>> <<codempl>>", "19888777 19888777"},
+      {"<<fecreso>>", "30/12/1899"},
+      {"<<fcingrc>>", "01/02/2023"},
+      {"<<sueante>>", "$ 3.500.000,50"},
+      {"<<difsuel>>", "$ 499.999,50"},
+      {"<<codesca>>", "Activo en nómina"},
+      {"<<ccsanth>> <<ncsanth>> <<ccganth>>", "100 Gerencia AUX040"},
+      {"<<telofic>> ext <<extofic>>", "6025551000 ext 214"},
+      {"<<nomempr>>", "Universidad del Valle Central"},
+      {"<<nomusua>>", "ADMIN"},
+      {"<<telmovi>>", "3155550202"},
+      {"<<desconocido>>", "<<desconocido>>"},
+  };
+  // The previous values come from the résumé row the résumé writer read last.
+  DtmLorvane->QryActHvint->Close();
+  DtmLorvane->QryActHvint->SetCommandText(
+      "SELECT RMT_HVIN FROM BI_HVINT WHERE COD_EMPR = 332 AND COD_EMPL = 19888777");
+  DtmLorvane->QryActHvint->Open();
+  for (const Caso& c : casos) EXPECT_EQ(DtmLorvane->MensajeCorreo(c.plantilla), c.cuerpo) << c.plantilla;
+
+  // Money follows the process' separators.
+  rtl::FormatSettings antes = rtl::GetFormatSettings();
+  rtl::FormatSettings fs = antes;
+  fs.DecimalSeparator = '.';
+  fs.ThousandSeparator = ',';
+  fs.DateSeparator = '-';
+  rtl::SetFormatSettings(fs);
+  EXPECT_EQ(DtmLorvane->MensajeCorreo("<<sueante>> <<fcingrc>>"), "$ 3,500,000.50 01-02-2023");
+  rtl::SetFormatSettings(antes);
+}
+
+TEST_F(CorreoTest, ARefusedMailEndsTheStepAndTheEarlierMailsStay) {
+  Cargar(332);
+  // The salary mail goes to the employee only, who has no mailbox: the server refuses it.
+  Sql("UPDATE GN_INFNO SET COR_JEIN = 'N', COR_JEES = 'N' WHERE COD_EMPR = 332 AND TIP_MAIL = 'CS'");
+  Sql("UPDATE NM_CONTR SET COD_MDEJ = 'TRA03' WHERE COD_EMPR = 332 AND COD_EMPL = 19888777");
+  Contrato(19888777, "1");
+  DtmLorvane->RegistroContrato.cod_mdej = "ING01";
+  DtmLorvane->RegistroContrato.sue_basi = 3000000;
+  DtmLorvane->RegistroContrato.cod_ccos = 100;
+  try {
+    DtmLorvane->NotificarCorreos();
+    FAIL() << "the refused mail raised nothing";
+  } catch (const rtl::Exception& e) {
+    EXPECT_EQ(e.Message(), "El correo no tiene destinatarios.");
+  }
+  // The transfer mail went; the cost-centre question never came.
+  EXPECT_EQ(Buzon(), (std::vector<std::string>{"Traslado de personal|,rortiz@uvc.demo"}));
+  EXPECT_TRUE(Dialogos().empty());
+}
+
+TEST_F(CorreoTest, ARetirementOpensTheClearanceAndReachesTheRelay) {
+  testsupport::SmtpSink relay;
+  ASSERT_TRUE(relay.Ready());
+  setenv("LORVANE_SMTP_URL", relay.Url().c_str(), 1);
+  setenv("LORVANE_MAIL_FROM", "contratos@uvc.demo", 1);
+  Cargar(332);
+  Sql("UPDATE NM_CONTR SET COD_MDEJ = 'REN10', IND_ACTI = 'R', FEC_DEJA = '2026-03-31' WHERE "
+      "COD_EMPR = 332 AND COD_EMPL = 19888777");
+  Contrato(19888777, "1");
+  DtmLorvane->RegistroContrato.cod_mdej = "ING01";
+  DtmLorvane->NotificarCorreos();
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  // The clearance: its header, no items (no responsibles in 332) and the workflow request.
+  const auto cabecera = Filas("SELECT EST_PAZY, RMT_PAZY FROM NM_PAZYS WHERE COD_EMPR = 332");
+  ASSERT_EQ(cabecera.size(), 1u);
+  EXPECT_EQ(cabecera[0].substr(0, 2), "P|");
+  EXPECT_EQ(Filas("SELECT COD_SOLI, TIP_APLI, COD_RESP FROM NM_SOLTR"),
+            (std::vector<std::string>{cabecera[0].substr(2) + "|Y|19888777"}));
+  EXPECT_EQ(Buzon(), (std::vector<std::string>{
+                         "Retiro de personal|decano@uvc.demo,rectoria@uvc.demo"}));
+  const auto correos = relay.Messages();
+  ASSERT_EQ(correos.size(), 1u);
+  const std::string& m = correos[0];
+  EXPECT_NE(m.find("X-RcptTo: decano@uvc.demo, rectoria@uvc.demo"), std::string::npos) << m;
+  EXPECT_NE(m.find("Subject: Retiro de personal"), std::string::npos) << m;
+  EXPECT_NE(m.find("(19888777) el 31/03/2026 por "), std::string::npos) << m;
+  EXPECT_NE(m.find("Content-Type: text/plain; charset=UTF-8"), std::string::npos) << m;
+
+  // Saved again, the contract gets no second clearance.
+  DtmLorvane->NotificarCorreos();
+  EXPECT_EQ(Filas("SELECT COUNT(*) FROM NM_PAZYS").at(0), "1");
+  EXPECT_EQ(Filas("SELECT COUNT(*) FROM NM_SOLTR").at(0), "1");
+}
+
+TEST_F(CorreoTest, ARelayThatRefusesEveryRecipientEndsTheStepWithItsAnswer) {
+  testsupport::SmtpSink relay(/*refuse=*/true);
+  ASSERT_TRUE(relay.Ready());
+  setenv("LORVANE_SMTP_URL", relay.Url().c_str(), 1);
+  Cargar(332);
+  Sql("UPDATE NM_CONTR SET COD_MDEJ = 'REN10' WHERE COD_EMPR = 332 AND COD_EMPL = 19888777");
+  Contrato(19888777, "1");
+  DtmLorvane->RegistroContrato.cod_mdej = "ING01";
+  try {
+    DtmLorvane->NotificarCorreos();
+    FAIL() << "the refusal raised nothing";
+  } catch (const rtl::Exception& e) {
+    EXPECT_EQ(e.Message().rfind("No se pudo enviar el correo: 550", 0), 0u) << e.Message();
+  }
+}
+
+TEST_F(CorreoTest, TheClearanceTakesTheBossForItemsOfTheOwnBoss) {
+  Cargar(1);
+  // 52987654 contract 2 is in payroll class 1, whose responsibles are 79123456 and the boss.
+  Contrato(52987654, "2");
+  DtmLorvane->GenerarPazYSalvo(false);
+  EXPECT_EQ(Filas("SELECT COD_EMAU, COD_AREA, EST_DPAZ, ACT_ESTA FROM NM_DEPAZ ORDER BY COD_AREA"),
+            (std::vector<std::string>{"79123456|100|P|A", "79123456|200|P|A"}));
+  EXPECT_EQ(Filas("SELECT COUNT(*) FROM NM_SOLTR").at(0), "0");
+  // A contract without a boss gives that item the responsible 0.
+  Sql("UPDATE NM_CONTR SET COD_FREP = NULL WHERE COD_EMPR = 1 AND COD_EMPL = 1020304050");
+  Sql("UPDATE NM_CONTR SET COD_TNOM = 1 WHERE COD_EMPR = 1 AND COD_EMPL = 1020304050");
+  Contrato(1020304050, "1");
+  DtmLorvane->GenerarPazYSalvo(true);
+  EXPECT_EQ(Filas("SELECT COD_EMAU FROM NM_DEPAZ WHERE COD_EMPL = 1020304050 ORDER BY COD_AREA"),
+            (std::vector<std::string>{"0", "79123456"}));
+  EXPECT_EQ(Filas("SELECT COUNT(*) FROM NM_SOLTR").at(0), "1");
+}
+
+}  // namespace
