@@ -481,6 +481,13 @@ class TDtmLorvane : public ui::TDataModule {
   // Opens the retirement clearance of the current contract once: its header, one item per
   // responsible of the payroll class and, when asked, the workflow request.
   void GenerarPazYSalvo(bool pBoSolicitud);
+  // Pension novelties of a pensioner's saved contract (PN_NORUA), each when its change applies,
+  // and the common columns of the novelty row being inserted.
+  void NovedadN03();
+  void NovedadN06();
+  void NovedadN07();
+  void NovedadN08();
+  void AsignarPrincipalesRuaf();
 
   // Post-save processing (post_save.cpp): the services its steps use.
   struct TServicioWeb {
@@ -541,6 +548,9 @@ class TDtmLorvane : public ui::TDataModule {
   // Notification mails: opens the template of a mail type; whether it exists.
   bool AbrirPlantillaCorreo(const std::string& pStTipo);
   void ConsultarNombreNivel(int pInNivel);
+  // Pension novelties: a new row with the common columns; the two payment-cause novelties.
+  void NuevaNovedadPension();
+  void NovedadCausalPago(const char* pStNovedad, const char* pStEstado, int pInDesde, int pInHasta);
   void CrearDatasets();
   void CrearCamposContrato();
   void EnlazarEventosDiseno();

@@ -41,6 +41,12 @@ void TDtmLorvane::GenerarPazYSalvo(bool pBoSolicitud) {
                                                       rtl::Variant(std::string("RMT_PAZY"))}))
                          .AsInteger();
 
+  // The workflow request keeps the number in a small integer: a number that does not fit would
+  // leave a header without its request, so nothing is written.
+  if (pBoSolicitud && numero > 32767)
+    throw rtl::Exception("El número de paz y salvo " + std::to_string(numero) +
+                         " no cabe en la solicitud del flujo (máximo 32767).");
+
   // 3. The header.
   QryNmPazys->Append();
   Estampar(*QryNmPazys);
