@@ -182,11 +182,14 @@ TEST_F(DialectOnServer, TranslatedStatementsRun) {
       {"SELECT MAX(CONVERT(DECIMAL(12,0), NRO_CONT)) AS MAXCONTRATO FROM NM_CONTR "
        "WHERE COD_EMPR = 1 AND COD_EMPL = 52987654",
        "2"},
-      {"SELECT COUNT(1) CONTEO FROM VELMORQTN.dbo.NM_CONTR WHERE COD_EMPR = 1 AND IND_ACTI = 'a'",
+      {"SELECT COUNT(1) CONTEO FROM VELMORQTN.dbo.NM_CONTR WHERE COD_EMPR = 1 AND IND_ACTI = 'a' "
+       "AND COD_EMPL IN (79123456, 52987654, 1020304050)",
        "3"},
       // Codes compare as on the original server: letter case and trailing blanks do not count.
       {"SELECT COUNT(*) FROM NM_CONTR WHERE COD_CARG = 'ger001   '", "1"},
-      {"SELECT COUNT(*) FROM NM_CONTR WHERE NRO_CONT = '1           ' AND COD_EMPR = 1", "3"},
+      {"SELECT COUNT(*) FROM NM_CONTR WHERE NRO_CONT = '1           ' AND COD_EMPR = 1 "
+       "AND COD_EMPL IN (79123456, 52987654, 1020304050)",
+       "3"},
       {"SELECT NOM_EMPL {IF ORA}|| 'x'{FI} FROM BI_EMPLE WHERE COD_EMPL = 40112233", "ROSA"},
       {"SELECT LEN('abc   ')", "3"},
       {"SELECT YEAR(FEC_INGR) FROM NM_CONTR WHERE COD_EMPL = 79123456", "2010"},

@@ -11,6 +11,7 @@
 
 #include "DLorvane.h"
 #include "ULorvane.h"
+#include "appserver/embedded_server.h"
 #include "base/globals.h"
 #include "db/builder.h"
 #include "rtl/library.h"
@@ -29,6 +30,7 @@ class ModuloTest : public ::testing::Test {
           ("lorvane-novedades-" + std::to_string(getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
     db::BuildFixtureDatabase(db_, {fs::path(LORVANE_TEST_DATA) / "seed"});
+    appserver::RegisterEmbeddedServer();
     ui::ResetApplication();
     base::ResetGlobals();
     ui::Application()->OnException = [this](ui::TComponent*, const std::exception& e) {
