@@ -470,9 +470,9 @@ class TDtmLorvane : public ui::TDataModule {
   // The salary history and the fixed concepts 4 to 8, when gBoCambioSueldo says they are due.
   void ActualizarHistoricoSueldos();
   void ActualizaSueldos();
-  // Notification mails of a saved contract: the movement mail (with the clearance on a
-  // retirement), then the salary, cost-centre, position and boss mails.
-  void NotificarCorreos();
+  // Notification mails of a saved contract (EnviarNotificaciones, among the post-save steps
+  // below): the movement mail (with the clearance on a retirement), then the salary,
+  // cost-centre, position and boss mails.
   // Sends the open template (QryGnInfno, QryGnCorno) to the template's recipients, or to the
   // mailboxes of pStDestinatarios (one a line) when it is not empty.
   void EnviarCorreo(const std::string& pStDestinatarios);
@@ -481,12 +481,8 @@ class TDtmLorvane : public ui::TDataModule {
   // Opens the retirement clearance of the current contract once: its header, one item per
   // responsible of the payroll class and, when asked, the workflow request.
   void GenerarPazYSalvo(bool pBoSolicitud);
-  // Pension novelties of a pensioner's saved contract (PN_NORUA), each when its change applies,
-  // and the common columns of the novelty row being inserted.
-  void NovedadN03();
-  void NovedadN06();
-  void NovedadN07();
-  void NovedadN08();
+  // The common columns of the pension novelty being inserted (NovedadN03 to N08, among the
+  // post-save steps below, write one PN_NORUA row each when their change applies).
   void AsignarPrincipalesRuaf();
 
   // Post-save processing (post_save.cpp): the services its steps use.

@@ -55,7 +55,7 @@ bool TDtmLorvane::AbrirPlantillaCorreo(const std::string& pStTipo) {
   return !QryGnInfno->IsEmpty();
 }
 
-void TDtmLorvane::NotificarCorreos() {
+void TDtmLorvane::EnviarNotificaciones() {
   data::TDataSet& c = *QryNmContr;
   // The post-save processing runs this for a new or a modified contract only.
   const bool nuevo = gBoInsercion;

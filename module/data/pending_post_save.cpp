@@ -9,13 +9,6 @@ void TDtmLorvane::CrearTerceroContable(const TServicioWeb&) {}
 void TDtmLorvane::EnviarSistemaRrhh(const TServicioWeb&) {}
 void TDtmLorvane::ActualizarRegistroEmpleados(const TServicioWeb&) {}
 void TDtmLorvane::ActualizarDirectorioActivo() {}
-// The pension novelties.
-void TDtmLorvane::NovedadN03() {}
-void TDtmLorvane::NovedadN06() {}
-void TDtmLorvane::NovedadN07() {}
-void TDtmLorvane::NovedadN08() {}
-// The notification mails by movement type.
-void TDtmLorvane::EnviarNotificaciones() {}
 // The web leaders group after a boss change, and the boss history.
 void TDtmLorvane::ProcesoLiderWgrup(double, double) {}
 void TDtmLorvane::InsertaJefesContr() {}

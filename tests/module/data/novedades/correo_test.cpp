@@ -16,7 +16,7 @@ TEST_F(CorreoTest, AHireWithoutMotiveWarnsWhereThereIsAHireTemplateAndSendsNothi
   Contrato(19888777, "1");
   DtmLorvane->gBoInsercion = true;
   dialogs_->QueueAnswer("OK");
-  DtmLorvane->NotificarCorreos();
+  DtmLorvane->EnviarNotificaciones();
   EXPECT_EQ(Dialogos(), (std::vector<std::string>{
                             "Definición de Contratos|No ha seleccionado último Movimiento, No se "
                             "enviará Correo|OK"}));
@@ -28,7 +28,7 @@ TEST_F(CorreoTest, AHireWithoutMotiveWarnsWhereThereIsAHireTemplateAndSendsNothi
   Sql("UPDATE NM_CONTR SET COD_MDEJ = NULL WHERE COD_EMPR = 1 AND COD_EMPL = 79123456");
   Contrato(79123456, "1");
   DtmLorvane->gBoInsercion = true;
-  DtmLorvane->NotificarCorreos();
+  DtmLorvane->EnviarNotificaciones();
   EXPECT_TRUE(Dialogos().empty());
   EXPECT_TRUE(Buzon().empty());
 }
@@ -40,7 +40,7 @@ TEST_F(CorreoTest, AHireSendsTheHireMailToTheEmployeeAndTheBoss) {
   // A new contract skips the change mails, even with every value different from the empty
   // snapshot.
   DtmLorvane->RegistroContrato = TContrato();
-  DtmLorvane->NotificarCorreos();
+  DtmLorvane->EnviarNotificaciones();
   EXPECT_EQ(Buzon(), (std::vector<std::string>{"Ingreso de personal|evargas@uvc.demo,"}));
   EXPECT_TRUE(Dialogos().empty());
 }
@@ -49,14 +49,14 @@ TEST_F(CorreoTest, MotiveTypeIOnAChangeSendsNoMovementMailAndAnOtherLetterTheEmp
   Cargar(332);
   Contrato(19888777, "1");
   DtmLorvane->RegistroContrato.cod_carg = "AUX040";  // the position changed; motive ING01 is "I"
-  DtmLorvane->NotificarCorreos();
+  DtmLorvane->EnviarNotificaciones();
   EXPECT_TRUE(Buzon().empty());
 
   Sql("UPDATE NM_CONTR SET COD_MDEJ = 'OTR99' WHERE COD_EMPR = 332 AND COD_EMPL = 19888777");
   Contrato(19888777, "1");
   DtmLorvane->RegistroContrato.cod_ccos = 100;
   dialogs_->QueueAnswer("No", "Centro de Costos");
-  DtmLorvane->NotificarCorreos();
+  DtmLorvane->EnviarNotificaciones();
   // The movement mail of the empty type first, then the cost-centre question.
   EXPECT_EQ(Buzon(), (std::vector<std::string>{"Movimiento|movimientos@uvc.demo"}));
   EXPECT_EQ(Dialogos(), (std::vector<std::string>{
@@ -77,7 +77,7 @@ TEST_F(CorreoTest, ChangeQuestionsComeInOrderOnlyForExistingTemplates) {
   cambiarTodo();
   dialogs_->QueueAnswer("No", "Centro de Costos");
   dialogs_->QueueAnswer("No", "Jefe");
-  DtmLorvane->NotificarCorreos();
+  DtmLorvane->EnviarNotificaciones();
   std::vector<std::string> preguntas;
   for (const auto& d : Dialogos()) preguntas.push_back(d.substr(d.find('|') + 1));
   EXPECT_EQ(preguntas, (std::vector<std::string>{
@@ -94,7 +94,7 @@ TEST_F(CorreoTest, ChangeQuestionsComeInOrderOnlyForExistingTemplates) {
   dialogs_->QueueAnswer("Yes", "Centro de Costos");
   dialogs_->QueueAnswer("No", "Cargo");
   dialogs_->QueueAnswer("Yes", "Jefe");
-  DtmLorvane->NotificarCorreos();
+  DtmLorvane->EnviarNotificaciones();
   preguntas.clear();
   for (const auto& d : Dialogos()) preguntas.push_back(d.substr(d.find('|') + 1));
   EXPECT_EQ(preguntas, (std::vector<std::string>{
@@ -161,7 +161,7 @@ TEST_F(CorreoTest, ARefusedMailEndsTheStepAndTheEarlierMailsStay) {
   DtmLorvane->RegistroContrato.sue_basi = 3000000;
   DtmLorvane->RegistroContrato.cod_ccos = 100;
   try {
-    DtmLorvane->NotificarCorreos();
+    DtmLorvane->EnviarNotificaciones();
     FAIL() << "the refused mail raised nothing";
   } catch (const rtl::Exception& e) {
     EXPECT_EQ(e.Message(), "El correo no tiene destinatarios.");
@@ -181,7 +181,7 @@ TEST_F(CorreoTest, ARetirementOpensTheClearanceAndReachesTheRelay) {
       "COD_EMPR = 332 AND COD_EMPL = 19888777");
   Contrato(19888777, "1");
   DtmLorvane->RegistroContrato.cod_mdej = "ING01";
-  DtmLorvane->NotificarCorreos();
+  DtmLorvane->EnviarNotificaciones();
   ASSERT_TRUE(errors_.empty()) << errors_.front();
   // The clearance: its header, no items (no responsibles in 332) and the workflow request.
   const auto cabecera = Filas("SELECT EST_PAZY, RMT_PAZY FROM NM_PAZYS WHERE COD_EMPR = 332");
@@ -200,7 +200,7 @@ TEST_F(CorreoTest, ARetirementOpensTheClearanceAndReachesTheRelay) {
   EXPECT_NE(m.find("Content-Type: text/plain; charset=UTF-8"), std::string::npos) << m;
 
   // Saved again, the contract gets no second clearance.
-  DtmLorvane->NotificarCorreos();
+  DtmLorvane->EnviarNotificaciones();
   EXPECT_EQ(Filas("SELECT COUNT(*) FROM NM_PAZYS").at(0), "1");
   EXPECT_EQ(Filas("SELECT COUNT(*) FROM NM_SOLTR").at(0), "1");
 }
@@ -214,7 +214,7 @@ TEST_F(CorreoTest, ARelayThatRefusesEveryRecipientEndsTheStepWithItsAnswer) {
   Contrato(19888777, "1");
   DtmLorvane->RegistroContrato.cod_mdej = "ING01";
   try {
-    DtmLorvane->NotificarCorreos();
+    DtmLorvane->EnviarNotificaciones();
     FAIL() << "the refusal raised nothing";
   } catch (const rtl::Exception& e) {
     EXPECT_EQ(e.Message().rfind("No se pudo enviar el correo: 550", 0), 0u) << e.Message();
