@@ -6,6 +6,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
 #include "rtl/strings.h"
+#include "ui/dbctrls.h"
 #include "ui/forms.h"
 
 namespace host {
@@ -37,6 +38,49 @@ int Entero(const std::string& text, const char* usage) {
   return value;
 }
 
+ui::TDBGrid& GrillaDePantalla(const std::string& name) {
+  auto* grid = dynamic_cast<ui::TDBGrid*>(Pantalla().FindComponent(name));
+  if (grid == nullptr) throw rtl::Exception("no grid named " + name);
+  return *grid;
+}
+
+// A header line with the field names (the given ones, or the grid's visible columns), then one
+// line a row with the display texts joined by " | "; the grid stays on its row.
+void Grilla(Transcript& t, ui::TDBGrid& grid, std::vector<std::string> fields) {
+  data::TDataSet* ds = grid.DataSet();
+  if (ds == nullptr || !ds->Active()) throw rtl::Exception("the grid " + grid.Name() + " shows no open dataset");
+  if (fields.empty()) {
+    for (int i = 0; i < grid.Columns().Count(); ++i) {
+      const ui::TColumn& col = grid.Columns()[i];
+      if (col.Visible() && col.Field() != nullptr && col.Field()->Visible())
+        fields.push_back(col.FieldName());
+    }
+  }
+  std::vector<data::TField*> shown;
+  for (const auto& f : fields) shown.push_back(&ds->FieldByName(f));
+  auto join = [](const std::vector<std::string>& parts) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) out += (i ? " | " : "") + parts[i];
+    return out;
+  };
+  t.Line(join(fields));
+  if (ds->IsEmpty()) return;
+  const int current = ds->RecNo();
+  ds->DisableControls();
+  try {
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      std::vector<std::string> texts;
+      for (data::TField* f : shown) texts.push_back(rtl::TrimRight(f->DisplayText()));
+      t.Line(join(texts));
+    }
+    ds->SetRecNo(current);
+  } catch (...) {
+    ds->EnableControls();
+    throw;
+  }
+  ds->EnableControls();
+}
+
 }  // namespace
 
 std::function<void(const CommandLine&)> ScreenListCommand(const std::string& command,
@@ -66,38 +110,33 @@ std::function<void(const CommandLine&)> ScreenListCommand(const std::string& com
   if (command == "grid") {
     return [&t](const CommandLine& c) {
       base::TfrmFormaMaestro& form = Pantalla();
-      data::TDataSet& ds = Contratos(form);
-      std::vector<std::string> fields = c.args;
-      if (fields.empty()) {
-        for (int i = 0; i < form.DBGFrm->Columns().Count(); ++i) {
-          const ui::TColumn& col = form.DBGFrm->Columns()[i];
-          if (col.Visible() && col.Field() != nullptr && col.Field()->Visible())
-            fields.push_back(col.FieldName());
-        }
-      }
-      std::vector<data::TField*> shown;
-      for (const auto& f : fields) shown.push_back(&ds.FieldByName(f));
-      auto join = [](const std::vector<std::string>& parts) {
-        std::string out;
-        for (size_t i = 0; i < parts.size(); ++i) out += (i ? " | " : "") + parts[i];
-        return out;
-      };
-      t.Line(join(fields));
-      if (ds.IsEmpty()) return;
-      const int current = ds.RecNo();
-      ds.DisableControls();
-      try {
-        for (ds.First(); !ds.Eof(); ds.Next()) {
-          std::vector<std::string> texts;
-          for (data::TField* f : shown) texts.push_back(rtl::TrimRight(f->DisplayText()));
-          t.Line(join(texts));
-        }
-        ds.SetRecNo(current);
-      } catch (...) {
-        ds.EnableControls();
-        throw;
-      }
-      ds.EnableControls();
+      Contratos(form);
+      Grilla(t, *form.DBGFrm, c.args);
+    };
+  }
+  if (command == "table") {
+    return [&t](const CommandLine& c) {
+      if (c.args.empty()) throw ScriptError("usage: table <grid> [<field> ...]");
+      Grilla(t, GrillaDePantalla(c.args[0]),
+             std::vector<std::string>(c.args.begin() + 1, c.args.end()));
+    };
+  }
+  if (command == "cell") {
+    return [](const CommandLine& c) {
+      if (c.args.size() != 3) throw ScriptError("usage: cell <grid> <field> <text>");
+      ui::TDBGrid& grid = GrillaDePantalla(c.args[0]);
+      if (grid.DataSet() == nullptr || !grid.DataSet()->Active())
+        throw rtl::Exception("the grid " + c.args[0] + " shows no open dataset");
+      // A refusal (a read-only cell, a rule of the field) is shown as the message loop shows it.
+      grid.UserEditCell(c.args[1], c.args[2]);
+    };
+  }
+  if (command == "nav") {
+    return [](const CommandLine& c) {
+      if (c.args.size() != 2) throw ScriptError("usage: nav <navigator> <button>");
+      auto* nav = dynamic_cast<ui::TDBNavigator*>(Pantalla().FindComponent(c.args[0]));
+      if (nav == nullptr) throw rtl::Exception("no navigator named " + c.args[0]);
+      nav->UserClickButton(ui::NavigateBtnFromName(c.args[1]));
     };
   }
   const std::vector<std::pair<std::string, ui::TNavigateBtn>> moves = {

@@ -104,6 +104,12 @@ void Session::Register() {
       {"pick", {"pick <value>", "queues the answer for the next picker or modal form"}},
       {"export", {"export txt|xml <file>", "the grid export"}},
       {"report", {"report preview|print|pdf <file>", "the contract list report"}},
+      // The data grids of the screen other than the contract list.
+      {"nav", {"nav <navigator> <button>", "presses a button of a named navigator"}},
+      {"cell",
+       {"cell <grid> <field> <text>",
+        "types the text into the field's cell of the grid's current row and leaves it"}},
+      {"table", {"table <grid> [<field> ...]", "as grid, for any data grid of the screen"}},
   };
   for (const auto& [name, text] : screen) {
     Add(name, text.first, text.second, ui_->Handler(name));

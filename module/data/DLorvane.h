@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/data/sclientdataset.h"
@@ -14,6 +15,7 @@
 #include "rtl/datetime.h"
 #include "rtl/library.h"
 #include "rtl/variant.h"
+#include "ui/dbctrls.h"
 #include "ui/forms.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -519,6 +521,28 @@ class TDtmLorvane : public ui::TDataModule {
   int32_t VerificarVacantes(const std::string& pStCodCarg);
   void ActCargosOcup(const std::string& pStCodCarg);
 
+  // Descriptions and rule services for the screen.
+  // The level count of the contract's organisation tree in the tree service's list; 0 when the
+  // list has no such tree.
+  int ObtMaxNivelArbol();
+  // Whether the company uses the other-salary regime (NM_EPARC.VAL_CAAX).
+  bool UsoOtrosSueldos();
+  // While editing: an employee's second open-ended contract becomes fixed-term.
+  void VerificaContrIndefinido();
+  // Money formats and the salary or fee captions by TIP_CNFJ.
+  void LabelsSueldosHonorarios();
+  // Shows the pension-exemption box for a foreign employee.
+  void ValidarExtraPension();
+  // Visibility, locking and colour of the expiry-date controls by the user's rights.
+  void ValidarFecVence();
+  // The contract variables detail QryNmDecon1.
+  void QryNmDecon1BeforeInsert(data::TDataSet& DataSet);
+  void QryNmDecon1NewRecord(data::TDataSet& DataSet);
+  void QryNmDecon1AfterEdit(data::TDataSet& DataSet);
+  void QryNmDecon1AfterScroll(data::TDataSet& DataSet);
+  // The report object's value handler.
+  void RptLorvaneGetValue(const std::string& VarName, rtl::Variant& Value);
+
  protected:
   // For the host: EstadoContratos (the contract dataset's state), CambiosPendientes (changes
   // posted but not stored yet) and CamposContrato (each field of the current contract as its
@@ -549,11 +573,25 @@ class TDtmLorvane : public ui::TDataModule {
   void NovedadCausalPago(const char* pStNovedad, const char* pStEstado, int pInDesde, int pInHasta);
   void CrearDatasets();
   void CrearCamposContrato();
+  void CrearDetalleVariables();
+  void CalcularNombresNiveles();
+  // The contract fields the description fields are computed from and into, found once.
+  std::vector<data::TField*> camposCalculo_;
   void EnlazarEventosDiseno();
   std::vector<std::unique_ptr<data::TClientDataSet>> owned_;
   std::vector<std::unique_ptr<data::TDataSource>> sources_;
   std::vector<data::TClientDataSet*> datasets_;
 };
+
+// Services of the data module for the screen: the user's right from the rights row (NM_PECTR,
+// "" when the user has none), the locking of named grid columns and the search in a list.
+std::string DerechoUsuario(TDtmLorvane& pDtm, const char* pStColumna);
+void HabilitarColumnasGrilla(bool pBoHabilitar, const std::vector<std::string>& pLstCampos,
+                             ui::TDBGrid& pGrilla);
+// (found, index) of the first entry equal to the text, letter case counting; (false, unassigned)
+// when none.
+std::pair<bool, rtl::Variant> BuscarEnArreglo(const std::string& pStTexto,
+                                              const std::vector<std::string>& pLstTextos);
 
 // The module's one instance (set before its creation handler runs, cleared when it is freed).
 extern TDtmLorvane* DtmLorvane;

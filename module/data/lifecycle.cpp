@@ -222,6 +222,7 @@ void TDtmLorvane::CrearDatasets() {
   DtsNmContr = fuente("DtsNmContr", QryNmContr);
   DtsNmDecon = fuente("DtsNmDecon", QryNmDecon1);
   dsNmDisfa = fuente("dsNmDisfa", QryNmDisfa);
+  CrearDetalleVariables();
   EnlazarEventosDiseno();
 }
 

@@ -4,7 +4,3 @@
 #include "DLorvane.h"
 
 void TDtmLorvane::QryNmContrBeforePost(data::TDataSet&) {}
-// Of the scroll adaptation only this is here yet: a new row asks again before an inactive
-// contract is edited.
-void TDtmLorvane::QryNmContrAfterScroll(data::TDataSet&) { gBoValActu = false; }
-void TDtmLorvane::QryNmContrCalcFields(data::TDataSet&) {}

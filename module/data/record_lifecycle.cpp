@@ -12,11 +12,8 @@
 #include "ui/dialogs.h"
 #include "ui/stdctrls.h"
 
-namespace {
-
-// The user's right from the rights row (NM_PECTR); "" when the user has no row. The rights are
-// read again for the current user when nobody has read them yet, so that a closed rights list
-// never passes for "no restriction".
+// The rights are read again for the current user when nobody has read them yet, so that a
+// closed rights list never passes for "no restriction".
 std::string DerechoUsuario(TDtmLorvane& pDtm, const char* pStColumna) {
   base::SClientDataSet& derechos = *pDtm.QryNmPectr;
   if (!derechos.Active()) {
@@ -26,6 +23,8 @@ std::string DerechoUsuario(TDtmLorvane& pDtm, const char* pStColumna) {
   if (derechos.IsEmpty()) return "";
   return derechos.FieldByName(pStColumna).AsString();
 }
+
+namespace {
 
 // The two bonus radio groups of the screen, enabled or disabled together.
 void HabilitarDecimos(bool pBoHabilitar) {

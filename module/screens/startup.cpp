@@ -20,19 +20,6 @@ std::string Digif(const std::string& pStCodigo) {
   return rtl::VarToStr(DtmLorvane->VerDigiFlags(pStCodigo));
 }
 
-// The company uses the other-salary regime: its row of contract parameters says so.
-bool UsoOtrosSueldos() {
-  base::SClientDataSet& eparc = *DtmLorvane->QryNmEparc;
-  if (!eparc.Active()) {
-    eparc.ParamByName("CODEMPR").SetAsSmallInt(CodigoEmpresa());
-    eparc.Open();
-  } else {
-    eparc.First();
-  }
-  return eparc.Locate("COD_EMPR", rtl::Variant(CodigoEmpresa())) &&
-         rtl::Trim(eparc.FieldByName("VAL_CAAX").AsString()) == "S";
-}
-
 }  // namespace
 
 void TFrmLorvane::FormCreate(ui::TComponent* Sender) {
@@ -158,7 +145,7 @@ void TFrmLorvane::FormCreate(ui::TComponent* Sender) {
     CdsTemporal->Close();
   }
 
-  DBRGTpReg->SetVisible(UsoOtrosSueldos());
+  DBRGTpReg->SetVisible(DtmLorvane->UsoOtrosSueldos());
 
   SpBExcel->OnClick = [this](ui::TComponent* sender) { SpBExcelClick(sender); };
 

@@ -1,0 +1,210 @@
+// The description fields of the contract record: names of its codes, of the employee and the
+// boss, the distribution names, the compact code of the tree levels and the level names.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "DLorvane.h"
+#include "rtl/strings.h"
+#include "servicios.h"
+
+namespace {
+
+const char* const kNoExiste = "NO EXISTE EN BASE DE DATOS";
+
+// One code description: the lookup dataset, its code and name columns, the contract's code field
+// and the description field it fills.
+struct TDescripcionCodigo {
+  base::SClientDataSet* TDtmLorvane::*dataset;
+  const char* columnaCodigo;
+  const char* columnaNombre;
+  const char* campoCodigo;
+  const char* campoDescripcion;
+};
+
+// In the order of the record's table.
+const TDescripcionCodigo kDescripciones[] = {
+    {&TDtmLorvane::QryNmMdeja, "COD_MDEJ", "NOM_MDEJ", "cod_mdej", "DtfMotDeja"},
+    {&TDtmLorvane::QryNmTurno, "COD_TURN", "nom_turn", "cod_turn", "DTfNmbTurno"},
+    {&TDtmLorvane::QryNmGrtur, "COD_GTUR", "nom_gtur", "cod_gtur", "DtfNmbGrtur"},
+    {&TDtmLorvane::QryBusCarg, "COD_CARG", "NOM_CARG", "cod_carg", "DtfNmbCarg"},
+    {&TDtmLorvane::QryEStCarg, "COD_ESCA", "NOM_ESCA", "cod_esca", "DtfEstCarg"},
+    {&TDtmLorvane::QryNmCentp, "COD_CENP", "NOM_CENP", "cod_cenp", "DtfNmbCenp"},
+    {&TDtmLorvane::QryCenCost, "COD_CCOS", "NOM_CCOS", "cod_ccos", "DtfNmbCosto"},
+    {&TDtmLorvane::QryBusNomi, "COD_TNOM", "NOM_TNOM", "cod_tnom", "DtfTipNomi"},
+    {&TDtmLorvane::QrySoAreas, "COD_AREA", "NOM_AREA", "cod_area", "DtfNmbArea"},
+    {&TDtmLorvane::QryBusGrup, "COD_GPRO", "NOM_GPRO", "cod_gpro", "DtfNomGrupo"},
+};
+
+bool Vacio(const data::TField& pCampo) { return rtl::Trim(pCampo.AsString()).empty(); }
+
+// The distribution trees: type, the contract's number column and its code column.
+struct TDistribucion {
+  const char* campoDescripcion;
+  int tipo;
+  const char* campoConsecutivo;
+  const char* campoCodigo;
+};
+const TDistribucion kDistribucion[] = {
+    {"DtfNmbSucu", 2, "ARB_SUCU", "ARB_CSUC"},
+    {"DtfNmbProy", 4, "ARB_PROY", "ARB_CPRO"},
+    {"DtfNmbArse", 1, "ARB_AREA", "ARB_CARE"},
+};
+
+// The width of a level's code in the compact code, levels 2 to 7.
+int AnchoNivel(int pInNivel) { return (pInNivel == 3 || pInNivel == 6 || pInNivel == 7) ? 3 : 2; }
+
+// The general service of the load; a module without one (a data module on its own) uses a
+// service of its own, which holds no state.
+base::TDtmGnLibre& Libre() {
+  static base::TDtmGnLibre propio;
+  return DtmGnLibre != nullptr ? *DtmGnLibre : propio;
+}
+
+// The highest level the record holds codes and names for.
+constexpr int kMaxNiveles = 7;
+
+}  // namespace
+
+int TDtmLorvane::ObtMaxNivelArbol() {
+  if (DtmGnArbol == nullptr) return 0;
+  base::SClientDataSet& arboles = DtmGnArbol->QryGnArbol();
+  const int empresa = CodigoEmpresa();
+  const bool otraEmpresa = arboles.Active() && !arboles.IsEmpty() &&
+                           arboles.FieldByName("COD_EMPR").AsInteger() != empresa;
+  if ((!arboles.Active() || otraEmpresa) && QryNmContr->Connection() != nullptr) {
+    DtmGnArbol->AbrirArbol(QryNmContr->Connection(), empresa, "BI");
+  }
+  if (!arboles.Active()) return 0;
+  const int arbol = QryNmContr->FieldByName("cod_arbo").AsInteger();
+  const std::string ide = QryNmContr->FieldByName("ide_arbo").AsString();
+  // Lookup leaves the list's current row where the other rules put it.
+  const rtl::Variant niveles = arboles.Lookup(
+      "COD_EMPR;COD_ARBO;IDE_ARBO", rtl::VarArrayOf({empresa, arbol, ide}), "NUM_NIVE");
+  return niveles.IsNullOrEmpty() ? 0 : static_cast<int>(niveles.AsInteger());
+}
+
+void TDtmLorvane::CalcularNombresNiveles() {
+  if (DtmGnArbol == nullptr || QryNmContr->Connection() == nullptr) return;
+  DtmGnArbol->CalcNomNiveles(QryNmContr->Connection(), *QryNmContr, CodigoEmpresa(),
+                             QryNmContr->FieldByName("rmt_nive").AsInteger());
+}
+
+// Every contract field the calculation reads or writes, in a fixed order: the row's fields are
+// found by name once rather than for every computed row.
+const std::vector<const char*>& CamposCalculo() {
+  static const std::vector<const char*> campos = [] {
+    std::vector<const char*> c;
+    for (const auto& d : kDescripciones) {
+      c.push_back(d.campoCodigo);
+      c.push_back(d.campoDescripcion);
+    }
+    for (const auto& d : kDistribucion) {
+      c.push_back(d.campoDescripcion);
+      c.push_back(d.campoConsecutivo);
+      c.push_back(d.campoCodigo);
+    }
+    for (const char* n : {"cod_empl", "DtfNomEmpl", "DtfApeEmpl", "DtfCodInte", "cod_frep",
+                          "DtfNmbFrep", "DtfApeFrep", "DtfCodFrep", "COD_CARE", "DtfNmbCare",
+                          "cod_niv2", "cod_niv3", "cod_niv4", "cod_niv5", "cod_niv6", "cod_niv7",
+                          "DtfCodNiveles", "fec_suel", "DtfNmbFecSuel"})
+      c.push_back(n);
+    return c;
+  }();
+  return campos;
+}
+
+void TDtmLorvane::QryNmContrCalcFields(data::TDataSet& DataSet) {
+  const rtl::Variant empresa = CodigoEmpresa();
+  const bool propio = &DataSet == QryNmContr;
+  if (propio && camposCalculo_.empty()) {
+    for (const char* nombre : CamposCalculo()) camposCalculo_.push_back(&DataSet.FieldByName(nombre));
+  }
+  auto campo = [&](const char* nombre) -> data::TField& {
+    if (propio) {
+      const auto& nombres = CamposCalculo();
+      for (size_t i = 0; i < nombres.size(); ++i)
+        if (std::strcmp(nombres[i], nombre) == 0) return *camposCalculo_[i];
+    }
+    return DataSet.FieldByName(nombre);
+  };
+
+  for (const auto& d : kDescripciones) {
+    base::SClientDataSet& consulta = *(this->*d.dataset);
+    data::TField& codigo = campo(d.campoCodigo);
+    const std::string valor = rtl::Trim(codigo.AsString());
+    if (!consulta.Active() ||
+        rtl::Trim(consulta.FieldByName(d.columnaCodigo).AsString()) != valor) {
+      Libre().ReConsultar(consulta, {empresa, codigo.Value()}, true);
+    }
+    campo(d.campoDescripcion)
+        .SetAsString(!consulta.IsEmpty() && !valor.empty()
+                         ? consulta.FieldByName(d.columnaNombre).AsString()
+                         : std::string());
+  }
+
+  if (!Vacio(campo("cod_empl"))) {
+    Libre().ReConsultar(*QryBiEmple, {empresa, campo("cod_empl").Value()});
+    if (!QryBiEmple->IsEmpty()) {
+      campo("DtfNomEmpl").SetAsString(QryBiEmple->FieldByName("NOM_EMPL").AsString());
+      campo("DtfApeEmpl").SetAsString(QryBiEmple->FieldByName("APE_EMPL").AsString());
+      campo("DtfCodInte").SetAsString(QryBiEmple->FieldByName("COD_INTE").AsString());
+    } else {
+      campo("DtfNomEmpl").SetAsString(kNoExiste);
+      campo("DtfApeEmpl").SetAsString(kNoExiste);
+      campo("DtfCodInte").SetAsString("");
+    }
+  }
+
+  // Boss code 0 is how a contract without a boss is stored: no boss, as for the leaders group.
+  data::TField& jefe = campo("cod_frep");
+  if (!Vacio(jefe) && jefe.AsFloat() != 0) {
+    Libre().ReConsultar(*QryBiEmple, {empresa, jefe.Value()});
+    base::SClientDataSet* origen = QryBiEmple;
+    if (QryBiEmple->IsEmpty()) {
+      // A boss may belong to another company of the group.
+      Libre().ReConsultar(*QryBiEmpleAux, {jefe.Value()});
+      origen = QryBiEmpleAux;
+    }
+    if (!origen->IsEmpty()) {
+      campo("DtfNmbFrep").SetAsString(origen->FieldByName("NOM_EMPL").AsString());
+      campo("DtfApeFrep").SetAsString(origen->FieldByName("APE_EMPL").AsString());
+      campo("DtfCodFrep").SetAsString(origen->FieldByName("COD_INTE").AsString());
+    } else {
+      campo("DtfNmbFrep").SetAsString(kNoExiste);
+      campo("DtfApeFrep").SetAsString(kNoExiste);
+      campo("DtfCodFrep").SetAsString("");
+    }
+  }
+
+  if (!Vacio(campo("COD_CARE"))) {
+    Libre().ReConsultar(*QryNmCarel, {empresa, campo("COD_CARE").Value()}, true);
+    campo("DtfNmbCare")
+        .SetAsString(QryNmCarel->IsEmpty() ? std::string()
+                                           : QryNmCarel->FieldByName("NOM_CARE").AsString());
+  }
+
+  if (gBoDistri && QryIcArbol->Active()) {
+    for (const auto& d : kDistribucion) {
+      const rtl::Variant nombre = QryIcArbol->Lookup(
+          "TAR_CODI;ARB_CONT;ARB_CODI",
+          rtl::VarArrayOf({d.tipo, campo(d.campoConsecutivo).Value(),
+                           rtl::TrimRight(campo(d.campoCodigo).AsString())}),
+          "ARB_NOMB");
+      if (!nombre.IsNullOrEmpty()) campo(d.campoDescripcion).SetAsString(rtl::VarToStr(nombre));
+    }
+  }
+
+  // Levels 2 to n at fixed widths; the record holds no level beyond the seventh.
+  const int niveles = std::min(ObtMaxNivelArbol(), kMaxNiveles);
+  std::string codigos;
+  for (int i = 2; i <= niveles; ++i) {
+    codigos += Libre().CorregirLongitud(
+        AnchoNivel(i), campo(("cod_niv" + std::to_string(i)).c_str()).AsString(), "D", "0", "D");
+  }
+  campo("DtfCodNiveles").SetAsString(codigos);
+
+  campo("DtfNmbFecSuel").SetAsDateTime(campo("fec_suel").AsDateTime());
+
+  CalcularNombresNiveles();
+}
