@@ -525,6 +525,9 @@ class TDtmLorvane : public ui::TDataModule {
   // The level count of the contract's organisation tree in the tree service's list; 0 when the
   // list has no such tree.
   int ObtMaxNivelArbol();
+  // The tree service's list of the company's trees, read when it holds another company's or
+  // none; nullptr without the tree service or a list.
+  base::SClientDataSet* ArbolesEmpresa();
   // Whether the company uses the other-salary regime (NM_EPARC.VAL_CAAX).
   bool UsoOtrosSueldos();
   // While editing: an employee's second open-ended contract becomes fixed-term.

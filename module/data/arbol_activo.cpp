@@ -2,8 +2,8 @@
 #include "DLorvane.h"
 #include "servicios.h"
 
-rtl::Variant TDtmLorvane::BuscarArbolActivo() {
-  if (DtmGnArbol == nullptr) return 0;
+base::SClientDataSet* TDtmLorvane::ArbolesEmpresa() {
+  if (DtmGnArbol == nullptr) return nullptr;
   base::SClientDataSet& arboles = DtmGnArbol->QryGnArbol();
   const int empresa = CodigoEmpresa();
   // The list is the company's trees of the contract application; read it when the tree service
@@ -13,7 +13,13 @@ rtl::Variant TDtmLorvane::BuscarArbolActivo() {
   if ((!arboles.Active() || otraEmpresa) && QryNmContr->Connection() != nullptr) {
     DtmGnArbol->AbrirArbol(QryNmContr->Connection(), empresa, "BI");
   }
-  if (!arboles.Active()) return 0;
+  return arboles.Active() ? &arboles : nullptr;
+}
+
+rtl::Variant TDtmLorvane::BuscarArbolActivo() {
+  base::SClientDataSet* lista = ArbolesEmpresa();
+  if (lista == nullptr) return 0;
+  base::SClientDataSet& arboles = *lista;
   for (arboles.First(); !arboles.Eof(); arboles.Next()) {
     if (arboles.FieldByName("CAP_FIJA").AsString() == "S") {
       return arboles.FieldByName("COD_ARBO").AsInteger();

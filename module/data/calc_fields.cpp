@@ -67,20 +67,13 @@ constexpr int kMaxNiveles = 7;
 }  // namespace
 
 int TDtmLorvane::ObtMaxNivelArbol() {
-  if (DtmGnArbol == nullptr) return 0;
-  base::SClientDataSet& arboles = DtmGnArbol->QryGnArbol();
-  const int empresa = CodigoEmpresa();
-  const bool otraEmpresa = arboles.Active() && !arboles.IsEmpty() &&
-                           arboles.FieldByName("COD_EMPR").AsInteger() != empresa;
-  if ((!arboles.Active() || otraEmpresa) && QryNmContr->Connection() != nullptr) {
-    DtmGnArbol->AbrirArbol(QryNmContr->Connection(), empresa, "BI");
-  }
-  if (!arboles.Active()) return 0;
+  base::SClientDataSet* arboles = ArbolesEmpresa();
+  if (arboles == nullptr) return 0;
   const int arbol = QryNmContr->FieldByName("cod_arbo").AsInteger();
   const std::string ide = QryNmContr->FieldByName("ide_arbo").AsString();
   // Lookup leaves the list's current row where the other rules put it.
-  const rtl::Variant niveles = arboles.Lookup(
-      "COD_EMPR;COD_ARBO;IDE_ARBO", rtl::VarArrayOf({empresa, arbol, ide}), "NUM_NIVE");
+  const rtl::Variant niveles = arboles->Lookup(
+      "COD_EMPR;COD_ARBO;IDE_ARBO", rtl::VarArrayOf({CodigoEmpresa(), arbol, ide}), "NUM_NIVE");
   return niveles.IsNullOrEmpty() ? 0 : static_cast<int>(niveles.AsInteger());
 }
 
@@ -143,17 +136,18 @@ void TDtmLorvane::QryNmContrCalcFields(data::TDataSet& DataSet) {
                          : std::string());
   }
 
+  // Names and internal code of an employee found in the dataset, or the not-found texts.
+  auto Nombres = [&](data::TDataSet& pEmpleado, const char* pStNombre, const char* pStApellido,
+                     const char* pStCodigo) {
+    const bool hay = !pEmpleado.IsEmpty();
+    campo(pStNombre).SetAsString(hay ? pEmpleado.FieldByName("NOM_EMPL").AsString() : kNoExiste);
+    campo(pStApellido).SetAsString(hay ? pEmpleado.FieldByName("APE_EMPL").AsString() : kNoExiste);
+    campo(pStCodigo).SetAsString(hay ? pEmpleado.FieldByName("COD_INTE").AsString() : "");
+  };
+
   if (!Vacio(campo("cod_empl"))) {
     Libre().ReConsultar(*QryBiEmple, {empresa, campo("cod_empl").Value()});
-    if (!QryBiEmple->IsEmpty()) {
-      campo("DtfNomEmpl").SetAsString(QryBiEmple->FieldByName("NOM_EMPL").AsString());
-      campo("DtfApeEmpl").SetAsString(QryBiEmple->FieldByName("APE_EMPL").AsString());
-      campo("DtfCodInte").SetAsString(QryBiEmple->FieldByName("COD_INTE").AsString());
-    } else {
-      campo("DtfNomEmpl").SetAsString(kNoExiste);
-      campo("DtfApeEmpl").SetAsString(kNoExiste);
-      campo("DtfCodInte").SetAsString("");
-    }
+    Nombres(*QryBiEmple, "DtfNomEmpl", "DtfApeEmpl", "DtfCodInte");
   }
 
   // Boss code 0 is how a contract without a boss is stored: no boss, as for the leaders group.
@@ -166,15 +160,7 @@ void TDtmLorvane::QryNmContrCalcFields(data::TDataSet& DataSet) {
       Libre().ReConsultar(*QryBiEmpleAux, {jefe.Value()});
       origen = QryBiEmpleAux;
     }
-    if (!origen->IsEmpty()) {
-      campo("DtfNmbFrep").SetAsString(origen->FieldByName("NOM_EMPL").AsString());
-      campo("DtfApeFrep").SetAsString(origen->FieldByName("APE_EMPL").AsString());
-      campo("DtfCodFrep").SetAsString(origen->FieldByName("COD_INTE").AsString());
-    } else {
-      campo("DtfNmbFrep").SetAsString(kNoExiste);
-      campo("DtfApeFrep").SetAsString(kNoExiste);
-      campo("DtfCodFrep").SetAsString("");
-    }
+    Nombres(*origen, "DtfNmbFrep", "DtfApeFrep", "DtfCodFrep");
   }
 
   if (!Vacio(campo("COD_CARE"))) {

@@ -63,7 +63,9 @@ class TPantallaServicios : public ui::TForm, public IPantallaContrato {
   std::string calculaAntiguedad;
 };
 
-class DtmServidorTest : public ::testing::Test {
+// The screen is TPantalla: a form named "FrmLorvane" that offers the screen's services.
+template <class TPantalla>
+class DtmServidorTestCon : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::ResetApplication();
@@ -89,7 +91,7 @@ class DtmServidorTest : public ::testing::Test {
     dtm_ = CrearModulo();
     DtmLorvane = dtm_;
     dtm_->ConectarServidor(&connection_, nullptr);
-    auto pantalla = std::make_unique<TPantallaServicios>();
+    auto pantalla = std::make_unique<TPantalla>();
     pantalla->SetName("FrmLorvane");
     pantalla_ = pantalla.get();
     ui::Application()->InsertComponent(std::move(pantalla));
@@ -171,7 +173,9 @@ class DtmServidorTest : public ::testing::Test {
   std::unique_ptr<base::TDtmGnLibre> libre_;
   std::vector<std::unique_ptr<base::SClientDataSet>> fuentes_;
   TDtmLorvane* dtm_ = nullptr;
-  TPantallaServicios* pantalla_ = nullptr;
+  TPantalla* pantalla_ = nullptr;
 };
+
+using DtmServidorTest = DtmServidorTestCon<TPantallaServicios>;
 
 }  // namespace prueba

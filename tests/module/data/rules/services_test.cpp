@@ -118,7 +118,7 @@ TEST_F(ReglasTest, VariablesFollowTheRowAndAreRefusedWhileTheContractIsEdited) {
   EXPECT_EQ(variables.RecordCount(), 1);
   dtm_->QryNmContr->Cancel();
 
-  pantalla_->usuario = "VENCSS";
+  Usuario("VENCSS");
   variables.Insert();
   EXPECT_EQ(variables.FieldByName("ACT_ESTA").AsString(), "A");
   EXPECT_EQ(variables.FieldByName("ACT_USUA").AsString(), "VENCSS");
@@ -205,8 +205,7 @@ TEST_F(ReglasTest, ExpiryDateControlsFollowTheUsersRightsAndTheContractType) {
   AbrirContrato(1, 52987654, "2");
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.usuario) + " " + c.tipo);
-    pantalla_->usuario = c.usuario;
-    dtm_->QryNmPectr->Close();
+    Usuario(c.usuario);
     for (ui::TControl* control : {static_cast<ui::TControl*>(&edit), &boton, &etiqueta}) {
       control->SetVisible(true);
       control->SetEnabled(true);
