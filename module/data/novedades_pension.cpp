@@ -55,7 +55,9 @@ void TDtmLorvane::AsignarPrincipalesRuaf() {
   n.FieldByName("FEC_NOVE").SetAsDateTime(fecDeja != RegistroContrato.fec_deja ? fecDeja : rtl::Date());
   n.FieldByName("TIP_DOCU").SetAsString(texto("TIP_DOCU"));
   n.FieldByName("APE_EMPL").SetAsString(c.FieldByName("DtfApeEmpl").AsString());
-  n.FieldByName("NOM_EMPL").SetAsString(c.FieldByName("DtfNomEmpl").AsString());
+  // The register keeps 25 characters of the first names; a longer name (or the description's
+  // "not found" text) is cut there rather than failing the novelty.
+  n.FieldByName("NOM_EMPL").SetAsString(rtl::LeftStr(c.FieldByName("DtfNomEmpl").AsString(), 25));
   const int paisResidencia = codigo("PAI_RESI");
   n.FieldByName("PAI_RESI").SetAsInteger(paisResidencia);
   n.FieldByName("DTO_RESI").SetAsInteger(codigo("DTO_RESI"));

@@ -54,7 +54,7 @@ class TPantallaReglas : public base::TfrmFormaMaestro, public IPantallaContrato 
   int16_t PaisEmpresa() override { return pais; }
   rtl::TDateTime& DtFecNove() override { return fecNove; }
   void DBRGtip_contChange(ui::TComponent*) override {}
-  std::string SimMone() override { return moneda; }
+  std::string SimboloMoneda() const override { return moneda; }
 
   std::string usuario = "ADMIN";
   std::string copiaUsuario = "ADMIN";
