@@ -131,6 +131,8 @@ TEST_F(CorreoTest, MensajeCorreoFillsTheMarkers) {
       {"<<nomempr>>", "Universidad del Valle Central"},
       {"<<nomusua>>", "ADMIN"},
       {"<<telmovi>>", "3155550202"},
+      {"<<NomEmpl>> <<apeempl>> / <<jefinmd>>", "SANDRA MILENA PÉREZ DÍAZ / RICARDO ORTIZ PARRA"},
+      {"<<nomcarg>> en <<nomccos>>", "Analista de Nómina en Gestión Humana"},
       {"<<desconocido>>", "<<desconocido>>"},
   };
   // The previous values come from the résumé row the résumé writer read last.
@@ -196,7 +198,10 @@ TEST_F(CorreoTest, ARetirementOpensTheClearanceAndReachesTheRelay) {
   const std::string& m = correos[0];
   EXPECT_NE(m.find("X-RcptTo: decano@uvc.demo, rectoria@uvc.demo"), std::string::npos) << m;
   EXPECT_NE(m.find("Subject: Retiro de personal"), std::string::npos) << m;
-  EXPECT_NE(m.find("(19888777) el 31/03/2026 por "), std::string::npos) << m;
+  EXPECT_NE(m.find("Retiro de SANDRA MILENA PÉREZ DÍAZ (19888777) el 31/03/2026 por Renuncia "
+                   "voluntaria."),
+            std::string::npos)
+      << m;
   EXPECT_NE(m.find("Content-Type: text/plain; charset=UTF-8"), std::string::npos) << m;
 
   // Saved again, the contract gets no second clearance.
