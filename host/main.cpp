@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "appserver/embedded_server.h"
 #include "db/builder.h"
+#include "rtl/format.h"
 #include "session.h"
 
 namespace {
@@ -54,6 +56,14 @@ int main(int argc, char** argv) {
       if (!value(options.transcript)) return Usage();
     } else {
       return Usage();
+    }
+  }
+  if (const char* format = std::getenv("LORVANE_FORMAT")) {
+    rtl::FormatSettings settings;
+    std::string error;
+    if (!rtl::ParseFormatSettings(format, settings, error)) {
+      std::cerr << "LORVANE_FORMAT is not usable: " << error << "\n";
+      return host::kExitScriptWrong;
     }
   }
   if (options.demo && !options.fresh && Exists(options.db) && !db::IsCompleteDatabase(options.db)) {

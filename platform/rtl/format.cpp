@@ -1,5 +1,6 @@
 #include "rtl/format.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -14,31 +15,45 @@
 namespace rtl {
 namespace {
 
+// A short date format: day, month and year once each (d or dd, m or mm, yy or yyyy), joined by
+// one separator that is neither a letter nor a digit.
+bool ReadDateFormat(const std::string& value, FormatSettings& fs) {
+  std::string seen;
+  char separator = 0;
+  size_t i = 0;
+  for (int part = 0; part < 3; ++part) {
+    if (part > 0) {
+      if (i >= value.size()) return false;
+      const char c = value[i++];
+      if (std::isalnum(static_cast<unsigned char>(c)) || (separator && c != separator))
+        return false;
+      separator = c;
+    }
+    const size_t from = i;
+    while (i < value.size() && value[i] == value[from]) ++i;
+    const char letter = from < value.size() ? value[from] : 0;
+    const size_t n = i - from;
+    const bool ok = (letter == 'd' && n <= 2) || (letter == 'm' && n <= 2) ||
+                    (letter == 'y' && (n == 2 || n == 4));
+    if (!ok || seen.find(letter) != std::string::npos) return false;
+    seen += letter;
+  }
+  if (i != value.size()) return false;
+  fs.ShortDateFormat = value;
+  fs.DateSeparator = separator;
+  return true;
+}
+
+bool ReadSeparator(const std::string& value, char& out) {
+  if (value.size() != 1 || std::isalnum(static_cast<unsigned char>(value[0]))) return false;
+  out = value[0];
+  return true;
+}
+
 FormatSettings LoadSettings() {
   FormatSettings fs;
-  const char* env = std::getenv("LORVANE_FORMAT");
-  if (!env) return fs;
-  for (const std::string& item : SplitString(env, ';')) {
-    size_t eq = item.find('=');
-    if (eq == std::string::npos) continue;
-    std::string key = Trim(item.substr(0, eq));
-    std::string value = item.substr(eq + 1);
-    if (value.empty()) continue;
-    if (key == "date") {
-      fs.ShortDateFormat = value;
-      for (char c : value)
-        if (c != 'd' && c != 'm' && c != 'y') {
-          fs.DateSeparator = c;
-          break;
-        }
-    } else if (key == "decimal") {
-      fs.DecimalSeparator = value[0];
-    } else if (key == "thousands") {
-      fs.ThousandSeparator = value[0];
-    } else if (key == "currency") {
-      fs.CurrencyString = value;
-    }
-  }
+  std::string error;
+  if (const char* env = std::getenv("LORVANE_FORMAT")) ParseFormatSettings(env, fs, error);
   return fs;
 }
 
@@ -56,6 +71,42 @@ std::string FixedDigits(double value, int decimals) {
 }
 
 }  // namespace
+
+bool ParseFormatSettings(const std::string& text, FormatSettings& out, std::string& error) {
+  FormatSettings fs;
+  for (const std::string& raw : SplitString(text, ';')) {
+    const std::string item = Trim(raw);
+    if (item.empty()) continue;
+    const size_t eq = item.find('=');
+    const std::string key = eq == std::string::npos ? item : Trim(item.substr(0, eq));
+    const std::string value = eq == std::string::npos ? std::string() : item.substr(eq + 1);
+    bool ok = eq != std::string::npos;
+    if (!ok) {
+    } else if (key == "date") {
+      ok = ReadDateFormat(value, fs);
+    } else if (key == "decimal") {
+      ok = ReadSeparator(value, fs.DecimalSeparator);
+    } else if (key == "thousands") {
+      ok = ReadSeparator(value, fs.ThousandSeparator);
+    } else if (key == "currency") {
+      ok = !value.empty();
+      fs.CurrencyString = value;
+    } else {
+      error = "unknown setting \"" + key + "\" (date, decimal, thousands, currency)";
+      return false;
+    }
+    if (!ok) {
+      error = "unusable setting \"" + item + "\"";
+      return false;
+    }
+  }
+  if (fs.DecimalSeparator == fs.ThousandSeparator) {
+    error = "the decimal and thousands separators are the same";
+    return false;
+  }
+  out = fs;
+  return true;
+}
 
 FormatSettings& GetFormatSettings() {
   static FormatSettings fs = LoadSettings();

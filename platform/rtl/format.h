@@ -22,7 +22,12 @@ struct FormatSettings {
 
 // The process' settings. The environment variable LORVANE_FORMAT (keys separated by ';', e.g.
 // "date=mm/dd/yyyy;decimal=.;thousands=,") changes the defaults once at start-up.
+// An unusable value leaves every default in place (the host refuses it at start).
 FormatSettings& GetFormatSettings();
+// Reads a LORVANE_FORMAT text into out (the defaults, changed by its items); false, with the
+// reason and out untouched, when an item is unknown or unusable (a date format without day,
+// month and year, a separator that is a letter or digit, equal separators).
+bool ParseFormatSettings(const std::string& text, FormatSettings& out, std::string& error);
 void SetFormatSettings(const FormatSettings& fs);
 
 std::string IntToStr(int64_t value);

@@ -21,11 +21,11 @@ struct HostRun {
 };
 
 // The host on the database with a script of one comment, standard error included in the output.
-HostRun Host(const fs::path& db, const std::string& flags) {
+HostRun Host(const fs::path& db, const std::string& flags, const std::string& environment = {}) {
   const fs::path dir = db.parent_path();
   const fs::path script = dir / "nothing.script";
   std::ofstream(script) << "# nothing to do\n";
-  const std::string command = std::string(LORVANE_BIN_DIR) + "/lorvane-host --db '" + db.string() +
+  const std::string command = environment + LORVANE_BIN_DIR + "/lorvane-host --db '" + db.string() +
                               "' " + flags + " --script '" + script.string() + "' 2>&1";
   HostRun r;
   FILE* p = popen(command.c_str(), "r");
@@ -60,6 +60,16 @@ TEST(HostDemo, RefusesAFileThatIsNotACompleteDemoDatabaseAndNamesFresh) {
   EXPECT_TRUE(db::IsCompleteDatabase(db));
   const HostRun again = Host(db, "--demo");  // a complete file is used as it is
   EXPECT_EQ(again.status, 0) << again.output;
+}
+
+TEST(HostStart, AnUnusableFormatSettingIsRefusedAtStart) {
+  const fs::path db = Dir("format") / "demo.db";
+  const HostRun refused = Host(db, "--demo", "LORVANE_FORMAT='date=foo' ");
+  EXPECT_EQ(refused.status, 2) << refused.output;
+  EXPECT_NE(refused.output.find("LORVANE_FORMAT is not usable: unusable setting \"date=foo\""),
+            std::string::npos)
+      << refused.output;
+  EXPECT_FALSE(fs::exists(db));  // refused before anything was built
 }
 
 }  // namespace
