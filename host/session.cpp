@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -222,12 +223,34 @@ void Session::CmdLoad(const CommandLine& c) {
   if (v.find("server") == v.end()) v["server"] = options_.db;
   EnsureModule();
   ui_->BeforeLoad();
-  handle_ = module_->Exports().ZOpLoadDll(
-      "", v["protocol"].c_str(), v["alias"].c_str(), v["server"].c_str(), v["user"].c_str(),
-      v["password"].c_str(), v["company"].c_str(), v["params"].c_str(), v["version"].c_str());
+  // The module reports the errors of its creation and still returns the screen; a load that
+  // reported any (a refused login, a missing library) is undone here, so that nothing of it is
+  // left and the next load starts afresh.
+  auto errors = [] {
+    const auto& records = ui::GetDialogService().Records();
+    return std::count_if(records.begin(), records.end(), [](const ui::DialogRecord& r) {
+      return r.kind == ui::DialogKind::Exception;
+    });
+  };
+  const auto before = errors();
+  uint32_t handle = 0;
+  try {
+    handle = module_->Exports().ZOpLoadDll(
+        "", v["protocol"].c_str(), v["alias"].c_str(), v["server"].c_str(), v["user"].c_str(),
+        v["password"].c_str(), v["company"].c_str(), v["params"].c_str(), v["version"].c_str());
+    loadedOnce_ = true;
+    ui_->AfterLoad(handle);
+  } catch (const rtl::Exception& e) {
+    ui_->ShowException(e);
+  }
+  if (handle == 0 || errors() != before) {
+    module_->Exports().ZOpUnLoadDll();
+    handle_ = 0;
+    transcript_.Line("load failed");
+    return;
+  }
+  handle_ = handle;
   transcript_.Line("handle " + std::to_string(handle_));
-  loadedOnce_ = true;
-  ui_->AfterLoad(handle_);
 }
 
 void Session::CmdUnload(const CommandLine&) {
