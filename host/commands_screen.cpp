@@ -149,8 +149,13 @@ std::function<void(const CommandLine&)> ScreenListCommand(const std::string& com
     return [&t, button = button, name = name](const CommandLine& c) {
       if (!c.args.empty()) throw ScriptError("usage: " + name);
       base::TfrmFormaMaestro& form = Pantalla();
-      Contratos(form);
-      form.ZNavegadorFrm->UserClickButton(button);
+      data::TDataSet& ds = Contratos(form);
+      // Already on the first (last) row, as right after a search: the move has nothing to do,
+      // though the navigator greys its button there.
+      const bool there = ds.RecordCount() > 0 && ds.State() == data::DataSetState::Browse &&
+                         ((button == ui::TNavigateBtn::First && ds.RecNo() == 1) ||
+                          (button == ui::TNavigateBtn::Last && ds.RecNo() == ds.RecordCount()));
+      if (!there) form.ZNavegadorFrm->UserClickButton(button);
       Posicion(t, form);
     };
   }

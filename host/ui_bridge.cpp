@@ -118,13 +118,21 @@ std::function<void(const CommandLine&)> UiBridge::Handler(const std::string& com
       // Each item: the field name, a tab, its display text.
       const auto items =
           ui::PropertyAsStrings(dtm->GetProperty("CamposContrato"), "CamposContrato");
+      std::vector<bool> found(c.args.size(), false);
       for (const auto& item : items) {
         const size_t tab = item.find('\t');
         const std::string name = item.substr(0, tab);
         bool wanted = c.args.empty();
-        for (const auto& a : c.args) wanted = wanted || rtl::SameText(a, name);
+        for (size_t a = 0; a < c.args.size(); ++a) {
+          if (!rtl::SameText(c.args[a], name)) continue;
+          wanted = true;
+          found[a] = true;
+        }
         if (wanted) transcript_.Line(name + " = " + Quote(item.substr(tab + 1)));
       }
+      // With a contract shown, a name that is none of its fields is said so.
+      for (size_t a = 0; a < c.args.size() && !items.empty(); ++a)
+        if (!found[a]) throw rtl::Exception("the contract has no field " + c.args[a]);
     };
   }
   if (command == "control") {
