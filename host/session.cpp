@@ -12,6 +12,7 @@
 #include "rtl/exceptions.h"
 #include "sql_reader.h"
 #include "ui/dialogs.h"
+#include "ui/forms.h"
 #include "ui_bridge.h"
 
 namespace host {
@@ -27,6 +28,15 @@ bool BlockContains(const std::vector<std::string>& lines, const std::string& tex
   }
   return false;
 }
+
+// The contract dataset's state as the data module publishes it ("inactive" without a load).
+std::string ContractState() {
+  ui::TComponent* dtm = ui::Application()->FindComponent("DtmLorvane");
+  return dtm ? ui::PropertyAsString(dtm->GetProperty("EstadoContratos"), "EstadoContratos")
+             : "inactive";
+}
+
+bool Unsaved(const std::string& state) { return state == "edit" || state == "insert"; }
 
 }  // namespace
 
@@ -55,6 +65,10 @@ void Session::Add(const std::string& name, std::string usage, std::string help,
 void Session::Register() {
   Add("help", "help [<command>]", "lists the commands, or explains one",
       [this](const CommandLine& c) { CmdHelp(c); });
+  Add("quit", "quit",
+      "leaves the host (so does the end of input); with a contract in edit or insert state it "
+      "asks first whether to save, discard or stay",
+      [this](const CommandLine& c) { CmdQuit(c); });
   Add("load", "load key=value ...",
       "the load function with protocol, alias, server, user, password, company, params, version "
       "(missing keys are empty; server defaults to the --db file)",
@@ -177,8 +191,22 @@ int Session::Run(std::istream& in, bool interactive) {
     if (interactive) {
       std::cout << "lorvane> " << std::flush;
     }
-    if (!std::getline(in, line)) break;
+    if (!std::getline(in, line)) {
+      if (interactive) {
+        Execute("quit");
+        if (quit_) break;
+        continue;  // the person chose to stay
+      }
+      const std::string state = ContractState();
+      if (Unsaved(state) && !scriptWrong_) {
+        transcript_.Error("the script ended with the contract in " + state +
+                          " state: its changes are not saved");
+        scriptWrong_ = true;
+      }
+      break;
+    }
     if (!Execute(line) && !interactive) break;
+    if (quit_) break;
     if (interactive) scriptWrong_ = false;
   }
   if (!interactive && !scriptWrong_) Finish();
@@ -193,8 +221,35 @@ void Session::Finish() {
   }
 }
 
+void Session::RunHandler(const std::string& name) {
+  CommandLine line;
+  line.name = name;
+  line.text = name;
+  line.empty = false;
+  commands_.at(name).run(line);
+}
+
+void Session::CmdQuit(const CommandLine& c) {
+  if (!c.args.empty()) throw ScriptError("usage: quit");
+  if (Unsaved(ContractState())) {
+    const int answer = ui::CustomMessageDlg("The contract has changes that are not saved.",
+                                            ui::TMsgDlgType::mtConfirmation,
+                                            {"Save", "Discard", "Stay"});
+    if (answer == 0) RunHandler("post");  // a refused save raises, and the host stays
+    if (answer == 1) RunHandler("cancel");
+    if (Unsaved(ContractState())) return;  // stay (or closed without a choice)
+  }
+  if (module_ && handle_ != 0) {
+    ui_->BeforeUnload();
+    module_->Exports().ZOpUnLoadDll();
+    handle_ = 0;
+  }
+  quit_ = true;
+}
+
 void Session::CmdHelp(const CommandLine& c) {
   if (c.args.empty()) {
+    transcript_.Line("quit, or the end of input, leaves the host");
     for (const auto& [name, cmd] : commands_) {
       transcript_.Line(cmd.usage + (cmd.run ? "" : "   (not available)"));
     }

@@ -58,6 +58,9 @@ class Session {
   void CmdGlobals(const CommandLine& c);
   void CmdSql(const CommandLine& c);
   void CmdExpect(const CommandLine& c, bool present);
+  void CmdQuit(const CommandLine& c);
+  // Runs another command's handler as part of this one (quit saves or discards through them).
+  void RunHandler(const std::string& name);
 
   Options options_;
   Transcript transcript_;
@@ -67,6 +70,7 @@ class Session {
   bool loadedOnce_ = false;
   bool scriptWrong_ = false;
   bool expectationFailed_ = false;
+  bool quit_ = false;
 
   struct Ui;  // the bridge to the dialog service and the application object
   std::unique_ptr<Ui> ui_;

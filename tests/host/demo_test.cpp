@@ -21,10 +21,11 @@ struct HostRun {
 };
 
 // The host on the database with a script of one comment, standard error included in the output.
-HostRun Host(const fs::path& db, const std::string& flags, const std::string& environment = {}) {
+HostRun Host(const fs::path& db, const std::string& flags, const std::string& environment = {},
+             const std::string& lines = "# nothing to do\n") {
   const fs::path dir = db.parent_path();
-  const fs::path script = dir / "nothing.script";
-  std::ofstream(script) << "# nothing to do\n";
+  const fs::path script = dir / "commands.script";
+  std::ofstream(script) << lines;
   const std::string command = environment + LORVANE_BIN_DIR + "/lorvane-host --db '" + db.string() +
                               "' " + flags + " --script '" + script.string() + "' 2>&1";
   HostRun r;
@@ -70,6 +71,23 @@ TEST(HostStart, AnUnusableFormatSettingIsRefusedAtStart) {
             std::string::npos)
       << refused.output;
   EXPECT_FALSE(fs::exists(db));  // refused before anything was built
+}
+
+// A script that ends with an unsaved contract fails with the reason; after quit nothing runs.
+TEST(HostStart, TheEndOfAScriptWithAnUnsavedContractIsAnError) {
+  const fs::path db = Dir("unsaved") / "demo.db";
+  const std::string edit =
+      "load user=ADMIN password=admin company=1\nsearch cod_empl = 52987654\nrow 2\nedit\n"
+      "set obs_erv2 \"sin guardar\"\n";
+  const HostRun ended = Host(db, "--demo", "", edit);
+  EXPECT_EQ(ended.status, 2) << ended.output;
+  EXPECT_NE(ended.output.find("the script ended with the contract in edit state: its changes are "
+                              "not saved"),
+            std::string::npos)
+      << ended.output;
+  const HostRun discarded = Host(db, "--demo", "", edit + "answer Discard\nquit\nstate\n");
+  EXPECT_EQ(discarded.status, 0) << discarded.output;
+  EXPECT_EQ(discarded.output.find("> state"), std::string::npos) << discarded.output;
 }
 
 }  // namespace
