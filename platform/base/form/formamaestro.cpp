@@ -112,7 +112,22 @@ void TfrmFormaMaestro::FormCreate(ui::TComponent*) {
   if (!DCOMCnction->Connected()) DCOMCnction->OpenFromGlobals();
   CargarEmpresas();
   int wanted = 0;
-  if (!rtl::TryStrToInt(rtl::Trim(gStParEmp), wanted)) wanted = 0;
+  const std::string pedida = rtl::Trim(gStParEmp);
+  if (!rtl::TryStrToInt(pedida, wanted)) wanted = 0;
+  // A company the load names that does not exist at all is refused; one the user may not work
+  // in gives way to the user's first.
+  if (!pedida.empty()) {
+    bool existe = false;
+    if (wanted != 0) {
+      CdsTemporal->Close();
+      CdsTemporal->SetCommandText("SELECT COUNT(*) AS N FROM GN_EMPRE WHERE COD_EMPR = :P_COD_EMPR");
+      CdsTemporal->ParamByName("P_COD_EMPR").SetAsInteger(wanted);
+      CdsTemporal->Open();
+      existe = CdsTemporal->Fields(0).AsInteger() > 0;
+      CdsTemporal->Close();
+    }
+    if (!existe) throw rtl::EDatabaseError("La empresa " + pedida + " no existe.");
+  }
   const int index = cmbEmpresa->IndexOfCode(rtl::IntToStr(wanted));
   cmbEmpresa->SetItemIndex(index >= 0 ? index : (cmbEmpresa->Items().Count() > 0 ? 0 : -1));
   cmbEmpresaChange(cmbEmpresa);
