@@ -1,5 +1,5 @@
 -- Currencies and the companies of the demo group: one company for each country 1, 2, 4, 5 and 6,
--- and three more of country 1 (332, 402, 107).
+-- and four more of country 1 (332, 402, 107 and 109, the customer edition).
 INSERT INTO GN_MONED (COD_MONE, NOM_MONE, SIM_MONE) VALUES
   ('COP', 'Peso colombiano', '$'),
   ('PEN', 'Sol peruano', 'S/'),
@@ -16,7 +16,8 @@ INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR, NIT_EMPR, PAI_EMPR, GRU_EMPR, MAN_VIST
   (6, 'Distribuidora Azteca S.A. de C.V.', 456789123, 6, 'N', 'N', 'PRIVADA', 'DAZ010101AB1', 'DAZT', 'MXN', 6),
   (332, 'Universidad del Valle Central', 890399010, 1, 'S', 'S', 'PUBLICA', '890399010-6', 'UVCE', 'COP', 332),
   (402, 'Hospital San Rafael E.S.E.', 800456123, 1, 'S', 'N', 'PUBLICA', '800456123-4', 'HSRA', 'COP', 402),
-  (107, 'Transportes La Sabana Ltda.', 860011223, 1, 'S', 'N', 'PRIVADA', '860011223-9', 'TLSA', 'COP', 107);
+  (107, 'Transportes La Sabana Ltda.', 860011223, 1, 'S', 'N', 'PRIVADA', '860011223-9', 'TLSA', 'COP', 107),
+  (109, 'Cooperativa de Servicios del Centro', 830109109, 1, 'S', 'N', 'PRIVADA', '830109109-1', 'CVSE', 'COP', 109);
 
 -- Payroll, social-security and default parameters of each company.
 INSERT INTO NM_PARAM (COD_EMPR, TIP_PLAN) SELECT COD_EMPR, 'N' FROM GN_EMPRE;

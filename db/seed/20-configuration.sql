@@ -23,4 +23,7 @@ INSERT INTO GN_DIGIF (COD_VARI, PAI_VARI, EMP_VARI, VAL_VARI, TIP_DATO, NOM_VARI
   ('Z0000006', 1, 402, 'S', 'A', 'Maneja planta de cargos'),
   ('Z0000011', 1, 402, 'S', 'A', 'Botón de actualización de planta'),
   ('Z0000050', 2, 2, 'S', 'A', 'Indicador sindical con bonos de alimentación'),
-  ('Z0000059', 5, 5, '2', 'N', 'Manejo de turnos');
+  ('Z0000059', 5, 5, '2', 'N', 'Manejo de turnos'),
+  ('Z0000006', 1, 109, 'S', 'A', 'Maneja planta de cargos'),
+  ('Z0000036', 1, 109, 'S', 'A', 'Licencias no remuneradas y contrato indefinido único'),
+  ('Z0000070', 1, 109, 'S', 'A', 'Reglas de la edición de cliente');

@@ -546,6 +546,24 @@ class TDtmLorvane : public ui::TDataModule {
   // The report object's value handler.
   void RptLorvaneGetValue(const std::string& VarName, rtl::Variant& Value);
 
+  // Save-rule helpers: the staff-plant slot, the organisation tree, the work centre and related
+  // position, the cost-centre bosses, the payroll calendars and the probation period.
+  void AsignarIdPlanta(double pFlCodEmpl);
+  // Opens QryAcplant1 on the employee's slots as the edition reads them, highest number first.
+  void AbrirPlantaEmpleado(double pFlCodEmpl);
+  bool ValidarArbolActivo(const rtl::Variant& pVrCodArbo);
+  void CambiarCentrodePago();
+  void ValidarCargoRelacionado();
+  bool ManejaJefeCentroCosto(int32_t pInModo);
+  bool EsJefeCentroCosto(double pFlCodEmpl, int32_t pInSoloActivos);
+  void ActualizarEstadoJefeCC(const std::string& pStEstado, int32_t pInCodCcos);
+  bool ValidarJefe(double PCodEmpl, double pCodFrep);
+  std::string TipoCalendario(int32_t PInCodGpro);
+  void SumarDiasFecha(rtl::TDateTime& pDtFecha, int16_t pInDias, const std::string& pStTipoCalendario);
+  void ValidarPeriodoPrueba();
+  // The customer edition's unpaid-leave and concurrent-contract rule.
+  void ValidarLicenciaNoRemuQtn(rtl::TDateTime pFecLinc, bool pValIngr);
+
  protected:
   // For the host: EstadoContratos (the contract dataset's state), CambiosPendientes (changes
   // posted but not stored yet) and CamposContrato (each field of the current contract as its
@@ -574,6 +592,15 @@ class TDtmLorvane : public ui::TDataModule {
   // Pension novelties: a new row with the common columns; the two payment-cause novelties.
   void NuevaNovedadPension();
   void NovedadCausalPago(const char* pStNovedad, const char* pStEstado, int pInDesde, int pInHasta);
+
+
+  // Of the cost-centre boss maintenance: the centre's active boss, and one subordinate's move.
+  bool JefeDelCentro(int32_t pInCodCcos, double& pFlJefe);
+  void RegistrarSubalterno(data::TDataSet& pDataSet);
+  void CambiarJefeSubalterno(base::SClientDataSet& pSubalternos, double pFlJefe,
+                             bool pBoObservacion, base::SClientDataSet& pConfirma,
+                             const char* pStParamJefe);
+
   void CrearDatasets();
   void CrearCamposContrato();
   void CrearDetalleVariables();

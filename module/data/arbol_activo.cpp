@@ -27,3 +27,16 @@ rtl::Variant TDtmLorvane::BuscarArbolActivo() {
   }
   return 0;
 }
+
+bool TDtmLorvane::ValidarArbolActivo(const rtl::Variant& pVrCodArbo) {
+  if (pVrCodArbo.IsNullOrEmpty()) return false;
+  base::SClientDataSet* arboles = ArbolesEmpresa();
+  if (arboles == nullptr) return false;
+  for (arboles->First(); !arboles->Eof(); arboles->Next()) {
+    data::TField& codigo = arboles->FieldByName("COD_ARBO");
+    if (!codigo.IsNull() && codigo.AsFloat() == pVrCodArbo.AsDouble()) {
+      return arboles->FieldByName("IND_ACTI").AsString() == "S";
+    }
+  }
+  return false;
+}

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "rtl/datetime.h"
 #include "ui/component.h"
+#include "ui/dialogs.h"
 #include "ui/forms.h"
 
 namespace base {
@@ -39,6 +41,12 @@ class IPantallaContrato {
   // program code and no symbol.
   virtual std::string CodiProg() const;
   virtual std::string SimboloMoneda() const { return std::string(); }
+  // Moves the organisation tree to the contract's node; false when the contract has none or the
+  // loaded tree lacks it (LocalizaNodoAct).
+  virtual bool LocalizaNodoAct() = 0;
+  // The suite's message dialog with the given button captions; the index, from 0, of the choice.
+  virtual uint16_t ZMessageDlg(const std::u16string& Msg, ui::TMsgDlgType DlgType,
+                               const std::vector<std::u16string>& Buttons) = 0;
 };
 
 // The screen form, nullptr when there is none.

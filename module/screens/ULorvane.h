@@ -70,7 +70,9 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   // A message dialog with the given button captions through the dialog library; the index,
   // counted from 0, of the chosen button.
   uint16_t ZMessageDlg(const std::u16string& Msg, ui::TMsgDlgType DlgType,
-                       const std::vector<std::u16string>& Buttons);
+                       const std::vector<std::u16string>& Buttons) override;
+  // The organisation level: the tree moved to the contract's node.
+  bool LocalizaNodoAct() override;
 
   // IPantallaContrato.
   std::string CodUsuario() override { return gStCodUsuario; }

@@ -80,7 +80,8 @@ TEST_F(DemoDatabase, HoldsTheCompaniesWithTheirCountriesAndConfiguration) {
   }
   std::set<std::pair<std::string, std::string>> expected = {{"1", "1"},   {"2", "2"},  {"4", "4"},
                                                             {"5", "5"},   {"6", "6"},  {"107", "1"},
-                                                            {"332", "1"}, {"402", "1"}};
+                                                            {"109", "1"}, {"332", "1"},
+                                                            {"402", "1"}};
   EXPECT_EQ(companies, expected);
   EXPECT_EQ(Query(s, "SELECT COUNT(*) FROM GN_PSEGU")[0][0], "1");
 }
@@ -111,7 +112,7 @@ TEST_F(DemoDatabase, HoldsContractsOfEveryStatusAndType) {
   EXPECT_EQ(
       Query(s, "SELECT COUNT(*) FROM NM_CONTR WHERE COD_EMPL BETWEEN 20000000 AND 29999999")[0][0],
       "50");
-  EXPECT_EQ(Query(s, "SELECT COUNT(DISTINCT COD_EMPR) FROM NM_CONTR")[0][0], "8");
+  EXPECT_EQ(Query(s, "SELECT COUNT(DISTINCT COD_EMPR) FROM NM_CONTR")[0][0], "9");
   // Every contract's employee exists (the foreign key holds).
   EXPECT_TRUE(Query(s, "PRAGMA foreign_key_check").empty());
   // The catalogue travels with the file.

@@ -40,7 +40,7 @@ TEST_F(FormaMaestroTest, CompanySelectorSetsTheTagAndRunsTheScreensHandlerAfterT
   EXPECT_EQ(gStCodiUsua, "ADMIN");  // the user's values come from the server's login
   EXPECT_EQ(gStTipoUsuario, "D");
   EXPECT_EQ(gStDriver, "MSSQL");
-  EXPECT_EQ(form->cmbEmpresa->Items().Count(), 8);
+  EXPECT_EQ(form->cmbEmpresa->Items().Count(), 9);
   EXPECT_EQ(form->cmbEmpresa->Text(), "Servicios del Pacífico S.A.C.");
   EXPECT_EQ(form->calls, (std::vector<std::string>{"antes 0", "despues 2"}));  // once
   EXPECT_EQ(ui::Application()->Tag(), 2);
@@ -101,7 +101,7 @@ TEST_F(FormaMaestroTest, RecordViewCounterAndExceptions) {
 
   form->dtsFrm->SetDataSet(form->CdsGnEmpre.get());
   form->CdsGnEmpre->Last();
-  EXPECT_EQ(form->LblRegistro->Caption(), "Registro 8 de 8");
+  EXPECT_EQ(form->LblRegistro->Caption(), "Registro 9 de 9");
 
   form->AppException(nullptr, rtl::EAbort());
   EXPECT_TRUE(dialogs_->Records().empty());

@@ -1,28 +1,10 @@
 // The life of one contract row on a real embedded server over the fixture database: a new
 // contract's defaults and stamp, the rights and the question before an edit, the snapshot, the
 // cancel, the checks before a delete and a row the server refuses.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "DLorvane.h"
-#include "appserver/embedded_server.h"
-#include "appserver/sqlite.h"
-#include "base/form/formamaestro.h"
-#include "db/builder.h"
-#include "pantalla.h"
-#include "rtl/datetime.h"
-#include "rtl/exceptions.h"
-#include "rtl/library.h"
-#include "servicios.h"
-#include "ui/dialogs.h"
-#include "ui/forms.h"
+#include "contratos_fixture.h"
 #include "ui/stdctrls.h"
 
 namespace {
@@ -32,34 +14,24 @@ namespace fs = std::filesystem;
 const rtl::TDateTime kHoy = rtl::EncodeDate(2026, 3, 16);
 const rtl::TDateTime kAhora = kHoy + rtl::EncodeTime(10, 30, 0);
 
-// The fixture database, built once; each test works on a copy of its own.
-const fs::path& PlantillaBase() {
-  static const fs::path file = [] {
-    fs::path f =
-        fs::temp_directory_path() / ("lorvane-lifecycle-" + std::to_string(getpid()) + ".db");
-    db::BuildFixtureDatabase(f, {fs::path(LORVANE_TEST_DATA) / "seed"});
-    return f;
-  }();
-  return file;
-}
-
-std::string Leer(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The contract screen as the data module sees it: the base form with the controls the lifecycle
 // sets, and the screen's services. Built without its start-up (no login, no company switch).
 class TPantallaPrueba : public base::TfrmFormaMaestro, public IPantallaContrato {
  public:
-  TPantallaPrueba() { LoadDescriptionText(Leer(fs::path(LORVANE_TEST_DATA) / "pantalla.json")); }
+  TPantallaPrueba() {
+    LoadDescriptionText(pruebas::LeerArchivo(fs::path(LORVANE_TEST_DATA) / "pantalla.json"));
+  }
   std::string CodiUsua() override { return usuario; }
   std::string CodUsuario() override { return copiaUsuario; }
   int16_t PaisEmpresa() override { return pais; }
   rtl::TDateTime& DtFecNove() override { return fecNove; }
   void DBRGtip_contChange(ui::TComponent* Sender) override { cambiosTipo.push_back(Sender); }
+  bool LocalizaNodoAct() override { return false; }
+  uint16_t ZMessageDlg(const std::u16string&, ui::TMsgDlgType,
+                       const std::vector<std::u16string>&) override {
+    ADD_FAILURE() << "the lifecycle asks no dialog-library question";
+    return 0;
+  }
 
   std::string usuario = "ADMIN";
   std::string copiaUsuario = "COPIAUSU";
@@ -68,78 +40,13 @@ class TPantallaPrueba : public base::TfrmFormaMaestro, public IPantallaContrato 
   std::vector<ui::TComponent*> cambiosTipo;
 };
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public pruebas::TContratosTest<TPantallaPrueba> {
  protected:
-  void SetUp() override {
-    ui::ResetApplication();
-    rtl::SetClock([] { return kAhora; });
-    ASSERT_TRUE(rtl::SetLibraryDirectory(std::string(LORVANE_BIN_DIR) + "/plugins"));
-    archivo_ = PlantillaBase();
-    archivo_.replace_filename(PlantillaBase().stem().string() + "-" +
-                              ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                              ".db");
-    fs::copy_file(PlantillaBase(), archivo_, fs::copy_options::overwrite_existing);
-    appserver::ServerOptions options;
-    options.databasePath = archivo_.string();
-    server_ = std::make_unique<appserver::EmbeddedServer>(options);
-    connection_.SetProviderServer(server_.get());
-
-    arbol_ = ui::CreateUnowned<base::TDtmGnArbol>("DtmGnArbol");
-    DtmGnArbol = arbol_.get();
-    dtm_ = ui::Create<TDtmLorvane>(ui::Application(), "DtmLorvane");
-    DtmLorvane = dtm_;
-    dtm_->ConectarServidor(&connection_, nullptr);
-    auto pantalla = std::make_unique<TPantallaPrueba>();
-    pantalla->SetName("FrmLorvane");
-    pantalla_ = pantalla.get();
-    ui::Application()->InsertComponent(std::move(pantalla));
-  }
-  void TearDown() override {
-    ui::ResetApplication();
-    DtmGnArbol = nullptr;
-    arbol_.reset();
-    rtl::SetClock({});
-    server_.reset();
-    fs::remove(archivo_);
-  }
-
-  ui::ScriptedDialogs& Dialogos() {
-    return dynamic_cast<ui::ScriptedDialogs&>(ui::GetDialogService());
-  }
-  const std::vector<ui::DialogRecord>& Registros() { return ui::GetDialogService().Records(); }
-
-  void Empresa(int company) { ui::Application()->SetTag(company); }
-
-  // Opens the contract list on the given condition (after "WHERE").
-  void AbrirContratos(const std::string& condicion) {
-    dtm_->QryNmContr->Close();
-    dtm_->QryNmContr->SetCommandText(dtm_->gStQuery + "WHERE " + condicion);
-    dtm_->QryNmContr->Open();
-  }
-  void AbrirContrato(int company, double employee, const std::string& contract) {
-    Empresa(company);
-    AbrirContratos("C.COD_EMPR = " + std::to_string(company) +
-                   " AND C.COD_EMPL = " + std::to_string(static_cast<long long>(employee)) +
-                   " AND C.NRO_CONT = '" + contract + "'");
-    ASSERT_EQ(dtm_->QryNmContr->RecordCount(), 1) << contract;
-  }
+  const char* Prefijo() const override { return "lifecycle"; }
+  rtl::TDateTime Ahora() const override { return kAhora; }
 
   std::string Campo(const char* name) { return dtm_->QryNmContr->FieldByName(name).AsString(); }
   ui::TRadioGroup& Grupo(const char* name) { return pantalla_->Get<ui::TRadioGroup>(name); }
-
-  // One value of the database, read with the server's collation.
-  std::string Consultar(const std::string& sql) {
-    appserver::Database db(archivo_.string(), false);
-    auto st = db.Prepare(sql);
-    return st.Step() ? st.Text(0) : std::string("<no row>");
-  }
-
-  fs::path archivo_;
-  std::unique_ptr<appserver::EmbeddedServer> server_;
-  base::SDCOMConnection connection_;
-  std::unique_ptr<base::TDtmGnArbol> arbol_;
-  TDtmLorvane* dtm_ = nullptr;
-  TPantallaPrueba* pantalla_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
