@@ -563,6 +563,10 @@ class TDtmLorvane : public ui::TDataModule {
   void ValidarPeriodoPrueba();
   // The customer edition's unpaid-leave and concurrent-contract rule.
   void ValidarLicenciaNoRemuQtn(rtl::TDateTime pFecLinc, bool pValIngr);
+  // The screen's novelty date DtFecNove is the row's fec_deja (0 when empty) from the start of an
+  // edit or insert, and follows it while the row changes.
+  void TomarFechaNovedad(data::TDataSet& DataSet);
+  void DtsNmContrDataChange(data::TDataSource& Sender, data::TField* Field);
 
  protected:
   // For the host: EstadoContratos (the contract dataset's state), CambiosPendientes (changes

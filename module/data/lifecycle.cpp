@@ -267,6 +267,10 @@ void TDtmLorvane::EnlazarEventosDiseno() {
   QryNmContr->BeforeOpen = [this](data::TDataSet& d) { QryNmContrBeforeOpen(d); };
   QryNmContr->BeforeEdit = [this](data::TDataSet& d) { QryNmContrBeforeEdit(d); };
   QryNmContr->BeforePost = [this](data::TDataSet& d) { QryNmContrBeforePost(d); };
+  // The screen's novelty date follows the row being saved.
+  DtsNmContr->OnDataChange = [this](data::TDataSource& s, data::TField* f) {
+    DtsNmContrDataChange(s, f);
+  };
 }
 
 void TDtmLorvane::ConectarServidor(base::SDCOMConnection* pConexion, data::TDataSet* pCdsGnEmpre) {

@@ -6,6 +6,9 @@
 #include "rtl/exceptions.h"
 #include "ui/stdctrls.h"
 
+std::string gStManejaPlanta;
+std::string gStValLicNoRemu;
+
 ui::TForm* FormaPantalla() {
   return dynamic_cast<ui::TForm*>(ui::Application()->FindComponent("FrmLorvane"));
 }

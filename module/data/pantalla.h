@@ -49,6 +49,12 @@ class IPantallaContrato {
                                const std::vector<std::u16string>& Buttons) = 0;
 };
 
+// Configuration of the company that the screen's company switch sets and the save rules read:
+// Z0000006 (the company manages a staff plant) and Z0000036 (unpaid-leave and open-ended contract
+// rules "S", a warning on other active contracts "N").
+extern std::string gStManejaPlanta;
+extern std::string gStValLicNoRemu;
+
 // The screen form, nullptr when there is none.
 ui::TForm* FormaPantalla();
 // Its services, nullptr when there is no screen or it does not offer them.

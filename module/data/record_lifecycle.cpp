@@ -142,7 +142,25 @@ void TDtmLorvane::QryNmContrNewRecord(data::TDataSet& DataSet) {
   DataSet.FieldByName("EXN_NOCP").SetAsString("N");
 }
 
-void TDtmLorvane::QryNmContrAfterInsert(data::TDataSet&) { HabilitarDecimos(true); }
+void TDtmLorvane::QryNmContrAfterInsert(data::TDataSet& DataSet) {
+  TomarFechaNovedad(DataSet);
+  HabilitarDecimos(true);
+}
+
+void TDtmLorvane::TomarFechaNovedad(data::TDataSet& DataSet) {
+  data::TField& fecDeja = DataSet.FieldByName("fec_deja");
+  if (IPantallaContrato* pantalla = ServiciosPantalla()) {
+    pantalla->DtFecNove() = fecDeja.IsNull() ? rtl::TDateTime(0) : fecDeja.AsDateTime();
+  }
+}
+
+void TDtmLorvane::DtsNmContrDataChange(data::TDataSource&, data::TField* Field) {
+  const data::DataSetState estado = QryNmContr->State();
+  if (Field != nullptr && rtl::SameText(Field->FieldName(), "fec_deja") &&
+      (estado == data::DataSetState::Edit || estado == data::DataSetState::Insert)) {
+    TomarFechaNovedad(*QryNmContr);
+  }
+}
 
 void TDtmLorvane::QryNmContrBeforeEdit(data::TDataSet& DataSet) {
   const std::string actividad = DataSet.FieldByName("ind_acti").AsString();
@@ -173,11 +191,7 @@ void TDtmLorvane::QryNmContrBeforeEdit(data::TDataSet& DataSet) {
 }
 
 void TDtmLorvane::QryNmContrAfterEdit(data::TDataSet& DataSet) {
-  data::TField& fecDeja = DataSet.FieldByName("fec_deja");
-  if (!fecDeja.IsNull()) {
-    if (IPantallaContrato* pantalla = ServiciosPantalla())
-      pantalla->DtFecNove() = fecDeja.AsDateTime();
-  }
+  TomarFechaNovedad(DataSet);
   pInCodGrpo = -1;
   if (!DataSet.FieldByName("cod_gpro").IsNull()) {
     pInCodGrpo = DataSet.FieldByName("cod_gpro").AsInteger();

@@ -11,12 +11,11 @@ TFrmLorvane* FrmLorvane = nullptr;
 
 int16_t gSmPaisEmpresa = 0;
 bool gBoColumnasDecimo = false;
-std::string gStManejaPlanta;
 std::string gStMetodoAntiguedad;
 std::string gStCalculaAntiguedad;
 int32_t gInDiasAntiguedad = 0;
-std::string gStValLicNoRemu;
 std::string gStCodUsuario;
+// gStManejaPlanta and gStValLicNoRemu live with the data module, whose save rules read them.
 
 const std::string& TFrmLorvaneDescription() {
   static const std::string text =

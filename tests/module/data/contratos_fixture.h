@@ -47,13 +47,17 @@ inline const fs::path& PlantillaBase(const std::string& pStPrefijo) {
   return file;
 }
 
-// TPantalla: the test's contract screen, a base form with the screen services, named
-// "FrmLorvane" here; kPrefijo names the program's fixture file.
+// TPantalla: the test's contract screen, a base form with the screen services, named "FrmLorvane"
+// here; Prefijo names the program's fixture file.
 template <class TPantalla>
 class TContratosTest : public ::testing::Test {
  protected:
   virtual const char* Prefijo() const = 0;
   virtual rtl::TDateTime Ahora() const = 0;
+  // A test that calls the server's methods logs in through the connection (as ADMIN); the others
+  // reach its providers only.
+  virtual bool ConMetodos() const { return false; }
+  virtual void Opciones(appserver::ServerOptions&) const {}
 
   void SetUp() override {
     ui::ResetApplication();
@@ -68,8 +72,15 @@ class TContratosTest : public ::testing::Test {
     fs::copy_file(plantilla, archivo_, fs::copy_options::overwrite_existing);
     appserver::ServerOptions options;
     options.databasePath = archivo_.string();
-    server_ = std::make_unique<appserver::EmbeddedServer>(options);
-    connection_.SetProviderServer(server_.get());
+    Opciones(options);
+    auto servidor = std::make_unique<appserver::EmbeddedServer>(options);
+    server_ = servidor.get();
+    if (ConMetodos()) {
+      connection_.Attach(std::move(servidor), "ADMIN", "admin");
+    } else {
+      propio_ = std::move(servidor);
+      connection_.SetProviderServer(server_);
+    }
 
     arbol_ = ui::CreateUnowned<base::TDtmGnArbol>("DtmGnArbol");
     DtmGnArbol = arbol_.get();
@@ -91,7 +102,8 @@ class TContratosTest : public ::testing::Test {
     arbol_.reset();
     libre_.reset();
     rtl::SetClock({});
-    server_.reset();
+    connection_.Close();
+    propio_.reset();
     fs::remove(archivo_);
   }
 
@@ -128,7 +140,8 @@ class TContratosTest : public ::testing::Test {
   }
 
   fs::path archivo_;
-  std::unique_ptr<appserver::EmbeddedServer> server_;
+  appserver::EmbeddedServer* server_ = nullptr;
+  std::unique_ptr<appserver::EmbeddedServer> propio_;
   base::SDCOMConnection connection_;
   std::unique_ptr<base::TDtmGnArbol> arbol_;
   std::unique_ptr<base::TDtmGnLibre> libre_;

@@ -259,10 +259,11 @@ TEST_F(LifecycleTest, AfterEditNoveltyDateAndPayrollGroup) {
   EXPECT_EQ(dtm_->pInCodGrpo, 1);
   EXPECT_FALSE(dtm_->gBoCamFecNov);
   dtm_->QryNmContr->Cancel();
-  // Both null: the screen's date stays, the group reads -1.
+  // Both null: the screen's date is empty, as the row's is (not the previous contract's), and
+  // the group reads -1.
   AbrirContrato(1, 79123456, "14");
   dtm_->QryNmContr->Edit();
-  EXPECT_DOUBLE_EQ(pantalla_->fecNove, rtl::EncodeDate(2001, 1, 31));
+  EXPECT_DOUBLE_EQ(pantalla_->fecNove, 0);
   EXPECT_EQ(dtm_->pInCodGrpo, -1);
 }
 
@@ -445,6 +446,7 @@ TEST_F(LifecycleTest, RefusedRowIsReportedAndUndoneWhileTheOthersStay) {
       "ORDER BY C.NRO_CONT");
   ASSERT_EQ(dtm_->QryNmContr->RecordCount(), 2);
   dtm_->QryNmContr->SetAutoApply(false);  // both changes go in one apply
+  dtm_->QryNmContr->BeforePost = nullptr;  // the save rules are not what this is about
   for (const char* texto : {"primero", "segundo"}) {
     dtm_->QryNmContr->Edit();
     dtm_->QryNmContr->FieldByName("OBS_ERV2").SetAsString(texto);
