@@ -18,6 +18,7 @@
 #include "pantalla.h"
 #include "rtl/datetime.h"
 #include "rtl/library.h"
+#include "rtl/strings.h"
 #include "servicios.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"
@@ -54,6 +55,13 @@ class TPantallaServicios : public ui::TForm, public IPantallaContrato {
   void DBRGtip_contChange(ui::TComponent*) override {}
   std::string DriverBaseDatos() override { return driver; }
   std::string CalculaAntiguedad() override { return calculaAntiguedad; }
+  bool LocalizaNodoAct() override { return false; }
+  uint16_t ZMessageDlg(const std::u16string& Msg, ui::TMsgDlgType DlgType,
+                       const std::vector<std::u16string>& Buttons) override {
+    std::vector<std::string> captions;
+    for (const auto& b : Buttons) captions.push_back(rtl::Utf16ToUtf8(b));
+    return static_cast<uint16_t>(ui::CustomMessageDlg(rtl::Utf16ToUtf8(Msg), DlgType, captions));
+  }
 
   std::string usuario = "ADMIN";
   std::string copiaUsuario = "COPIAUSU";

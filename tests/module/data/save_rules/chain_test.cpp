@@ -266,7 +266,10 @@ TEST_F(CadenaTest, BossMovesStayWhenALaterRuleStops) {
   EXPECT_EQ(Consultar("SELECT GROUP_CONCAT(IND_ACTI) FROM NM_DJEFE WHERE COD_EMPL = 82000001"),
             "I");
   EXPECT_EQ(Guardado("IND_ACTI", 82000001, "1"), "A");
+  // Their résumé rows wait for the post-save work, or for the cancel.
+  EXPECT_EQ(dtm_->QryBiHvint->ChangeCount(), 2);
   dtm_->QryNmContr->Cancel();
+  EXPECT_EQ(dtm_->QryBiHvint->ChangeCount(), 0);
   EXPECT_EQ(Consultar("SELECT COUNT(*) FROM NM_CONTR WHERE COD_EMPR = 1 AND COD_FREP = 79123456 "
                       "AND COD_EMPL IN (82000011, 82000012)"),
             "2");

@@ -305,7 +305,14 @@ TEST_F(ReglasTest, ModeThreeGivesTheStaffToTheRetiringBossesOwnBoss) {
   EXPECT_EQ(Consultar("SELECT COUNT(*) FROM NM_CONTR WHERE COD_EMPR = 1 AND COD_FREP = 79123456 "
                       "AND OBS_ERV2 = 'MODIFICA CAMBIO JEFE'"),
             "2");
-  EXPECT_FALSE(dtm_->gBoInsercion);  // given back after each résumé write
+  // One résumé row per moved subordinate, written because gBoInsercion was set around the write
+  // (nothing else asked for one), with the new boss; gBoInsercion is given back afterwards.
+  EXPECT_FALSE(dtm_->gBoInsercion);
+  base::SClientDataSet& hojas = *dtm_->QryBiHvint;
+  EXPECT_EQ(hojas.ChangeCount(), 2);
+  for (hojas.First(); !hojas.Eof(); hojas.Next()) {
+    EXPECT_DOUBLE_EQ(hojas.FieldByName("COD_FREP").AsFloat(), 79123456);
+  }
 }
 
 TEST_F(ReglasTest, ModeFourReinstatedBossTakesBackTheCentresLeftWithoutBoss) {
@@ -324,6 +331,10 @@ TEST_F(ReglasTest, ModeFourReinstatedBossTakesBackTheCentresLeftWithoutBoss) {
                       "NM_DJEFE WHERE COD_EMPL = 82000002 ORDER BY COD_CCOS)"),
             "200I,300A");
   EXPECT_DOUBLE_EQ(dtm_->lStCodjefe, 82000002);
+  ASSERT_EQ(dtm_->QryBiHvint->ChangeCount(), 1);
+  dtm_->QryBiHvint->First();
+  EXPECT_EQ(dtm_->QryBiHvint->FieldByName("cod_empl").AsString(), "1020304050");
+  EXPECT_DOUBLE_EQ(dtm_->QryBiHvint->FieldByName("COD_FREP").AsFloat(), 82000002);
 }
 
 TEST_F(ReglasTest, BossQueriesTakeContractNumbersAsWritten) {
