@@ -86,6 +86,7 @@ int main() {
   auto& dialogos = dynamic_cast<ui::ScriptedDialogs&>(ui::GetDialogService());
 
   base::SClientDataSet& contratos = *dtm->QryNmContr;
+  contratos.AfterApplyUpdates = nullptr;  // the post-save work is measured on its own
   contratos.SetCommandText(dtm->gStQuery +
                            "WHERE C.COD_EMPR = 1 AND C.COD_EMPL = 83000002 AND "
                            "C.NRO_CONT = '1'");

@@ -402,8 +402,12 @@ void TDtmLorvane::QryNmContrBeforePost(data::TDataSet& DataSet) {
     }
   }
 
-  // 27. A new contract number is stored trimmed.
-  if (nuevo) campo("nro_cont").SetAsString(texto("nro_cont"));
+  // 27. A new contract number is stored trimmed, and the post-save work looks the contract up by
+  // the number stored.
+  if (nuevo) {
+    campo("nro_cont").SetAsString(texto("nro_cont"));
+    gStNroCont = campo("nro_cont").AsString();
+  }
 
   // 28. Country 2: the contribution and pension choices of the bonus radio groups.
   if (!QryGnEmpre->Active() || QryGnEmpre->IsEmpty() ||

@@ -486,6 +486,7 @@ TEST_F(LifecycleTest, RefusedRowIsReportedAndUndoneWhileTheOthersStay) {
 // post sends it.
 TEST_F(LifecycleTest, APostOnABusyDatabaseStaysPendingUntilTheNextPost) {
   AbrirContrato(1, 52987654, "2");
+  dtm_->QryNmContr->BeforePost = nullptr;  // the save rules are not what this is about
   auto otro = std::make_unique<appserver::Database>(archivo_.string(), false);
   otro->Exec("BEGIN IMMEDIATE");
   dtm_->QryNmContr->Edit();

@@ -1,5 +1,7 @@
 // The save rule chain: the order of its rules, how each stops, what it sets and what it hands
 // over to the post-save work.
+#include <algorithm>
+
 #include "fixture.h"
 #include "rtl/format.h"
 
@@ -32,6 +34,11 @@ class CadenaTest : public ReglasTest {
   }
   std::string Guardar() {
     return Mensaje([&] { dtm_->QryNmContr->Post(); });
+  }
+  // A stored edit asks whether the internal résumé follows; these tests decline.
+  std::string GuardarEdicion() {
+    Dialogos().QueueAnswer("No", "Hoja de Vida Interna");
+    return Guardar();
   }
   // A new contract of company 1 with what a person types for it.
   void NuevoContrato(double employee, const char* number) {
@@ -109,8 +116,11 @@ TEST_F(CadenaTest, NoveltyDateIsAskedOncePerEdit) {
   // The second post of the same edit does not ask again.
   Dialogos().QueueAnswer("Yes", "Sueldo");
   Dialogos().QueueAnswer("Yes", "periodo de prueba");
-  EXPECT_EQ(Guardar(), "");
-  EXPECT_EQ(Textos(),
+  EXPECT_EQ(GuardarEdicion(), "");
+  // (then the post-save work asks about the résumé)
+  const std::vector<std::string> textos = Textos();
+  ASSERT_GE(textos.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(textos.begin(), textos.begin() + 3),
             (std::vector<std::string>{"Desea Cambiar la Fecha de Novedad por la Fecha Actual?",
                                       "El Campo Sueldo Básico no tiene valor, Desea Continuar?",
                                       "El Campo Sueldo Básico no tiene valor, Desea Continuar?"}));
@@ -132,7 +142,7 @@ TEST_F(CadenaTest, NoveltyDateIsTheSavedRowsOwn) {
   EXPECT_DOUBLE_EQ(pantalla_->fecNove, 0);
   Poner("fec_deja", EncodeDate(2025, 1, 1));
   EXPECT_DOUBLE_EQ(pantalla_->fecNove, EncodeDate(2025, 1, 1));
-  EXPECT_EQ(Guardar(), "");
+  EXPECT_EQ(GuardarEdicion(), "");
   EXPECT_EQ(Guardado("FEC_DEJA", 52987654, "2"), "2025-01-01");
 }
 
@@ -142,11 +152,11 @@ TEST_F(CadenaTest, ContractTypeAndExpiry) {
     EditarEn(1, 83000004, "1");
     Poner("TIP_CNFJ", subtipo);
     Dialogos().QueueAnswer("No", "Fecha de Novedad");
-    EXPECT_EQ(Guardar(), "") << subtipo;
+    EXPECT_EQ(GuardarEdicion(), "") << subtipo;
     EXPECT_EQ(Guardado("TIP_CONT", 83000004, "1"), "I");
     Ejecutar("UPDATE NM_CONTR SET TIP_CONT = 'F', TIP_CNFJ = 'F' WHERE COD_EMPL = 83000004");
   }
-  EXPECT_EQ(Textos().size(), 2u);
+  for (const auto& texto : Textos()) EXPECT_EQ(texto.find("vencimiento"), std::string::npos);
   // With the single-contract rule a fixed-term contract without expiry is refused ...
   EditarEn(1, 83000004, "1");
   Dialogos().QueueAnswer("No", "Fecha de Novedad");
@@ -159,11 +169,15 @@ TEST_F(CadenaTest, ContractTypeAndExpiry) {
     Dialogos().QueueAnswer("Aceptar");
     Dialogos().QueueAnswer("No", "Fecha de Novedad");
     Dialogos().QueueAnswer(respuesta, "Contrato Fijo");
-    EXPECT_EQ(Guardar(), std::string(respuesta) == "Cancel" ? "<abort>" : "");
-    EXPECT_EQ(Registros().back().text,
-              "Contrato Fijo Requiere Fecha de vencimiento.\rQue Acción Desea Tomar?");
-    EXPECT_EQ(Registros().back().buttons, (std::vector<std::string>{"Cancel", "Ignore"}));
-    EXPECT_EQ(Registros().back().kind, ui::DialogKind::Information);
+    EXPECT_EQ(std::string(respuesta) == "Cancel" ? Guardar() : GuardarEdicion(),
+              std::string(respuesta) == "Cancel" ? "<abort>" : "");
+    const auto pregunta =
+        std::find_if(Registros().begin(), Registros().end(), [](const ui::DialogRecord& r) {
+          return r.text == "Contrato Fijo Requiere Fecha de vencimiento.\rQue Acción Desea Tomar?";
+        });
+    ASSERT_NE(pregunta, Registros().end());
+    EXPECT_EQ(pregunta->buttons, (std::vector<std::string>{"Cancel", "Ignore"}));
+    EXPECT_EQ(pregunta->kind, ui::DialogKind::Information);
     if (dtm_->QryNmContr->State() != data::DataSetState::Browse) dtm_->QryNmContr->Cancel();
   }
   EXPECT_EQ(Consultar("SELECT ACT_ESTA FROM NM_CONTR WHERE COD_EMPL = 83100001"), "M");
@@ -180,11 +194,12 @@ TEST_F(CadenaTest, DebarmentAtEntryAndTheHandOverOfANewContract) {
   Dialogos().QueueAnswer("No", "Inhabilidad");
   Dialogos().QueueAnswer("Yes", "periodo de prueba");
   EXPECT_EQ(Guardar(), "");
-  EXPECT_EQ(Guardado("CAS_CONT || '|' || RTRIM(NRO_CONT) || '|' || CAST(COD_FREP AS INTEGER) || '|' || "
-                     "ACT_ESTA",
-                     83000001, "3"),
-            "0|3|79123456|A");
-  EXPECT_EQ(dtm_->gStNroCont, " 3          ");
+  EXPECT_EQ(
+      Guardado("CAS_CONT || '|' || RTRIM(NRO_CONT) || '|' || CAST(COD_FREP AS INTEGER) || '|' || "
+               "ACT_ESTA",
+               83000001, "3"),
+      "0|3|79123456|A");
+  EXPECT_EQ(rtl::Trim(dtm_->gStNroCont), "3");  // the number stored, not the one typed
   EXPECT_DOUBLE_EQ(dtm_->gExCodEmpl, 83000001);
   EXPECT_DOUBLE_EQ(dtm_->gDtFecIngr.AsDateTime(), kHoy);
   EXPECT_TRUE(dtm_->gBoInsercion);
@@ -202,7 +217,7 @@ TEST_F(CadenaTest, ClassificationMustBeAnActiveNode) {
             "El nivel de la clasificación seleccionado se encuentra inactivo, verifique...");
   // Node 5 with the analyst's position takes its work centre.
   Poner("rmt_nive", 5);
-  EXPECT_EQ(Guardar(), "");
+  EXPECT_EQ(GuardarEdicion(), "");
   EXPECT_EQ(Guardado("COD_CENP", 83000002, "1"), "3");
 }
 
@@ -234,7 +249,7 @@ TEST_F(RetencionTest, RetentionTypeIsFixedForTheServersYear) {
   EditarEn(1, 83000002, "1");
   Poner("tip_rete", "2");
   Dialogos().QueueAnswer("No", "Fecha de Novedad");
-  EXPECT_EQ(Guardar(), "");
+  EXPECT_EQ(GuardarEdicion(), "");
 }
 
 TEST_F(CadenaTest, BossWhoReportsToTheEmployee) {
@@ -247,7 +262,7 @@ TEST_F(CadenaTest, BossWhoReportsToTheEmployee) {
             "El Jefe Inmediato es subalterno del Empleado\r\n¿Desea Continuar ?");
   EXPECT_TRUE(dtm_->gBoValidaJefe);
   Dialogos().QueueAnswer("Yes", "subalterno");
-  EXPECT_EQ(Guardar(), "");
+  EXPECT_EQ(GuardarEdicion(), "");
 }
 
 TEST_F(CadenaTest, BossMovesStayWhenALaterRuleStops) {
