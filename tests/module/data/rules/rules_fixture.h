@@ -55,6 +55,13 @@ class TPantallaReglas : public base::TfrmFormaMaestro, public IPantallaContrato 
   rtl::TDateTime& DtFecNove() override { return fecNove; }
   void DBRGtip_contChange(ui::TComponent*) override {}
   std::string SimboloMoneda() const override { return moneda; }
+  bool LocalizaNodoAct() override { return false; }
+  uint16_t ZMessageDlg(const std::u16string& Msg, ui::TMsgDlgType DlgType,
+                       const std::vector<std::u16string>& Buttons) override {
+    std::vector<std::string> captions;
+    for (const auto& b : Buttons) captions.push_back(rtl::Utf16ToUtf8(b));
+    return static_cast<uint16_t>(ui::CustomMessageDlg(rtl::Utf16ToUtf8(Msg), DlgType, captions));
+  }
 
   std::string usuario = "ADMIN";
   std::string copiaUsuario = "ADMIN";

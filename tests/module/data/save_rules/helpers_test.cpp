@@ -450,9 +450,14 @@ TEST_F(LicenciaTest, QuestionNamesTheLeaveOnlyWhenItBeganBefore) {
   for (const auto& c : cases) {
     NuevoDe(81000003, c.ingreso);
     ui::GetDialogService().ClearRecords();
-    Dialogos().QueueAnswer("OK");
+    Dialogos().QueueAnswer("OK", "posee Contrato");
+    // Then the single open-ended contract check runs (only for a checked new date).
+    Dialogos().QueueAnswer("OK", "Termino Indefinido");
     EXPECT_EQ(Validar(true), "");
-    ASSERT_EQ(Registros().size(), 1u);
+    ASSERT_EQ(Registros().size(), 2u);
+    EXPECT_EQ(Registros()[1].text,
+              "El Empleado 81000003 Ya Tiene un contrato a Termino Indefinido, se debe Crear a "
+              "Termino Fijo");
     EXPECT_EQ(Registros()[0].kind, ui::DialogKind::Confirmation);
     EXPECT_EQ(Registros()[0].text, c.texto);
     EXPECT_EQ(Registros()[0].buttons, (std::vector<std::string>{"OK", "Cancel"}));
