@@ -33,9 +33,9 @@ inline const rtl::TDateTime kAhora = kHoy + rtl::EncodeTime(10, 30, 0);
 // The fixture database of this test program, built once.
 inline const fs::path& Plantilla() {
   static const fs::path file = [] {
-    fs::path f = fs::temp_directory_path() /
-                 ("lorvane-" + fs::path(LORVANE_TEST_DATA).filename().string() + "-" +
-                  std::to_string(getpid()) + ".db");
+    fs::path f =
+        fs::temp_directory_path() / ("lorvane-" + fs::path(LORVANE_TEST_DATA).filename().string() +
+                                     "-" + std::to_string(getpid()) + ".db");
     std::vector<fs::path> extra;
     if (fs::exists(fs::path(LORVANE_TEST_DATA) / "seed"))
       extra.push_back(fs::path(LORVANE_TEST_DATA) / "seed");
@@ -43,6 +43,14 @@ inline const fs::path& Plantilla() {
     return f;
   }();
   return file;
+}
+
+// The dialog library's question as a test screen asks it: the platform's dialog with the captions.
+inline uint16_t PreguntarComoBiblioteca(const std::u16string& Msg, ui::TMsgDlgType DlgType,
+                                        const std::vector<std::u16string>& Buttons) {
+  std::vector<std::string> captions;
+  for (const auto& b : Buttons) captions.push_back(rtl::Utf16ToUtf8(b));
+  return static_cast<uint16_t>(ui::CustomMessageDlg(rtl::Utf16ToUtf8(Msg), DlgType, captions));
 }
 
 // The contract screen as the data module reaches it: its name and its services, no controls.
@@ -58,9 +66,7 @@ class TPantallaServicios : public ui::TForm, public IPantallaContrato {
   bool LocalizaNodoAct() override { return false; }
   uint16_t ZMessageDlg(const std::u16string& Msg, ui::TMsgDlgType DlgType,
                        const std::vector<std::u16string>& Buttons) override {
-    std::vector<std::string> captions;
-    for (const auto& b : Buttons) captions.push_back(rtl::Utf16ToUtf8(b));
-    return static_cast<uint16_t>(ui::CustomMessageDlg(rtl::Utf16ToUtf8(Msg), DlgType, captions));
+    return PreguntarComoBiblioteca(Msg, DlgType, Buttons);
   }
 
   std::string usuario = "ADMIN";
@@ -142,9 +148,8 @@ class DtmServidorTestCon : public ::testing::Test {
     Empresa(company);
     dtm_->QryNmContr->Close();
     dtm_->QryNmContr->SetCommandText(
-        dtm_->gStQuery + "WHERE C.COD_EMPR = " + std::to_string(company) +
-        " AND C.COD_EMPL = " + std::to_string(static_cast<long long>(employee)) +
-        " AND C.NRO_CONT = '" + contract + "'");
+        dtm_->gStQuery + "WHERE C.COD_EMPR = " + std::to_string(company) + " AND C.COD_EMPL = " +
+        std::to_string(static_cast<long long>(employee)) + " AND C.NRO_CONT = '" + contract + "'");
     dtm_->QryNmContr->Open();
     ASSERT_EQ(dtm_->QryNmContr->RecordCount(), 1) << contract;
   }

@@ -58,9 +58,7 @@ class TPantallaReglas : public base::TfrmFormaMaestro, public IPantallaContrato 
   bool LocalizaNodoAct() override { return false; }
   uint16_t ZMessageDlg(const std::u16string& Msg, ui::TMsgDlgType DlgType,
                        const std::vector<std::u16string>& Buttons) override {
-    std::vector<std::string> captions;
-    for (const auto& b : Buttons) captions.push_back(rtl::Utf16ToUtf8(b));
-    return static_cast<uint16_t>(ui::CustomMessageDlg(rtl::Utf16ToUtf8(Msg), DlgType, captions));
+    return prueba::PreguntarComoBiblioteca(Msg, DlgType, Buttons);
   }
 
   std::string usuario = "ADMIN";
