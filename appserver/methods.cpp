@@ -5,6 +5,7 @@
 
 #include "appserver/dialect.h"
 #include "appserver/embedded_server.h"
+#include "appserver/sorquin.h"
 
 namespace appserver {
 namespace {
@@ -220,9 +221,9 @@ rtl::Variant EmbeddedServer::IntegSorquin(const rtl::Variant& values, rtl::Varia
                                           rtl::Variant& message) {
   std::string record;
   if (values.IsArray() && !values.Array().empty()) record = rtl::VarToStr(values.Array()[0]);
-  std::string reply = "OK", text;
-  int code = 0;
-  if (options_.integration) code = options_.integration(record, reply, text);
+  std::string reply, text;
+  const int code = options_.integration ? options_.integration(record, reply, text)
+                                        : SorquinStandIn(record, reply, text);
   RecordCall("IntegSorquin", values, code);
   answer = rtl::VarArrayOf({rtl::Variant(reply)});
   message = rtl::Variant(text);

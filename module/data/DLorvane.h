@@ -514,6 +514,17 @@ class TDtmLorvane : public ui::TDataModule {
   virtual void ProcesoLiderWgrup(double pOldCodFrep, double pNewCodFrep);
   virtual void InsertaJefesContr();
 
+  // The academic record of a lecturer's contract (academico.cpp): the record text of the current
+  // contract and the codes it is made of.
+  std::string ConstruirJsonEmpleado();
+  std::string HomologarTipoDocumento(const std::string& pStTipDocu);
+  static std::string CodigoEstadoExterno(const std::string& pStIndActi);
+  static std::string CodigoNivelAcademico(const std::string& pStForAcad);
+  static std::string CodigoGenero(const std::string& pStSexEmpl);
+  // Splits a trimmed text at its first blank: the part before it and the trimmed rest.
+  static void SepararNombre(const std::string& pStTexto, std::string& pStPrimero,
+                            std::string& pStSegundo);
+
   // Staff plant and position occupancy (planta_personal.cpp).
   bool VerificarPermisosPlanta(const std::string& pStCodiUsua);
   void ActualizarPlanta(const std::string& pStCodiUsua);

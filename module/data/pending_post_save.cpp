@@ -2,8 +2,6 @@
 // already calls each from its fixed place; until its part arrives a step does nothing.
 #include "DLorvane.h"
 
-// The academic record of a lecturer's contract.
-void TDtmLorvane::IntegrarEmpleadoExterno() {}
 // The outside integrations: accounting partner, HR registry, employee registry, directory.
 void TDtmLorvane::CrearTerceroContable(const TServicioWeb&) {}
 void TDtmLorvane::EnviarSistemaRrhh(const TServicioWeb&) {}

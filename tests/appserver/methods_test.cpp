@@ -110,15 +110,17 @@ TEST_F(MethodsTest, NotificarMailPutsTheMailIntoTheOutboxAsGiven) {
   EXPECT_FALSE(message.AsString().empty());
 }
 
-TEST_F(MethodsTest, ProcedimientosAndIntegSorquinRecordTheCallAndAnswerSuccess) {
+TEST_F(MethodsTest, ProcedimientosAndIntegSorquinRecordTheCall) {
   Variant result, message, answer;
   Variant values = VarArrayOf({Variant(1), Variant(79123456.0), Variant("1"),
                                Variant::FromDateTime(rtl::EncodeDate(2010, 2, 1)), Variant(0)});
   EXPECT_EQ(server_->Procedimientos(values, result, message).AsInteger(), 0);
+  // Without a handler the academic system's stand-in answers: it refuses a text that is no
+  // employee record.
   EXPECT_EQ(server_->IntegSorquin(VarArrayOf({Variant("{\"id\":1}")}), answer, message).AsInteger(),
-            0);
+            1);
   ASSERT_TRUE(answer.IsArray());
-  EXPECT_EQ(answer[0].AsString(), "OK");
+  EXPECT_FALSE(message.AsString().empty());
   CollectSink sink;
   server_->Fetch("DtsPTemporal", "SELECT method, arguments FROM srv_calls ORDER BY id", {}, sink);
   ASSERT_EQ(sink.rows.size(), 2u);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "db/builder.h"
 #include "pantalla.h"
 #include "rtl/datetime.h"
+#include "rtl/exceptions.h"
 #include "rtl/library.h"
 #include "rtl/strings.h"
 #include "servicios.h"
@@ -136,6 +138,21 @@ class DtmServidorTestCon : public ::testing::Test {
     return dynamic_cast<ui::ScriptedDialogs&>(ui::GetDialogService());
   }
   const std::vector<ui::DialogRecord>& Registros() { return ui::GetDialogService().Records(); }
+  // The texts of the dialogs shown so far.
+  std::vector<std::string> Textos() {
+    std::vector<std::string> out;
+    for (const auto& r : Registros()) out.push_back(r.text);
+    return out;
+  }
+  // The message of the error the action raises; "<sin error>" when it raises none.
+  std::string Fallo(const std::function<void()>& accion) {
+    try {
+      accion();
+    } catch (const rtl::Exception& e) {
+      return e.Message();
+    }
+    return "<sin error>";
+  }
 
   // Makes the company current, with its row open as the company switch leaves it.
   void Empresa(int company) {

@@ -60,19 +60,6 @@ class PostGuardadoTest : public prueba::DtmServidorTest {
     dtm_->gStNroCont = rtl::Trim(c.FieldByName("nro_cont").AsString());
     c.Post();
   }
-  std::string Fallo(const std::function<void()>& accion) {
-    try {
-      accion();
-    } catch (const rtl::Exception& e) {
-      return e.Message();
-    }
-    return "<sin error>";
-  }
-  std::vector<std::string> Textos() {
-    std::vector<std::string> out;
-    for (const auto& r : Registros()) out.push_back(r.text);
-    return out;
-  }
   std::vector<std::string> Pasos() { return traza_->pasos; }
   // 52987654's contract "2" in company 1, with a novelty date, as a fresh case starts it.
   void AbrirDirectora() {
