@@ -524,6 +524,9 @@ class TDtmLorvane : public ui::TDataModule {
   // Splits a trimmed text at its first blank: the part before it and the trimmed rest.
   static void SepararNombre(const std::string& pStTexto, std::string& pStPrimero,
                             std::string& pStSegundo);
+  // The outside integrations (integraciones.cpp): the value of range 777 of the company for a
+  // value; raises when no range holds it.
+  double BuscarRango(int32_t pInValor);
 
   // Staff plant and position occupancy (planta_personal.cpp).
   bool VerificarPermisosPlanta(const std::string& pStCodiUsua);

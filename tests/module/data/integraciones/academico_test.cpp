@@ -6,8 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "appserver/sorquin.h"
-#include "dtm_fixture.h"
+#include "fixture.h"
 #include "rtl/exceptions.h"
 
 namespace {
@@ -22,35 +21,7 @@ std::string Registro(const std::vector<std::pair<std::string, std::string>>& mie
   return out + "}]}";
 }
 
-class AcademicoTest : public prueba::DtmServidorTest {
- protected:
-  void SetUp() override {
-    conMetodos_ = true;
-    // The academic system's stand-in answers unless the test gives the answer itself.
-    opciones_.integration = [this](const std::string& registro, std::string& respuesta,
-                                   std::string& mensaje) {
-      registros_.push_back(registro);
-      if (!respuesta_) return appserver::SorquinStandIn(registro, respuesta, mensaje);
-      respuesta = respuesta_;
-      mensaje = "servicio no disponible";
-      return codigo_;
-    };
-    prueba::DtmServidorTest::SetUp();
-    dtm_->QryNmContr->BeforePost = nullptr;
-    // The contract's description fields, as the row's calculation gives them.
-    dtm_->QryNmContr->OnCalcFields = [this](data::TDataSet& d) {
-      d.FieldByName("DtfNomEmpl").SetAsString(nombres_);
-      d.FieldByName("DtfApeEmpl").SetAsString(apellidos_);
-      d.FieldByName("DtfNmbCarg").SetAsString("Docente de Cátedra");
-    };
-  }
-
-
-  std::string nombres_ = "ELENA", apellidos_ = "VARGAS CASTRO";
-  std::vector<std::string> registros_;
-  const char* respuesta_ = nullptr;
-  int codigo_ = 0;
-};
+using AcademicoTest = prueba::IntegracionTest;
 
 const char* const kExito = "Integración con Sorquin Satisfactoria";
 
