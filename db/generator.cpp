@@ -53,9 +53,9 @@ int GenerateContracts(appserver::Database& database, int company, int count, int
       "COD_ARBO, IDE_ARBO, COD_NIV1, COD_NIV2, COD_NIV3, RMT_NIVE, OBS_ERVA, ACT_USUA, ACT_HORA, "
       "ACT_ESTA, COD_AREA, FOL_CONT, COM_FLEX, VAL_COMP, COD_FREP, PEN_TIPO, COD_PENS, RMT_PLAN, "
       "CAS_CONT, DIA_CONF, MOD_PENS, OBS_ERV2, REG_SALA, SUS_PATR, TIP_CNFJ, EXN_NOCP, CLA_CATE, "
-      "GAS_PERS, COD_FACT) VALUES (?1, ?2, ?3, ?4, 'F', 100, 'N', 'N', 1, 2, ?5, ?6, ?6, ?7, '1', "
-      "'N', ?8, ?9, ?10, ?11, 'T', 'N', ?12, ?6, ?6, ?13, ?14, ?15, ?16, 'N', 'N', ?6, ?6, ?6, "
-      "?17, "
+      "GAS_PERS, COD_FACT) VALUES (?1, ?2, ?3, ?4, 'C', 100, 'N', 'N', 1, 2, ?5, ?6, ?6, ?7, '1', "
+      "'N', ?8, ?9, ?10, ?11, 'G', 'N', ?12, ?6, ?6, ?13, ?14, ?15, ?16, 'N', "
+      "CASE WHEN ?1 = 4 THEN 'A' ELSE 'N' END, ?6, ?6, ?6, ?17, "
       "?6, ?18, ?19, ?6, 0, 0, 0, 1, 'BI', 1, ?20, ?21, ?22, '', 'ADMIN', ?23, 'A', ?24, ?25, 'N', "
       "0, ?26, ?27, 0, 0, 0, ?28, 0, '', 'N', 'N', ?29, 'N', ?30, 'N', 0)");
   int added = 0;
@@ -132,7 +132,7 @@ int GenerateContracts(appserver::Database& database, int company, int count, int
       contract.BindInt64(27, status == 'P' || status == 'B' ? 1 : 0);
       contract.BindInt64(28, fixed ? days : 0);
       contract.BindText(29, type == 'F' ? "F" : type == 'S' ? "A" : type == 'C' ? "U" : "N");
-      contract.BindText(30, type == 'C' ? "T" : "N");
+      contract.BindText(30, type == 'C' ? "C" : "N");
       contract.Step();
     }
   }

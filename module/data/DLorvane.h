@@ -581,6 +581,69 @@ class TDtmLorvane : public ui::TDataModule {
   // edit or insert, and follows it while the row changes.
   void TomarFechaNovedad(data::TDataSet& DataSet);
   void DtsNmContrDataChange(data::TDataSource& Sender, data::TField* Field);
+  // Field rules of the contract's terms, pay, social security, staff-plant post and tree placement
+  // (terms_rules.cpp).
+  void QryNmContrnro_contChange(data::TField& Sender);
+  void QryNmContrpen_tipoSetText(data::TField& Sender, const std::string& Text);
+  void QryNmContrreg_cesaValidate(data::TField& Sender);
+  void QryNmContrrmt_niveValidate(data::TField& Sender);
+  void QryNmContrRMT_PLANValidate(data::TField& Sender);
+  void QryNmContrrot_turnChange(data::TField& Sender);
+  void QryNmContrrot_turnValidate(data::TField& Sender);
+  void QryNmContrsue_basiValidate(data::TField& Sender);
+  void QryNmContrTIP_CNFJChange(data::TField& Sender);
+  void QryNmContrTIP_CNFJValidate(data::TField& Sender);
+  void QryNmContrtip_contChange(data::TField& Sender);
+  void QryNmContrtip_contValidate(data::TField& Sender);
+  void QryNmContrtip_pensValidate(data::TField& Sender);
+  void QryNmContrtip_remuValidate(data::TField& Sender);
+  void QryNmContrtip_reteValidate(data::TField& Sender);
+  void QryNmContrtip_salaValidate(data::TField& Sender);
+  // Fills cod_niv1 .. cod_niv7 from the path of the node Sender holds.
+  void CalculaNiveles(data::TField& Sender);
+  // The seniority date (seniority.cpp): fec_anti and FEC_REVI of the contract being edited.
+  void CalculaFecAnti(double pExCodEmpl);
+  // The employee's previous contract: whether there is one, its seniority and end dates, its group.
+  void ExisteContrato(bool& pBoExiste, rtl::TDateTime& pDtFecAnti, rtl::TDateTime& pDtFecFin,
+                      int32_t& pInCodGpro);
+  // The continuity test between the previous end and the new entry, and its outcome.
+  void BuscaFechaAnti(double pExCodEmpl, const std::string& pStUnidadBrecha,
+                      const std::string& pStUnidadCorrimiento, const std::string& pStCorrer,
+                      rtl::TDateTime pDtFecAnti, rtl::TDateTime pDtFecFin,
+                      rtl::TDateTime pDtFecIngr);
+  // Whether one of the employee's contracts has exactly that seniority date.
+  bool BuscaFechaenContratos(double pExCodEmpl, rtl::TDateTime pDtFecha);
+
+  // Field rules of the employee, position and organisation (organisation_rules.cpp).
+  void QryNmContrcod_emplValidate(data::TField& Sender);
+  void QryNmContrcod_cargChange(data::TField& Sender);
+  void QryNmContrcod_cargValidate(data::TField& Sender);
+  void QryNmContrCOD_CAREValidate(data::TField& Sender);
+  void QryNmContrcod_frepValidate(data::TField& Sender);
+  void QryNmContrcod_arboValidate(data::TField& Sender);
+  void QryNmContrcod_gproValidate(data::TField& Sender);
+  void QryNmContrcod_gturChange(data::TField& Sender);
+  void QryNmContrCLA_CATEValidate(data::TField& Sender);
+  void QryNmContrfor_pagoValidate(data::TField& Sender);
+  void QryNmContrind_sindValidate(data::TField& Sender);
+  void QryNmContrman_turnValidate(data::TField& Sender);
+  void QryNmContrman_turnChange(data::TField& Sender);
+  void QryNmContrcom_flexChange(data::TField& Sender);
+  // Field rules of the dates and the status (date_rules.cpp).
+  void QryNmContrfec_contChange(data::TField& Sender);
+  void QryNmContrfec_ingrChange(data::TField& Sender);
+  void QryNmContrfec_ingrValidate(data::TField& Sender);
+  void QryNmContrfec_nombChange(data::TField& Sender);
+  void QryNmContrfec_poseChange(data::TField& Sender);
+  void QryNmContrfec_poseValidate(data::TField& Sender);
+  void QryNmContrfec_dejaValidate(data::TField& Sender);
+  void QryNmContrfec_suelValidate(data::TField& Sender);
+  void QryNmContrfec_vencValidate(data::TField& Sender);
+  void QryNmContrDIA_CONFChange(data::TField& Sender);
+  void QryNmContrDIA_CONFValidate(data::TField& Sender);
+  void QryNmContrcod_gproChange(data::TField& Sender);
+  void QryNmContrind_actiChange(data::TField& Sender);
+  void QryNmContrind_actiValidate(data::TField& Sender);
 
  protected:
   // For the host: EstadoContratos (the contract dataset's state), CambiosPendientes (changes
@@ -622,6 +685,37 @@ class TDtmLorvane : public ui::TDataModule {
   void CrearDatasets();
   void CrearCamposContrato();
   void CrearDetalleVariables();
+  // Binds a rule of the contract record to a field's validation or change.
+  using TReglaCampo = void (TDtmLorvane::*)(data::TField&);
+  void ReglaValidacion(const char* pStCampo, TReglaCampo pRegla);
+  void ReglaCambio(const char* pStCampo, TReglaCampo pRegla);
+  void EnlazarReglasCondiciones();
+  void EnlazarReglasOrganizacion();
+  void EnlazarReglasFechas();
+  // The next contract number of the employee in cod_empl; unassigned when it cannot be told.
+  rtl::Variant SiguienteNroContrato();
+  bool ControlaCargosOcupados();
+  int16_t ContarCargosOcupados(const std::string& pStNroCont, const std::string& pStCodCarg,
+                               double pExCodEmpl);
+  // Whether the position's authorised posts are all held by other employees' active contracts.
+  bool CupoCargoLleno(const std::string& pStCodCarg);
+  // A code against its lookup (false for an empty one); raises the field's message.
+  bool VerificarCodigo(data::TField& Sender, const char* pStCampo);
+  void VerificarArbol(const rtl::Variant& pVrCodArbo);
+  // The company's row in QryGnEmpre, read when it holds none or another company's.
+  void AbrirEmpresa();
+  void ActualizarFechaVencimiento(const std::string& pStCampo);
+  bool Insertando() const;
+  bool Editando() const;
+  // The expiry date an entry-date change cleared, while its recomputation runs.
+  rtl::Variant fecVencPrevia_;
+  void CalcularFechaPeriodoPrueba();
+  bool ControlaSueldoCargo();
+  // A control of the company's contract parameters (NM_EPARC) is on: its column holds "S"; a
+  // row that cannot be read counts as off.
+  bool ControlEmpresa(const char* pStColumna);
+  // fec_anti from the external résumé's latest public employment, else the entry date.
+  void FechaHojaVidaExterna(double pExCodEmpl, rtl::TDateTime pDtFecIngr);
   void CalcularNombresNiveles();
   // The contract fields the description fields are computed from and into, found once.
   std::vector<data::TField*> camposCalculo_;

@@ -5,36 +5,13 @@
 #include <string>
 
 #include "DLorvane.h"
+#include "codigos.h"
 #include "rtl/strings.h"
 #include "servicios.h"
 
 namespace {
 
 const char* const kNoExiste = "NO EXISTE EN BASE DE DATOS";
-
-// One code description: the lookup dataset, its code and name columns, the contract's code field
-// and the description field it fills.
-struct TDescripcionCodigo {
-  base::SClientDataSet* TDtmLorvane::*dataset;
-  const char* columnaCodigo;
-  const char* columnaNombre;
-  const char* campoCodigo;
-  const char* campoDescripcion;
-};
-
-// In the order of the record's table.
-const TDescripcionCodigo kDescripciones[] = {
-    {&TDtmLorvane::QryNmMdeja, "COD_MDEJ", "NOM_MDEJ", "cod_mdej", "DtfMotDeja"},
-    {&TDtmLorvane::QryNmTurno, "COD_TURN", "nom_turn", "cod_turn", "DTfNmbTurno"},
-    {&TDtmLorvane::QryNmGrtur, "COD_GTUR", "nom_gtur", "cod_gtur", "DtfNmbGrtur"},
-    {&TDtmLorvane::QryBusCarg, "COD_CARG", "NOM_CARG", "cod_carg", "DtfNmbCarg"},
-    {&TDtmLorvane::QryEStCarg, "COD_ESCA", "NOM_ESCA", "cod_esca", "DtfEstCarg"},
-    {&TDtmLorvane::QryNmCentp, "COD_CENP", "NOM_CENP", "cod_cenp", "DtfNmbCenp"},
-    {&TDtmLorvane::QryCenCost, "COD_CCOS", "NOM_CCOS", "cod_ccos", "DtfNmbCosto"},
-    {&TDtmLorvane::QryBusNomi, "COD_TNOM", "NOM_TNOM", "cod_tnom", "DtfTipNomi"},
-    {&TDtmLorvane::QrySoAreas, "COD_AREA", "NOM_AREA", "cod_area", "DtfNmbArea"},
-    {&TDtmLorvane::QryBusGrup, "COD_GPRO", "NOM_GPRO", "cod_gpro", "DtfNomGrupo"},
-};
 
 bool Vacio(const data::TField& pCampo) { return rtl::Trim(pCampo.AsString()).empty(); }
 
@@ -54,17 +31,33 @@ const TDistribucion kDistribucion[] = {
 // The width of a level's code in the compact code, levels 2 to 7.
 int AnchoNivel(int pInNivel) { return (pInNivel == 3 || pInNivel == 6 || pInNivel == 7) ? 3 : 2; }
 
-// The general service of the load; a module without one (a data module on its own) uses a
-// service of its own, which holds no state.
-base::TDtmGnLibre& Libre() {
-  static base::TDtmGnLibre propio;
-  return DtmGnLibre != nullptr ? *DtmGnLibre : propio;
-}
 
 // The highest level the record holds codes and names for.
 constexpr int kMaxNiveles = 7;
 
 }  // namespace
+
+const std::vector<TDescripcionCodigo>& DescripcionesCodigos() {
+  static const std::vector<TDescripcionCodigo> descripciones = {
+      {&TDtmLorvane::QryNmMdeja, "COD_MDEJ", "NOM_MDEJ", "cod_mdej", "DtfMotDeja"},
+      {&TDtmLorvane::QryNmTurno, "COD_TURN", "nom_turn", "cod_turn", "DTfNmbTurno"},
+      {&TDtmLorvane::QryNmGrtur, "COD_GTUR", "nom_gtur", "cod_gtur", "DtfNmbGrtur"},
+      {&TDtmLorvane::QryBusCarg, "COD_CARG", "NOM_CARG", "cod_carg", "DtfNmbCarg"},
+      {&TDtmLorvane::QryEStCarg, "COD_ESCA", "NOM_ESCA", "cod_esca", "DtfEstCarg"},
+      {&TDtmLorvane::QryNmCentp, "COD_CENP", "NOM_CENP", "cod_cenp", "DtfNmbCenp"},
+      {&TDtmLorvane::QryCenCost, "COD_CCOS", "NOM_CCOS", "cod_ccos", "DtfNmbCosto"},
+      {&TDtmLorvane::QryBusNomi, "COD_TNOM", "NOM_TNOM", "cod_tnom", "DtfTipNomi"},
+      {&TDtmLorvane::QrySoAreas, "COD_AREA", "NOM_AREA", "cod_area", "DtfNmbArea"},
+      {&TDtmLorvane::QryBusGrup, "COD_GPRO", "NOM_GPRO", "cod_gpro", "DtfNomGrupo"},
+  };
+  return descripciones;
+}
+
+const TDescripcionCodigo* DescripcionDeCodigo(const char* pStCampo) {
+  for (const auto& d : DescripcionesCodigos())
+    if (std::strcmp(d.campoCodigo, pStCampo) == 0) return &d;
+  return nullptr;
+}
 
 int TDtmLorvane::ObtMaxNivelArbol() {
   base::SClientDataSet* arboles = ArbolesEmpresa();
@@ -88,7 +81,7 @@ void TDtmLorvane::CalcularNombresNiveles() {
 const std::vector<const char*>& CamposCalculo() {
   static const std::vector<const char*> campos = [] {
     std::vector<const char*> c;
-    for (const auto& d : kDescripciones) {
+    for (const auto& d : DescripcionesCodigos()) {
       c.push_back(d.campoCodigo);
       c.push_back(d.campoDescripcion);
     }
@@ -122,13 +115,13 @@ void TDtmLorvane::QryNmContrCalcFields(data::TDataSet& DataSet) {
     return DataSet.FieldByName(nombre);
   };
 
-  for (const auto& d : kDescripciones) {
+  for (const auto& d : DescripcionesCodigos()) {
     base::SClientDataSet& consulta = *(this->*d.dataset);
     data::TField& codigo = campo(d.campoCodigo);
     const std::string valor = rtl::Trim(codigo.AsString());
     if (!consulta.Active() ||
         rtl::Trim(consulta.FieldByName(d.columnaCodigo).AsString()) != valor) {
-      Libre().ReConsultar(consulta, {empresa, codigo.Value()}, true);
+      ServicioGeneral().ReConsultar(consulta, {empresa, codigo.Value()}, true);
     }
     campo(d.campoDescripcion)
         .SetAsString(!consulta.IsEmpty() && !valor.empty()
@@ -146,25 +139,25 @@ void TDtmLorvane::QryNmContrCalcFields(data::TDataSet& DataSet) {
   };
 
   if (!Vacio(campo("cod_empl"))) {
-    Libre().ReConsultar(*QryBiEmple, {empresa, campo("cod_empl").Value()});
+    ServicioGeneral().ReConsultar(*QryBiEmple, {empresa, campo("cod_empl").Value()});
     Nombres(*QryBiEmple, "DtfNomEmpl", "DtfApeEmpl", "DtfCodInte");
   }
 
   // Boss code 0 is how a contract without a boss is stored: no boss, as for the leaders group.
   data::TField& jefe = campo("cod_frep");
   if (!Vacio(jefe) && jefe.AsFloat() != 0) {
-    Libre().ReConsultar(*QryBiEmple, {empresa, jefe.Value()});
+    ServicioGeneral().ReConsultar(*QryBiEmple, {empresa, jefe.Value()});
     base::SClientDataSet* origen = QryBiEmple;
     if (QryBiEmple->IsEmpty()) {
       // A boss may belong to another company of the group.
-      Libre().ReConsultar(*QryBiEmpleAux, {jefe.Value()});
+      ServicioGeneral().ReConsultar(*QryBiEmpleAux, {jefe.Value()});
       origen = QryBiEmpleAux;
     }
     Nombres(*origen, "DtfNmbFrep", "DtfApeFrep", "DtfCodFrep");
   }
 
   if (!Vacio(campo("COD_CARE"))) {
-    Libre().ReConsultar(*QryNmCarel, {empresa, campo("COD_CARE").Value()}, true);
+    ServicioGeneral().ReConsultar(*QryNmCarel, {empresa, campo("COD_CARE").Value()}, true);
     campo("DtfNmbCare")
         .SetAsString(QryNmCarel->IsEmpty() ? std::string()
                                            : QryNmCarel->FieldByName("NOM_CARE").AsString());
@@ -185,7 +178,7 @@ void TDtmLorvane::QryNmContrCalcFields(data::TDataSet& DataSet) {
   const int niveles = std::min(ObtMaxNivelArbol(), kMaxNiveles);
   std::string codigos;
   for (int i = 2; i <= niveles; ++i) {
-    codigos += Libre().CorregirLongitud(
+    codigos += ServicioGeneral().CorregirLongitud(
         AnchoNivel(i), campo(("cod_niv" + std::to_string(i)).c_str()).AsString(), "D", "0", "D");
   }
   campo("DtfCodNiveles").SetAsString(codigos);

@@ -223,6 +223,9 @@ void TDtmLorvane::CrearDatasets() {
   DtsNmDecon = fuente("DtsNmDecon", QryNmDecon1);
   dsNmDisfa = fuente("dsNmDisfa", QryNmDisfa);
   CrearDetalleVariables();
+  EnlazarReglasCondiciones();
+  EnlazarReglasOrganizacion();
+  EnlazarReglasFechas();
   EnlazarEventosDiseno();
 }
 

@@ -44,6 +44,50 @@ std::string EmpresaSeleccionadaPantalla() {
   return combo->Items()[combo->ItemIndex()];
 }
 
+std::string ManejaPlantaPantalla() {
+  IPantallaContrato* pantalla = ServiciosPantalla();
+  return pantalla ? pantalla->ManejaPlanta() : std::string();
+}
+
+std::string MetodoAntiguedadPantalla() {
+  IPantallaContrato* pantalla = ServiciosPantalla();
+  return pantalla ? pantalla->MetodoAntiguedad() : std::string("0");
+}
+
+int32_t DiasAntiguedadPantalla() {
+  IPantallaContrato* pantalla = ServiciosPantalla();
+  return pantalla ? pantalla->DiasAntiguedad() : 0;
+}
+
+std::string ValLicNoRemuPantalla() {
+  IPantallaContrato* pantalla = ServiciosPantalla();
+  return pantalla ? pantalla->ValLicNoRemu() : std::string();
+}
+
+void CalculaNroDiasPantalla() {
+  if (IPantallaContrato* pantalla = ServiciosPantalla()) pantalla->CalculaNroDias();
+}
+
+namespace {
+// The kept texts when no screen offers them.
+std::string gStManVistPropio, gStTablaContratosPropio, gStCampoFechaFinPropio;
+}  // namespace
+
+std::string& ManVistPantalla() {
+  IPantallaContrato* pantalla = ServiciosPantalla();
+  return pantalla ? pantalla->ManVist() : gStManVistPropio;
+}
+
+std::string& TablaContratosPantalla() {
+  IPantallaContrato* pantalla = ServiciosPantalla();
+  return pantalla ? pantalla->TablaContratos() : gStTablaContratosPropio;
+}
+
+std::string& CampoFechaFinPantalla() {
+  IPantallaContrato* pantalla = ServiciosPantalla();
+  return pantalla ? pantalla->CampoFechaFin() : gStCampoFechaFinPropio;
+}
+
 int16_t PaisEmpresaPantalla() {
   IPantallaContrato* pantalla = ServiciosPantalla();
   return pantalla ? pantalla->PaisEmpresa() : 0;

@@ -47,6 +47,22 @@ class IPantallaContrato {
   // The suite's message dialog with the given button captions; the index, from 0, of the choice.
   virtual uint16_t ZMessageDlg(const std::u16string& Msg, ui::TMsgDlgType DlgType,
                                const std::vector<std::u16string>& Buttons) = 0;
+  // The company's configuration as the company switch left it: staff plant (gStManejaPlanta),
+  // seniority method (gStMetodoAntiguedad) and days (gInDiasAntiguedad), gStValLicNoRemu, and the
+  // contract's days from its entry and expiry dates (the screen's CalculaNroDias).
+  virtual std::string ManejaPlanta() { return ""; }
+  virtual std::string MetodoAntiguedad() { return "0"; }
+  virtual int32_t DiasAntiguedad() { return 0; }
+  virtual std::string ValLicNoRemu() { return ""; }
+  virtual void CalculaNroDias() {}
+  // What the seniority computation keeps between calls: the company's MAN_VIST (gStManVist), the
+  // table of previous contracts (gStTablaContratos) and its end-date column (gStCampoFechaFin).
+  virtual std::string& ManVist() { return manVist_; }
+  virtual std::string& TablaContratos() { return tablaContratos_; }
+  virtual std::string& CampoFechaFin() { return campoFechaFin_; }
+
+ private:
+  std::string manVist_, tablaContratos_, campoFechaFin_;
 };
 
 // Configuration of the company that the screen's company switch sets and the save rules read:
@@ -77,6 +93,16 @@ std::string ProgramaPantalla();
 std::string SimboloMonedaPantalla();
 // The text of the item selected in the screen's company selector cmbEmpresa ("" without one).
 std::string EmpresaSeleccionadaPantalla();
+// The configuration globals of the screen ("", "0" and 0 without a screen service) and the
+// seniority computation's kept texts (the data module's own without a screen service).
+std::string ManejaPlantaPantalla();
+std::string MetodoAntiguedadPantalla();
+int32_t DiasAntiguedadPantalla();
+std::string ValLicNoRemuPantalla();
+void CalculaNroDiasPantalla();
+std::string& ManVistPantalla();
+std::string& TablaContratosPantalla();
+std::string& CampoFechaFinPantalla();
 // The company's country as the screen holds it; 0 without a screen service.
 int16_t PaisEmpresaPantalla();
 // The driver name and the seniority computation as the screen gives them (see above).

@@ -98,6 +98,8 @@ void TDtmLorvane::QryNmContrBeforeOpen(data::TDataSet&) {
 void TDtmLorvane::QryNmContrBeforeInsert(data::TDataSet&) {
   RegistroContrato.Limpiar();
   gBoActFecVenc = false;
+  // Continuity found for another contract says nothing about this one.
+  gBoFecant = false;
 }
 
 void TDtmLorvane::QryNmContrNewRecord(data::TDataSet& DataSet) {
@@ -188,6 +190,7 @@ void TDtmLorvane::QryNmContrBeforeEdit(data::TDataSet& DataSet) {
   gStCargInic = rtl::Trim(DataSet.FieldByName("cod_carg").AsString());
   gStTipReteAnt = DataSet.FieldByName("tip_rete").AsString();
   gBoActFecVenc = false;
+  gBoFecant = false;
 }
 
 void TDtmLorvane::QryNmContrAfterEdit(data::TDataSet& DataSet) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DLorvane.h"
+#include "reglas_campos.h"
 #include "base/globals.h"
 #include "pantalla.h"
 #include "rtl/exceptions.h"
@@ -18,11 +19,6 @@
 namespace {
 
 constexpr ui::TColor kGris = 0xE9E9E9;
-
-bool EnEdicion(const data::TDataSet& pDataSet) {
-  return pDataSet.State() == data::DataSetState::Edit ||
-         pDataSet.State() == data::DataSetState::Insert;
-}
 
 void Mostrar(const char* pStControl, bool pBoVisible) {
   if (auto* c = ControlPantalla<ui::TControl>(pStControl)) c->SetVisible(pBoVisible);

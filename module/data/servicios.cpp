@@ -2,3 +2,8 @@
 
 base::TDtmGnArbol* DtmGnArbol = nullptr;
 base::TDtmGnLibre* DtmGnLibre = nullptr;
+
+base::TDtmGnLibre& ServicioGeneral() {
+  static base::TDtmGnLibre propio;
+  return DtmGnLibre != nullptr ? *DtmGnLibre : propio;
+}

@@ -23,3 +23,6 @@ class TComponenteServicio : public ui::TComponent {
 // The instances (nullptr while the module is not loaded).
 extern base::TDtmGnArbol* DtmGnArbol;
 extern base::TDtmGnLibre* DtmGnLibre;
+// The general service of the load; a data module on its own (no load) uses a stateless one of
+// its own.
+base::TDtmGnLibre& ServicioGeneral();

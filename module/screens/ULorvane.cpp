@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "UNmClaus.h"
+
 #include "DLorvane.h"
 #include "base/globals.h"
 #include "rtl/exceptions.h"
@@ -14,6 +16,7 @@ bool gBoColumnasDecimo = false;
 std::string gStMetodoAntiguedad;
 std::string gStCalculaAntiguedad;
 int32_t gInDiasAntiguedad = 0;
+std::string gStManVist, gStTablaContratos, gStCampoFechaFin;
 std::string gStCodUsuario;
 // gStManejaPlanta and gStValLicNoRemu live with the data module, whose save rules read them.
 
@@ -25,6 +28,8 @@ const std::string& TFrmLorvaneDescription() {
 }
 
 TFrmLorvane::TFrmLorvane() {
+  // The data module makes the position's clauses dialog by its class name.
+  RegistrarFrmNmClaus();
   LoadDescriptionText(TFrmLorvaneDescription());
   LoadGridColumns(TFrmLorvaneDescription());
   BindControls();

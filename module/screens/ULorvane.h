@@ -28,6 +28,9 @@ extern std::string gStCalculaAntiguedad;  // "S" when the seniority method is no
 extern int32_t gInDiasAntiguedad;         // Z0000019, read only with a seniority method
 extern std::string gStValLicNoRemu;       // Z0000036: unpaid-leave and open-ended contract rules
 extern std::string gStCodUsuario;         // copy of the user's code for detail and history rows
+// Kept by the seniority computation between calls: MAN_VIST, the table of previous contracts and
+// its end-date column.
+extern std::string gStManVist, gStTablaContratos, gStCampoFechaFin;
 
 // The export SELECT of the spreadsheet export: the distribution-name columns for a company with
 // or without the distribution module, and the whole statement for a country. The dialect
@@ -84,6 +87,16 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   std::string SimboloMoneda() const override { return gStSimMone; }
   // The staff-plant button of the organisation tab (planta_boton.cpp).
   void SpdBttnPlantaClick(ui::TComponent* Sender);
+  std::string ManejaPlanta() override { return gStManejaPlanta; }
+  std::string MetodoAntiguedad() override { return gStMetodoAntiguedad; }
+  int32_t DiasAntiguedad() override { return gInDiasAntiguedad; }
+  std::string& ManVist() override { return gStManVist; }
+  std::string& TablaContratos() override { return gStTablaContratos; }
+  std::string& CampoFechaFin() override { return gStCampoFechaFin; }
+  std::string ValLicNoRemu() override { return gStValLicNoRemu; }
+  // The contract's days from its entry and expiry dates (DIA_CONF), unless its duration edit is
+  // locked or it has no expiry date.
+  void CalculaNroDias() override;
 
   // Parts of the start-up, also used by the company switch.
   void AplicarPermisosCampos();

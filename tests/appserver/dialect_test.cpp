@@ -186,7 +186,7 @@ TEST_F(DialectOnServer, TranslatedStatementsRun) {
        "AND COD_EMPL IN (79123456, 52987654, 1020304050)",
        "3"},
       // Codes compare as on the original server: letter case and trailing blanks do not count.
-      {"SELECT COUNT(*) FROM NM_CONTR WHERE COD_CARG = 'ger001   '", "1"},
+      {"SELECT COUNT(*) FROM NM_CONTR WHERE COD_CARG = 'ger001   '", "3"},
       {"SELECT COUNT(*) FROM NM_CONTR WHERE NRO_CONT = '1           ' AND COD_EMPR = 1 "
        "AND COD_EMPL IN (79123456, 52987654, 1020304050)",
        "3"},

@@ -229,6 +229,8 @@ TEST_F(PostGuardadoTest, PensionNoveltiesFollowTheStateBeforeTheChange) {
     Ejecutar(std::string("UPDATE NM_CONTR SET IND_ACTI = '") + k.antes +
              "' WHERE COD_EMPL = 16789012");
     AbrirContrato(332, 16789012, "1");
+    // A status other than I or R asks whether the movement reason changes too.
+    Dialogos().QueueAnswer("No", "Motivo de Movimiento");
     Guardar([&](data::TDataSet& c) { c.FieldByName("ind_acti").SetAsString(k.despues); });
     const std::vector<std::string> conNovedades = {"academico", "N03", "N06", "N07", "N08",
                                                    "correos"};
@@ -305,13 +307,19 @@ TEST_F(ProcedimientoTest, TheSeniorityProcedureRunsOnOracleAndItsFailureIsRaised
   AbrirContrato(332, 16789012, "1");
   pantalla_->driver = "MSSQL";
   pantalla_->calculaAntiguedad = "S";
-  dtm_->gBoFecant = true;
   dtm_->gDtFecIngr = rtl::Variant::FromDateTime(rtl::EncodeDate(2024, 1, 15));
-  Guardar([](data::TDataSet& c) { c.FieldByName("OBS_ERV2").SetAsString("x"); });
+  // Continuity is found while the contract is edited (an edit starts without it).
+  Guardar([&](data::TDataSet& c) {
+    dtm_->gBoFecant = true;
+    c.FieldByName("OBS_ERV2").SetAsString("x");
+  });
   EXPECT_TRUE(recibido_.IsEmpty());
   pantalla_->driver = "ORA";
   EXPECT_EQ(Fallo([&] {
-              Guardar([](data::TDataSet& c) { c.FieldByName("OBS_ERV2").SetAsString("y"); });
+              Guardar([&](data::TDataSet& c) {
+                dtm_->gBoFecant = true;
+                c.FieldByName("OBS_ERV2").SetAsString("y");
+              });
             }),
             "Definición de Contratos: Antigüedad no calculada");
   ASSERT_EQ(recibido_.Array().size(), 5u);

@@ -3,12 +3,14 @@
 // that holds the controls the rules set, and a server that counts the provider requests.
 #include <fstream>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "base/form/formamaestro.h"
 #include "dtm_fixture.h"
+#include "rtl/exceptions.h"
 #include "rtl/strings.h"
 #include "ui/stdctrls.h"
 
@@ -32,6 +34,7 @@ class TServidorContador : public data::IProviderServer {
   void Fetch(const std::string& provider, const std::string& commandText,
              const data::ParamList& params, data::RowSink& sink) override {
     ++peticiones[provider];
+    if (fallar.count(provider)) throw rtl::EDatabaseError(provider + ": the server is not available");
     server_.Fetch(provider, commandText, params, sink);
   }
   data::ApplyResult Apply(const std::string& provider, const data::Delta& delta,
@@ -39,6 +42,7 @@ class TServidorContador : public data::IProviderServer {
     return server_.Apply(provider, delta, maxErrors);
   }
   std::map<std::string, int> peticiones;
+  std::set<std::string> fallar;
 
  private:
   data::IProviderServer& server_;
@@ -60,10 +64,17 @@ class TPantallaReglas : public base::TfrmFormaMaestro, public IPantallaContrato 
                        const std::vector<std::u16string>& Buttons) override {
     return prueba::PreguntarComoBiblioteca(Msg, DlgType, Buttons);
   }
+  std::string ManejaPlanta() override { return planta; }
+  std::string MetodoAntiguedad() override { return metodo; }
+  int32_t DiasAntiguedad() override { return dias; }
+  std::string DriverBaseDatos() override { return driver; }
 
   std::string usuario = "ADMIN";
   std::string copiaUsuario = "ADMIN";
   std::string moneda = "$";
+  std::string planta, metodo = "0";
+  int32_t dias = 0;
+  std::string driver = "MSSQL";
   int16_t pais = 1;
   rtl::TDateTime fecNove = 0;
 };
@@ -97,6 +108,25 @@ class ReglasTest : public prueba::DtmServidorTestCon<TPantallaReglas> {
 
   data::TField& F(const char* name) { return dtm_->QryNmContr->FieldByName(name); }
   std::string Campo(const char* name) { return rtl::TrimRight(F(name).AsString()); }
+  // Writes a field as a control would; the rule's refusal comes back as its message ("" when the
+  // value was taken).
+  std::string Poner(const char* name, const std::string& value) {
+    try {
+      F(name).SetAsString(value);
+      return "";
+    } catch (const rtl::Exception& e) {
+      return e.what();
+    }
+  }
+  // A new contract of the company with its entry date.
+  void NuevoContrato(int company, rtl::TDateTime ingreso) {
+    Empresa(company);
+    AbrirContratos("1 = 0");
+    dtm_->QryNmContr->Insert();
+    F("fec_cont").SetAsDateTime(ingreso);
+    F("fec_ingr").SetAsDateTime(ingreso);
+  }
+
   template <class T>
   T& Control(const char* name) {
     return pantalla_->template Get<T>(name);

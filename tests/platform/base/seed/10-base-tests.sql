@@ -8,8 +8,9 @@ DELETE FROM GN_USEMP WHERE COD_USUA = 'CONSULTA' AND COD_EMPR NOT IN (2, 332);
 DELETE FROM GN_USEMP WHERE COD_USUA = 'AUDITOR';
 
 -- A second, inactive tree of company 1 with four levels, whose level chooser starts at level 2.
-INSERT INTO GN_ARBOL (COD_EMPR, COD_ARBO, IDE_ARBO, NOM_ARBO, CAP_FIJA, IND_ACTI, NUM_NIVE,
-                      IND_NIVE, NIV_SELE)
+-- The demo seed has tree 2 already; here it has four levels and a level chooser start.
+INSERT OR REPLACE INTO GN_ARBOL (COD_EMPR, COD_ARBO, IDE_ARBO, NOM_ARBO, CAP_FIJA, IND_ACTI,
+                                 NUM_NIVE, IND_NIVE, NIV_SELE)
 VALUES (1, 2, 'BI', 'Estructura anterior', 'N', 'N', 4, 'N', 2);
 INSERT INTO GN_ANIVE (COD_EMPR, COD_ARBO, IDE_ARBO, RMT_ANIV, RMT_ANTE, NUM_NIVE, COD_NIVE,
                       NOM_NIVE, EST_ACTI)
