@@ -188,7 +188,7 @@ TEST_F(ReglasTest, AsignarIdPlantaPicksTheSlotOrLeavesTheChoiceToTheUser) {
 
 TEST_F(ReglasTest, ValidarArbolActivoWantsAKnownTreeInUse) {
   Ejecutar(
-      "INSERT INTO GN_ARBOL (COD_EMPR, COD_ARBO, IDE_ARBO, NOM_ARBO, CAP_FIJA, IND_ACTI, "
+      "INSERT OR REPLACE INTO GN_ARBOL (COD_EMPR, COD_ARBO, IDE_ARBO, NOM_ARBO, CAP_FIJA, IND_ACTI, "
       "NUM_NIVE) VALUES (1, 2, 'BI', 'Estructura anterior', 'N', 'N', 3)");
   AbrirContrato(1, 79123456, "1");
   EXPECT_TRUE(dtm_->ValidarArbolActivo(1));
