@@ -4,18 +4,13 @@
 
 #include "appserver/dialect.h"
 #include "appserver/embedded_server.h"
+#include "rtl/strings.h"
 
 namespace appserver {
 namespace {
 
 const char* const kChangedByOther = "El registro fue modificado por otro usuario.";
 const char* const kDeletedByOther = "El registro fue eliminado por otro usuario.";
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 std::string Quote(const std::string& name) { return "\"" + name + "\""; }
 
@@ -42,9 +37,9 @@ struct Target {
 };
 
 int FieldIndex(const data::Delta& delta, const std::string& name) {
-  std::string up = Upper(name);
+  std::string up = rtl::UpperCase(name);
   for (size_t i = 0; i < delta.fields.size(); ++i)
-    if (Upper(delta.fields[i].name) == up) return static_cast<int>(i);
+    if (rtl::UpperCase(delta.fields[i].name) == up) return static_cast<int>(i);
   return -1;
 }
 
@@ -258,9 +253,9 @@ data::ApplyResult EmbeddedServer::Apply(const std::string& provider, const data:
   // Each name is folded once: a wide table is matched field by field on every apply.
   std::vector<std::string> upperNames;
   upperNames.reserve(names.size());
-  for (const auto& n : names) upperNames.push_back(Upper(n));
+  for (const auto& n : names) upperNames.push_back(rtl::UpperCase(n));
   for (const auto& f : delta.fields) {
-    const std::string upper = Upper(f.name);
+    const std::string upper = rtl::UpperCase(f.name);
     int idx = -1;
     for (size_t c = 0; c < upperNames.size(); ++c)
       if (upperNames[c] == upper) idx = static_cast<int>(c);
@@ -279,7 +274,7 @@ data::ApplyResult EmbeddedServer::Apply(const std::string& provider, const data:
     throw rtl::EDatabaseError("El proveedor " + provider + " no tiene campos llave");
   if (!entry->numberColumn.empty()) {
     for (const auto& n : names)
-      if (Upper(n) == Upper(entry->numberColumn)) target.numberName = n;
+      if (rtl::UpperCase(n) == rtl::UpperCase(entry->numberColumn)) target.numberName = n;
     if (target.numberName.empty())
       throw rtl::EDatabaseError("La columna " + entry->numberColumn + " no existe en " +
                                 entry->mainTable);

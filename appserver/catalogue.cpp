@@ -6,15 +6,10 @@
 
 #include "appserver/sqlite.h"
 #include "rtl/exceptions.h"
+#include "rtl/strings.h"
 
 namespace appserver {
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 std::string Clean(std::string s) {
   while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
@@ -41,12 +36,12 @@ std::string JoinKeys(const std::vector<std::string>& keys) {
 }  // namespace
 
 void ProviderCatalogue::Add(ProviderEntry entry) {
-  std::string key = Upper(entry.name);
+  std::string key = rtl::UpperCase(entry.name);
   entries_[key] = std::move(entry);
 }
 
 const ProviderEntry* ProviderCatalogue::Find(const std::string& name) const {
-  auto it = entries_.find(Upper(name));
+  auto it = entries_.find(rtl::UpperCase(name));
   return it == entries_.end() ? nullptr : &it->second;
 }
 

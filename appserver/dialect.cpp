@@ -8,15 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "rtl/strings.h"
+
 namespace appserver {
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 // ---- dialect markers ----------------------------------------------------------------------
 
@@ -81,7 +76,7 @@ struct Token {
   Kind kind;
   std::string text;
   std::string space;  // the blanks before the token, kept as sent
-  bool Is(const char* word) const { return (kind == Word || kind == Punct) && Upper(text) == word; }
+  bool Is(const char* word) const { return (kind == Word || kind == Punct) && rtl::UpperCase(text) == word; }
 };
 
 bool WordChar(unsigned char c) {
@@ -193,7 +188,7 @@ bool IsPunct(const std::vector<Token>& t, size_t i, const char* p) {
 std::vector<Token> Rewrite(const std::vector<Token>& in);
 
 bool IsLockHint(const std::string& word) {
-  std::string hint = Upper(word);
+  std::string hint = rtl::UpperCase(word);
   return hint == "NOLOCK" || hint == "ROWLOCK" || hint == "UPDLOCK" || hint == "READPAST";
 }
 
@@ -210,7 +205,7 @@ bool RewriteConvert(const std::vector<Token>& in, size_t& i, std::vector<Token>&
     if (depth == 0 && IsPunct(in, k, ",")) commas.push_back(k);
   }
   if (commas.empty() || open + 1 >= commas[0]) return false;
-  std::string type = Upper(in[open + 1].text);
+  std::string type = rtl::UpperCase(in[open + 1].text);
   std::vector<int> numbers;
   for (size_t k = open + 2; k < commas[0]; ++k)
     if (in[k].kind == Token::Number) numbers.push_back(std::atoi(in[k].text.c_str()));
@@ -254,13 +249,13 @@ std::vector<Token> Rewrite(const std::vector<Token>& in) {
   for (size_t i = 0; i < in.size(); ++i) {
     const Token& t = in[i];
     if (t.kind == Token::Param) {
-      out.push_back({Token::Param, Upper(t.text), t.space});
+      out.push_back({Token::Param, rtl::UpperCase(t.text), t.space});
       continue;
     }
     if (IsName(t)) {
       // X.dbo.T, X..T and dbo.T name a table of this same database.
       if (IsPunct(in, i + 1, ".") && i + 4 < in.size() && IsName(in[i + 2]) &&
-          Upper(in[i + 2].text) == "DBO" && IsPunct(in, i + 3, ".") && IsName(in[i + 4])) {
+          rtl::UpperCase(in[i + 2].text) == "DBO" && IsPunct(in, i + 3, ".") && IsName(in[i + 4])) {
         out.push_back({in[i + 4].kind, in[i + 4].text, t.space});
         i += 4;
         continue;
@@ -271,7 +266,7 @@ std::vector<Token> Rewrite(const std::vector<Token>& in) {
         i += 3;
         continue;
       }
-      if (Upper(t.text) == "DBO" && IsPunct(in, i + 1, ".") && i + 2 < in.size() &&
+      if (rtl::UpperCase(t.text) == "DBO" && IsPunct(in, i + 1, ".") && i + 2 < in.size() &&
           IsName(in[i + 2]) && !(i > 0 && IsPunct(in, i - 1, "."))) {
         out.push_back({in[i + 2].kind, in[i + 2].text, t.space});
         i += 2;
@@ -279,7 +274,7 @@ std::vector<Token> Rewrite(const std::vector<Token>& in) {
       }
     }
     if (t.kind == Token::Word) {
-      std::string word = Upper(t.text);
+      std::string word = rtl::UpperCase(t.text);
       bool call = IsPunct(in, i + 1, "(");
       if (word == "N" && i + 1 < in.size() && in[i + 1].kind == Token::String &&
           in[i + 1].space.empty()) {
@@ -288,7 +283,7 @@ std::vector<Token> Rewrite(const std::vector<Token>& in) {
         continue;
       }
       if (word == "DELETE" && i + 1 < in.size() && IsName(in[i + 1]) &&
-          Upper(in[i + 1].text) != "FROM") {
+          rtl::UpperCase(in[i + 1].text) != "FROM") {
         out.push_back(t);
         out.push_back({Token::Word, "FROM", " "});
         continue;
@@ -306,12 +301,12 @@ std::vector<Token> Rewrite(const std::vector<Token>& in) {
           in[i + 2].kind == Token::Word) {
         out.push_back(t);
         out.push_back(in[i + 1]);
-        out.push_back({Token::String, "'" + Upper(in[i + 2].text) + "'", in[i + 2].space});
+        out.push_back({Token::String, "'" + rtl::UpperCase(in[i + 2].text) + "'", in[i + 2].space});
         i += 2;
         continue;
       }
       if (word == "COLLATE" && i + 1 < in.size() && IsName(in[i + 1])) {
-        bool caseless = Upper(in[i + 1].text).find("_CI") != std::string::npos;
+        bool caseless = rtl::UpperCase(in[i + 1].text).find("_CI") != std::string::npos;
         out.push_back(t);
         out.push_back({Token::Word, caseless ? kCodeCollation : "BINARY", in[i + 1].space});
         ++i;
@@ -428,7 +423,7 @@ void DeclareCodeColumn(std::vector<Token>& t, size_t from, size_t to,
     if (t[from].kind == Token::Word && t[from].Is(w)) return;
   size_t k = from + 1;
   std::string type;
-  while (k < to && !EndsColumnType(t[k])) type += Upper(t[k++].text) + " ";
+  while (k < to && !EndsColumnType(t[k])) type += rtl::UpperCase(t[k++].text) + " ";
   if (type.empty()) return;
   if (IsPunct(t, k, "(")) k = std::min(MatchingParen(t, k), to - 1) + 1;
   const bool text = type.find("CHAR") != std::string::npos ||
@@ -437,7 +432,7 @@ void DeclareCodeColumn(std::vector<Token>& t, size_t from, size_t to,
   if (!text) return;
   for (size_t c = k; c < to; ++c) {
     if (t[c].kind == Token::Word && t[c].Is("COLLATE")) {
-      if (c + 1 < to && IsName(t[c + 1]) && Upper(t[c + 1].text) == "CODIGO")
+      if (c + 1 < to && IsName(t[c + 1]) && rtl::UpperCase(t[c + 1].text) == "CODIGO")
         t[c + 1].text = kCodeCollation;
       return;
     }
@@ -556,7 +551,7 @@ void FnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // the original server, "y" alone is the day of the year, not the year.
 std::string Part(sqlite3_value* v) {
   const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-  std::string part = Upper(p ? p : "");
+  std::string part = rtl::UpperCase(p ? p : "");
   if (part == "YY" || part == "YYYY" || part == "YEAR") return "Y";
   if (part == "MM" || part == "M" || part == "MONTH") return "M";
   if (part == "DD" || part == "D" || part == "DAY" || part == "DY" || part == "Y" ||

@@ -9,12 +9,6 @@
 namespace appserver {
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 bool LooksLikeIsoDate(const unsigned char* p, int n) {
   if (n != 10 && n != 19) return false;
   auto digit = [&](int i) { return p[i] >= '0' && p[i] <= '9'; };
@@ -28,7 +22,7 @@ bool LooksLikeIsoDate(const unsigned char* p, int n) {
 data::FieldDef FieldFromDeclType(const char* name, const char* declType) {
   data::FieldDef f;
   f.name = name ? name : "";
-  std::string t = Upper(declType ? declType : "");
+  std::string t = rtl::UpperCase(declType ? declType : "");
   int size = 0;
   if (size_t open = t.find('('); open != std::string::npos) {
     size = std::atoi(t.c_str() + open + 1);
@@ -346,7 +340,7 @@ rtl::TDateTime EmbeddedServer::Now() const {
 }
 
 const std::vector<std::string>& EmbeddedServer::TableColumns(const std::string& table) {
-  std::string key = Upper(table);
+  std::string key = rtl::UpperCase(table);
   auto it = columns_.find(key);
   if (it != columns_.end()) return it->second;
   std::vector<std::string> cols;
@@ -380,7 +374,7 @@ void EmbeddedServer::Fetch(const std::string& provider, const std::string& comma
     std::string name = raw ? raw + 1 : "";
     const data::Param* found = nullptr;
     for (const auto& p : params)
-      if (Upper(p.name) == name) {
+      if (rtl::UpperCase(p.name) == name) {
         found = &p;
         break;
       }
@@ -392,7 +386,7 @@ void EmbeddedServer::Fetch(const std::string& provider, const std::string& comma
   if (entry)
     for (auto& f : fields)
       for (const auto& k : entry->keyFields)
-        if (Upper(k) == Upper(f.name)) f.key = true;
+        if (rtl::UpperCase(k) == rtl::UpperCase(f.name)) f.key = true;
   sink.Begin(fields);
   StatementRow row(h, fields);
   while (has) {

@@ -6,15 +6,10 @@
 #include "appserver/dialect.h"
 #include "appserver/embedded_server.h"
 #include "appserver/sorquin.h"
+#include "rtl/strings.h"
 
 namespace appserver {
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 const rtl::VariantArray& ArrayOf(const rtl::Variant& v, const char* method) {
   if (!v.IsArray()) throw rtl::EVariantError(std::string(method) + ": se esperaba un arreglo");
@@ -169,18 +164,18 @@ rtl::Variant EmbeddedServer::GenerarRMT(const rtl::Variant& values) {
   if (items.size() < 3) throw rtl::EVariantError("GenerarRMT: se esperan empresa, tabla y columna");
   int64_t company = items[0].AsInt64();
   std::string tableName = BareName(items[1].AsString());
-  std::string columnName = Upper(rtl::VarToStr(items[2]));
+  std::string columnName = rtl::UpperCase(rtl::VarToStr(items[2]));
   while (!columnName.empty() && columnName.back() == ' ') columnName.pop_back();
   const std::vector<std::string>& cols = TableColumns(tableName);
   if (cols.empty()) throw rtl::EDatabaseError("La tabla " + tableName + " no existe");
   std::string column, companyColumn;
   for (const auto& c : cols) {
-    if (Upper(c) == columnName) column = c;
-    if (Upper(c) == "COD_EMPR") companyColumn = c;
+    if (rtl::UpperCase(c) == columnName) column = c;
+    if (rtl::UpperCase(c) == "COD_EMPR") companyColumn = c;
   }
   if (column.empty())
     throw rtl::EDatabaseError("La columna " + columnName + " no existe en la tabla " + tableName);
-  std::string table = Upper(tableName);
+  std::string table = rtl::UpperCase(tableName);
 
   Transaction tx(*db_);
   int64_t last = 0;
@@ -190,7 +185,7 @@ rtl::Variant EmbeddedServer::GenerarRMT(const rtl::Variant& values) {
         "column_name = ?3");
     st.BindInt64(1, company);
     st.BindText(2, table);
-    st.BindText(3, Upper(column));
+    st.BindText(3, rtl::UpperCase(column));
     if (st.Step()) last = st.Int64(0);
   }
   {
@@ -210,7 +205,7 @@ rtl::Variant EmbeddedServer::GenerarRMT(const rtl::Variant& values) {
       "DO UPDATE SET last_number = excluded.last_number");
   up.BindInt64(1, company);
   up.BindText(2, table);
-  up.BindText(3, Upper(column));
+  up.BindText(3, rtl::UpperCase(column));
   up.BindInt64(4, next);
   up.Step();
   tx.Commit();
@@ -237,7 +232,7 @@ rtl::Variant EmbeddedServer::Generic(rtl::Variant& in, rtl::Variant& out) {
   };
   if (!in.IsArray() || in.Array().empty()) return fail("Generic: falta el nombre de la función");
   std::string function = rtl::VarToStr(in.Array()[0]);
-  if (Upper(function) == "CAMPOSTABLA") {
+  if (rtl::UpperCase(function) == "CAMPOSTABLA") {
     if (in.Array().size() < 2) return fail("CamposTabla: falta el nombre de la tabla");
     rtl::Variant arg = in.Array()[1];
     if (arg.IsArray()) {

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/form/formamaestro.h"
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
+#include "screen.h"
 #include "ui/dbctrls.h"
 #include "ui/dump.h"
 #include "ui/forms.h"
@@ -15,22 +15,6 @@
 namespace host {
 
 namespace {
-
-base::TfrmFormaMaestro& Pantalla() {
-  auto* form =
-      dynamic_cast<base::TfrmFormaMaestro*>(ui::Application()->FindComponent("FrmLorvane"));
-  if (form == nullptr) throw rtl::Exception("the module is not loaded");
-  return *form;
-}
-
-// A control of the screen by name (the screen itself by its own name).
-ui::TControl& ControlDePantalla(const std::string& name) {
-  base::TfrmFormaMaestro& form = Pantalla();
-  if (rtl::SameText(form.Name(), name)) return form;
-  auto* control = dynamic_cast<ui::TControl*>(form.FindComponent(name));
-  if (control == nullptr) throw rtl::Exception("no control named " + name);
-  return *control;
-}
 
 // Every control under the root, in the order of the tree.
 void Recorrer(ui::TControl& root, std::vector<ui::TControl*>& out) {
@@ -68,80 +52,75 @@ ui::TDBEdit& CajaDelCampo(const std::string& field) {
   throw rtl::Exception("no visible control is bound to the field " + field);
 }
 
-void Usage(const CommandLine& c, size_t count, const std::string& usage) {
-  if (c.args.size() != count) throw ScriptError("usage: " + usage);
+// The arguments a command takes, or its usage error.
+void Argumentos(const CommandLine& c, size_t count) {
+  if (c.args.size() != count) throw UsageError(c);
 }
 
 }  // namespace
 
-std::function<void(const CommandLine&)> ScreenEditCommand(const std::string& command,
-                                                          Transcript& t) {
-  const std::vector<std::pair<std::string, ui::TNavigateBtn>> buttons = {
-      {"insert", ui::TNavigateBtn::Insert}, {"edit", ui::TNavigateBtn::Edit},
-      {"post", ui::TNavigateBtn::Post},     {"cancel", ui::TNavigateBtn::Cancel},
-      {"delete", ui::TNavigateBtn::Delete},
-  };
-  for (const auto& [name, button] : buttons) {
-    if (command != name) continue;
-    return [button = button, name = name](const CommandLine& c) {
-      Usage(c, 0, name);
-      // The navigator shows its own refusals and the dataset's errors, as the message loop does.
+CommandRows ScreenEditCommands(Transcript& t) {
+  // The navigator shows its own refusals and the dataset's errors, as the message loop does.
+  auto boton = [](ui::TNavigateBtn button) {
+    return [button](const CommandLine& c) {
+      Argumentos(c, 0);
       Pantalla().ZNavegadorFrm->UserClickButton(button);
     };
-  }
-  if (command == "set") {
-    return [](const CommandLine& c) {
-      Usage(c, 2, "set <field> <text>");
-      ui::TDBEdit& box = CajaDelCampo(c.args[0]);
-      // A refused value keeps the focus in the box; the person then leaves it only by fixing it.
-      if (box.UserType(c.args[1])) box.UserExit();
-    };
-  }
-  if (command == "type") {
-    return [](const CommandLine& c) {
-      Usage(c, 2, "type <control> <text>");
-      ui::TControl& control = ControlDePantalla(c.args[0]);
-      if (auto* edit = dynamic_cast<ui::TCustomEdit*>(&control)) {
-        edit->UserType(c.args[1]);
-      } else if (auto* combo = dynamic_cast<ui::TComboBox*>(&control)) {
-        combo->UserType(c.args[1]);
-      } else {
-        throw rtl::Exception("the control " + c.args[0] + " takes no typing");
-      }
-    };
-  }
-  if (command == "exit") {
-    return [](const CommandLine& c) {
-      Usage(c, 1, "exit <control>");
-      ControlDePantalla(c.args[0]).UserExit();
-    };
-  }
-  if (command == "click") {
-    return [](const CommandLine& c) {
-      Usage(c, 1, "click <control>");
-      ControlDePantalla(c.args[0]).UserClick();
-    };
-  }
-  for (const bool checked : {true, false}) {
-    const std::string name = checked ? "tick" : "untick";
-    if (command != name) continue;
-    return [checked, name](const CommandLine& c) {
-      Usage(c, 1, name + " <control>");
+  };
+  auto marca = [](bool checked) {
+    return [checked](const CommandLine& c) {
+      Argumentos(c, 1);
       auto* box = dynamic_cast<ui::TCheckBox*>(&ControlDePantalla(c.args[0]));
       if (box == nullptr) throw rtl::Exception("the control " + c.args[0] + " is not a check box");
       box->UserSetChecked(checked);
     };
-  }
-  if (command == "screen") {
-    return [&t](const CommandLine& c) {
-      if (c.args.size() > 1) throw ScriptError("usage: screen [<control>]");
-      ui::TControl& root = c.args.empty() ? Pantalla() : ControlDePantalla(c.args[0]);
-      if (!root.Showing()) throw rtl::Exception("the control " + root.Name() + " is not visible");
-      std::istringstream lines(ui::DumpControls(root, true));
-      for (std::string line; std::getline(lines, line);) t.Line(line);
-    };
-  }
-  return {};
+  };
+  return {
+      {"insert", "insert", "the navigator's insert button", boton(ui::TNavigateBtn::Insert)},
+      {"edit", "edit", "the navigator's edit button", boton(ui::TNavigateBtn::Edit)},
+      {"post", "post", "the navigator's post button", boton(ui::TNavigateBtn::Post)},
+      {"cancel", "cancel", "the navigator's cancel button", boton(ui::TNavigateBtn::Cancel)},
+      {"delete", "delete", "the navigator's delete button", boton(ui::TNavigateBtn::Delete)},
+      {"set", "set <field> <text>", "types the text into the control bound to the field",
+       [](const CommandLine& c) {
+         Argumentos(c, 2);
+         ui::TDBEdit& box = CajaDelCampo(c.args[0]);
+         // A refused value keeps the focus in the box; the person then leaves it only by fixing it.
+         if (box.UserType(c.args[1])) box.UserExit();
+       }},
+      {"type", "type <control> <text>", "types into a control",
+       [](const CommandLine& c) {
+         Argumentos(c, 2);
+         ui::TControl& control = ControlDePantalla(c.args[0]);
+         if (auto* edit = dynamic_cast<ui::TCustomEdit*>(&control)) {
+           edit->UserType(c.args[1]);
+         } else if (auto* combo = dynamic_cast<ui::TComboBox*>(&control)) {
+           combo->UserType(c.args[1]);
+         } else {
+           throw rtl::Exception("the control " + c.args[0] + " takes no typing");
+         }
+       }},
+      {"exit", "exit <control>", "leaves a control",
+       [](const CommandLine& c) {
+         Argumentos(c, 1);
+         ControlDePantalla(c.args[0]).UserExit();
+       }},
+      {"click", "click <control>", "clicks a button, menu item, lookup or date button",
+       [](const CommandLine& c) {
+         Argumentos(c, 1);
+         ControlDePantalla(c.args[0]).UserClick();
+       }},
+      {"tick", "tick <control>", "ticks a check box", marca(true)},
+      {"untick", "untick <control>", "unticks a check box", marca(false)},
+      {"screen", "screen [<control>]", "the visible controls of the screen",
+       [&t](const CommandLine& c) {
+         if (c.args.size() > 1) throw UsageError(c);
+         ui::TControl& root = c.args.empty() ? Pantalla() : ControlDePantalla(c.args[0]);
+         if (!root.Showing()) throw rtl::Exception("the control " + root.Name() + " is not visible");
+         std::istringstream lines(ui::DumpControls(root, true));
+         for (std::string line; std::getline(lines, line);) t.Line(line);
+       }},
+  };
 }
 
 }  // namespace host

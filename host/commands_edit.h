@@ -3,16 +3,12 @@
 // into the box of a field or into any control, leaving a control, clicking, ticking, and the dump
 // of what the screen shows. Each goes through the control itself, so the control's checks, its
 // dialogs and the dataset's events run as they do for a person.
-#include <functional>
-#include <string>
-
-#include "script.h"
+#include "command.h"
 #include "transcript.h"
 
 namespace host {
 
-// The handler of one of these commands; an empty function for any other command.
-std::function<void(const CommandLine&)> ScreenEditCommand(const std::string& command,
-                                                          Transcript& transcript);
+// The rows of these commands.
+CommandRows ScreenEditCommands(Transcript& transcript);
 
 }  // namespace host

@@ -26,18 +26,7 @@ ModuleLibrary::ModuleLibrary(const std::string& path) : path_(path) {
     const char* e = dlerror();
     throw std::runtime_error("cannot load " + path + (e ? std::string(": ") + e : ""));
   }
-  Resolve(handle_, "CambiarTamanoW", exports_.CambiarTamanoW);
-  Resolve(handle_, "CambiarTamano", exports_.CambiarTamano);
-  Resolve(handle_, "CambiarAltura", exports_.CambiarAltura);
-  Resolve(handle_, "getServerPublicTW", exports_.getServerPublicTW);
-  Resolve(handle_, "getServerNameNetW", exports_.getServerNameNetW);
-  Resolve(handle_, "getServerGuidNetW", exports_.getServerGuidNetW);
-  Resolve(handle_, "ZOpLoadDllW", exports_.ZOpLoadDllW);
-  Resolve(handle_, "getServerPublicT", exports_.getServerPublicT);
-  Resolve(handle_, "getServerNameNet", exports_.getServerNameNet);
-  Resolve(handle_, "getServerGuidNet", exports_.getServerGuidNet);
-  Resolve(handle_, "ZOpUnLoadDll", exports_.ZOpUnLoadDll);
-  Resolve(handle_, "ZOpLoadDll", exports_.ZOpLoadDll);
+  exports_.ResolveEach([this](const char* name, auto& entry) { Resolve(handle_, name, entry); });
 }
 
 std::string ProgramDirectory() {

@@ -6,21 +6,6 @@
 
 namespace host {
 
-struct ModuleEntryPoints {
-  TCambiarTamanoW CambiarTamanoW = nullptr;
-  TCambiarTamano CambiarTamano = nullptr;
-  TCambiarAltura CambiarAltura = nullptr;
-  TGetServerTextW getServerPublicTW = nullptr;
-  TGetServerTextW getServerNameNetW = nullptr;
-  TGetServerTextW getServerGuidNetW = nullptr;
-  TZOpLoadDllW ZOpLoadDllW = nullptr;
-  TGetServerText getServerPublicT = nullptr;
-  TGetServerText getServerNameNet = nullptr;
-  TGetServerText getServerGuidNet = nullptr;
-  TZOpUnLoadDll ZOpUnLoadDll = nullptr;
-  TZOpLoadDll ZOpLoadDll = nullptr;
-};
-
 class ModuleLibrary {
  public:
   // Opens the module file and resolves every entry point; raises std::runtime_error naming the

@@ -18,6 +18,7 @@ struct CommandLine {
   std::string name;               // the command
   std::vector<std::string> args;  // its arguments, quotes removed
   bool empty = true;              // blank or comment line
+  std::string usage;              // the command's usage line, set when the command is run
 };
 
 // Raises ScriptError on an unterminated quote.

@@ -10,6 +10,8 @@
 
 #include "base/globals.h"
 #include "rtl/exceptions.h"
+#include "commands_edit.h"
+#include "commands_screen.h"
 #include "sql_reader.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"
@@ -57,77 +59,47 @@ Session::Session(Options options, std::ostream& out)
 
 Session::~Session() = default;
 
-void Session::Add(const std::string& name, std::string usage, std::string help,
-                  std::function<void(const CommandLine&)> run) {
-  commands_[name] = Command{std::move(usage), std::move(help), std::move(run)};
+CommandRows Session::Commands() {
+  return {
+      {"help", "help [<command>]", "lists the commands, or explains one",
+       [this](const CommandLine& c) { CmdHelp(c); }},
+      {"quit", "quit",
+       "leaves the host (so does the end of input); with a contract in edit or insert state it "
+       "asks first whether to save, discard or stay",
+       [this](const CommandLine& c) { CmdQuit(c); }},
+      {"load", "load key=value ...",
+       "the load function with protocol, alias, server, user, password, company, params, version "
+       "(missing keys are empty; server defaults to the --db file)",
+       [this](const CommandLine& c) { CmdLoad(c); }},
+      {"unload", "unload", "the unload function", [this](const CommandLine& c) { CmdUnload(c); }},
+      {"globals", "globals",
+       "the base package's globals (connection values, parsed parameters, user values)",
+       [this](const CommandLine& c) { CmdGlobals(c); }},
+      {"sql", "sql \"<select>\"",
+       "one SELECT on the database file itself, read-only, with or without a load; columns "
+       "holding a password, hash or salt read as null",
+       [this](const CommandLine& c) { CmdSql(c); }},
+      {"expect", "expect \"<text>\"",
+       "the lines of the latest command that is not an expectation contain the text",
+       [this](const CommandLine& c) { CmdExpect(c, true); }},
+      {"expect-not", "expect-not \"<text>\"", "those lines do not contain the text",
+       [this](const CommandLine& c) { CmdExpect(c, false); }},
+      // Listed before their behaviour exists; a part that brings one gives the row with its run.
+      {"export", "export txt|xml <file>", "the grid export", {}},
+      {"report", "report preview|print|pdf <file>", "the contract list report", {}},
+  };
 }
 
 void Session::Register() {
-  Add("help", "help [<command>]", "lists the commands, or explains one",
-      [this](const CommandLine& c) { CmdHelp(c); });
-  Add("quit", "quit",
-      "leaves the host (so does the end of input); with a contract in edit or insert state it "
-      "asks first whether to save, discard or stay",
-      [this](const CommandLine& c) { CmdQuit(c); });
-  Add("load", "load key=value ...",
-      "the load function with protocol, alias, server, user, password, company, params, version "
-      "(missing keys are empty; server defaults to the --db file)",
-      [this](const CommandLine& c) { CmdLoad(c); });
-  Add("unload", "unload", "the unload function", [this](const CommandLine& c) { CmdUnload(c); });
-  Add("globals", "globals",
-      "the base package's globals (connection values, parsed parameters, user values)",
-      [this](const CommandLine& c) { CmdGlobals(c); });
-  Add("sql", "sql \"<select>\"",
-      "one SELECT on the database file itself, read-only, with or without a load; columns "
-      "holding a password, hash or salt read as null",
-      [this](const CommandLine& c) { CmdSql(c); });
-  Add("expect", "expect \"<text>\"",
-      "the lines of the latest command that is not an expectation contain the text",
-      [this](const CommandLine& c) { CmdExpect(c, true); });
-  Add("expect-not", "expect-not \"<text>\"", "those lines do not contain the text",
-      [this](const CommandLine& c) { CmdExpect(c, false); });
-
-  // Commands that drive the screen; the bridge answers those whose behaviour exists.
-  const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> screen = {
-      {"company", {"company <code>", "chooses the company in the screen's company selector"}},
-      {"search",
-       {"search [<field> <op> <value> ...]",
-        "fills the search criteria (op: =, <>, <, <=, >, >=, like) and runs the search"}},
-      {"grid", {"grid [<field> ...]", "the contract grid, a line a row"}},
-      {"first", {"first", "moves to the first contract"}},
-      {"next", {"next", "moves to the next contract"}},
-      {"prior", {"prior", "moves to the previous contract"}},
-      {"last", {"last", "moves to the last contract"}},
-      {"row", {"row <n>", "moves to row n (row 1 is the first)"}},
-      {"insert", {"insert", "the navigator's insert button"}},
-      {"edit", {"edit", "the navigator's edit button"}},
-      {"post", {"post", "the navigator's post button"}},
-      {"cancel", {"cancel", "the navigator's cancel button"}},
-      {"delete", {"delete", "the navigator's delete button"}},
-      {"set", {"set <field> <text>", "types the text into the control bound to the field"}},
-      {"type", {"type <control> <text>", "types into a control"}},
-      {"exit", {"exit <control>", "leaves a control"}},
-      {"click", {"click <control>", "clicks a button, menu item, lookup or date button"}},
-      {"choose", {"choose <control> <caption>", "chooses an item or a tab"}},
-      {"tick", {"tick <control>", "ticks a check box"}},
-      {"untick", {"untick <control>", "unticks a check box"}},
-      {"show", {"show [<field> ...]", "fields of the current contract row"}},
-      {"screen", {"screen [<control>]", "the visible controls of the screen"}},
-      {"state", {"state", "the contract dataset's state"}},
-      {"control", {"control <name> [<property> ...]", "properties of a control"}},
-      {"answer", {"answer <button> [\"<text part>\"]", "queues the answer for the next dialog"}},
-      {"pick", {"pick <value>", "queues the answer for the next picker or modal form"}},
-      {"export", {"export txt|xml <file>", "the grid export"}},
-      {"report", {"report preview|print|pdf <file>", "the contract list report"}},
-      // The data grids of the screen other than the contract list.
-      {"nav", {"nav <navigator> <button>", "presses a button of a named navigator"}},
-      {"cell",
-       {"cell <grid> <field> <text>",
-        "types the text into the field's cell of the grid's current row and leaves it"}},
-      {"table", {"table <grid> [<field> ...]", "as grid, for any data grid of the screen"}},
-  };
-  for (const auto& [name, text] : screen) {
-    Add(name, text.first, text.second, ui_->Handler(name));
+  for (CommandRows rows : {Commands(), ui_->Commands(), ScreenListCommands(transcript_),
+                           ScreenEditCommands(transcript_)}) {
+    for (HostCommand& row : rows) {
+      auto [it, added] = commands_.try_emplace(row.name, row);
+      if (added) continue;
+      // A row that runs takes the place of one that is only listed; two that run are a mistake.
+      if (it->second.run && row.run) throw std::logic_error("two host commands named " + row.name);
+      if (row.run) it->second = std::move(row);
+    }
   }
 }
 
@@ -161,6 +133,7 @@ bool Session::Execute(const std::string& line) {
     scriptWrong_ = true;
     return false;
   }
+  c.usage = it->second.usage;
   try {
     it->second.run(c);
   } catch (const ScriptError& e) {
@@ -230,7 +203,7 @@ void Session::RunHandler(const std::string& name) {
 }
 
 void Session::CmdQuit(const CommandLine& c) {
-  if (!c.args.empty()) throw ScriptError("usage: quit");
+  if (!c.args.empty()) throw UsageError(c);
   if (Unsaved(ContractState())) {
     const int answer = ui::CustomMessageDlg("The contract has changes that are not saved.",
                                             ui::TMsgDlgType::mtConfirmation,
@@ -357,12 +330,12 @@ void Session::CmdGlobals(const CommandLine&) {
 }
 
 void Session::CmdSql(const CommandLine& c) {
-  if (c.args.size() != 1) throw ScriptError("usage: sql \"<select>\"");
+  if (c.args.size() != 1) throw UsageError(c);
   for (const auto& row : ReadOnlyQuery(options_.db, c.args[0])) transcript_.Line(row);
 }
 
 void Session::CmdExpect(const CommandLine& c, bool present) {
-  if (c.args.size() != 1) throw ScriptError("usage: " + c.name + " \"<text>\"");
+  if (c.args.size() != 1) throw UsageError(c);
   const bool contains = BlockContains(transcript_.LatestBlock(), c.args[0]);
   if (contains == present) {
     transcript_.Line("ok");

@@ -7,24 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "command.h"
 #include "module_library.h"
+#include "options.h"
 #include "script.h"
 #include "transcript.h"
 
 namespace host {
-
-struct Options {
-  std::string db = "lorvane-demo.db";
-  bool demo = false;
-  bool fresh = false;
-  std::string plugins;  // empty: the plugin folder beside the host
-  std::string script;   // empty: interactive
-  std::string transcript;
-  std::string modulePath;  // empty: ZLorvane.ezrq beside the host
-};
-
-// Exit statuses of a script run.
-enum ExitStatus { kExitOk = 0, kExitExpectationFailed = 1, kExitScriptWrong = 2 };
 
 class Session {
  public:
@@ -41,14 +30,9 @@ class Session {
   const Options& Opts() const { return options_; }
 
  private:
-  struct Command {
-    std::string usage;
-    std::string help;
-    std::function<void(const CommandLine&)> run;  // empty: not available yet
-  };
+  // The session's own commands; Register merges them with every other part's rows.
+  CommandRows Commands();
   void Register();
-  void Add(const std::string& name, std::string usage, std::string help,
-           std::function<void(const CommandLine&)> run = {});
   void EnsureModule();
   void Finish();
 
@@ -64,7 +48,7 @@ class Session {
 
   Options options_;
   Transcript transcript_;
-  std::map<std::string, Command> commands_;
+  std::map<std::string, HostCommand> commands_;
   std::unique_ptr<ModuleLibrary> module_;
   uint32_t handle_ = 0;
   bool loadedOnce_ = false;

@@ -2,12 +2,9 @@
 
 #include <iostream>
 
-#include "commands_edit.h"
-#include "commands_screen.h"
 #include "data/dataset.h"
 #include "rtl/library.h"
 #include "rtl/strings.h"
-#include "session.h"
 #include "ui/forms.h"
 
 namespace host {
@@ -79,82 +76,76 @@ std::string UiBridge::UnusedAnswers() const {
   return out;
 }
 
-std::function<void(const CommandLine&)> UiBridge::Handler(const std::string& command) {
-  if (command == "answer") {
-    return [this](const CommandLine& c) {
-      if (c.args.empty() || c.args.size() > 2)
-        throw ScriptError("usage: answer <button> [\"<text part>\"]");
-      if (scripted_ == nullptr) throw ScriptError("answers are asked on the terminal");
-      scripted_->QueueAnswer(c.args[0], c.args.size() == 2 ? c.args[1] : "");
-    };
-  }
-  if (command == "pick") {
-    return [this](const CommandLine& c) {
-      if (c.args.size() != 1) throw ScriptError("usage: pick <value>");
-      if (scripted_ == nullptr) throw ScriptError("answers are asked on the terminal");
-      scripted_->QueuePick(c.args[0]);
-    };
-  }
-  if (command == "state") {
-    return [this](const CommandLine& c) {
-      if (!c.args.empty()) throw ScriptError("usage: state");
-      ui::TComponent* dtm = ui::Application()->FindComponent("DtmLorvane");
-      const std::string state =
-          dtm ? ui::PropertyAsString(dtm->GetProperty("EstadoContratos"), "EstadoContratos")
-              : "inactive";
-      transcript_.Line("state " + state);
-      // Posted changes the server has not stored yet: the next post sends them again.
-      if (dtm) {
-        const ui::PropertyValue pending = dtm->GetProperty("CambiosPendientes");
-        if (const auto* n = std::get_if<int64_t>(&pending); n && *n > 0)
-          transcript_.Line("pending " + std::to_string(*n));
-      }
-    };
-  }
-  if (command == "show") {
-    return [this](const CommandLine& c) {
-      ui::TComponent* dtm = ui::Application()->FindComponent("DtmLorvane");
-      if (dtm == nullptr) throw rtl::Exception("the module is not loaded");
-      // Each item: the field name, a tab, its display text.
-      const auto items =
-          ui::PropertyAsStrings(dtm->GetProperty("CamposContrato"), "CamposContrato");
-      std::vector<bool> found(c.args.size(), false);
-      for (const auto& item : items) {
-        const size_t tab = item.find('\t');
-        const std::string name = item.substr(0, tab);
-        bool wanted = c.args.empty();
-        for (size_t a = 0; a < c.args.size(); ++a) {
-          if (!rtl::SameText(c.args[a], name)) continue;
-          wanted = true;
-          found[a] = true;
-        }
-        if (wanted) transcript_.Line(name + " = " + Quote(item.substr(tab + 1)));
-      }
-      // With a contract shown, a name that is none of its fields is said so.
-      for (size_t a = 0; a < c.args.size() && !items.empty(); ++a)
-        if (!found[a]) throw rtl::Exception("the contract has no field " + c.args[a]);
-    };
-  }
-  if (command == "control") {
-    return [this](const CommandLine& c) {
-      if (c.args.empty()) throw ScriptError("usage: control <name> [<property> ...]");
-      ui::TComponent* found = nullptr;
-      for (int i = 0; i < ui::Application()->ComponentCount() && !found; ++i) {
-        ui::TComponent* owner = ui::Application()->Components(i);
-        found = rtl::SameText(owner->Name(), c.args[0]) ? owner : owner->FindComponent(c.args[0]);
-      }
-      if (found == nullptr) throw rtl::Exception("no control named " + c.args[0]);
-      std::vector<std::string> props(c.args.begin() + 1, c.args.end());
-      if (props.empty()) props = found->PropertyNames();
-      for (const auto& p : props) {
-        transcript_.Line(c.args[0] + "." + p + " = " +
-                         ui::FormatPropertyValue(found->GetProperty(p)));
-      }
-    };
-  }
-  if (auto list = ScreenListCommand(command, transcript_)) return list;
-  if (auto edit = ScreenEditCommand(command, transcript_)) return edit;
-  return {};
+CommandRows UiBridge::Commands() {
+  return {
+      {"answer", "answer <button> [\"<text part>\"]", "queues the answer for the next dialog",
+       [this](const CommandLine& c) {
+         if (c.args.empty() || c.args.size() > 2) throw UsageError(c);
+         if (scripted_ == nullptr) throw ScriptError("answers are asked on the terminal");
+         scripted_->QueueAnswer(c.args[0], c.args.size() == 2 ? c.args[1] : "");
+       }},
+      {"pick", "pick <value>", "queues the answer for the next picker or modal form",
+       [this](const CommandLine& c) {
+         if (c.args.size() != 1) throw UsageError(c);
+         if (scripted_ == nullptr) throw ScriptError("answers are asked on the terminal");
+         scripted_->QueuePick(c.args[0]);
+       }},
+      {"state", "state", "the contract dataset's state",
+       [this](const CommandLine& c) {
+         if (!c.args.empty()) throw UsageError(c);
+         ui::TComponent* dtm = ui::Application()->FindComponent("DtmLorvane");
+         const std::string state =
+             dtm ? ui::PropertyAsString(dtm->GetProperty("EstadoContratos"), "EstadoContratos")
+                 : "inactive";
+         transcript_.Line("state " + state);
+         // Posted changes the server has not stored yet: the next post sends them again.
+         if (dtm) {
+           const ui::PropertyValue pending = dtm->GetProperty("CambiosPendientes");
+           if (const auto* n = std::get_if<int64_t>(&pending); n && *n > 0)
+             transcript_.Line("pending " + std::to_string(*n));
+         }
+       }},
+      {"show", "show [<field> ...]", "fields of the current contract row",
+       [this](const CommandLine& c) {
+         ui::TComponent* dtm = ui::Application()->FindComponent("DtmLorvane");
+         if (dtm == nullptr) throw rtl::Exception("the module is not loaded");
+         // Each item: the field name, a tab, its display text.
+         const auto items =
+             ui::PropertyAsStrings(dtm->GetProperty("CamposContrato"), "CamposContrato");
+         std::vector<bool> found(c.args.size(), false);
+         for (const auto& item : items) {
+           const size_t tab = item.find('\t');
+           const std::string name = item.substr(0, tab);
+           bool wanted = c.args.empty();
+           for (size_t a = 0; a < c.args.size(); ++a) {
+             if (!rtl::SameText(c.args[a], name)) continue;
+             wanted = true;
+             found[a] = true;
+           }
+           if (wanted) transcript_.Line(name + " = " + Quote(item.substr(tab + 1)));
+         }
+         // With a contract shown, a name that is none of its fields is said so.
+         for (size_t a = 0; a < c.args.size() && !items.empty(); ++a)
+           if (!found[a]) throw rtl::Exception("the contract has no field " + c.args[a]);
+       }},
+      {"control", "control <name> [<property> ...]", "properties of a control",
+       [this](const CommandLine& c) {
+         if (c.args.empty()) throw UsageError(c);
+         ui::TComponent* found = nullptr;
+         for (int i = 0; i < ui::Application()->ComponentCount() && !found; ++i) {
+           ui::TComponent* owner = ui::Application()->Components(i);
+           found =
+               rtl::SameText(owner->Name(), c.args[0]) ? owner : owner->FindComponent(c.args[0]);
+         }
+         if (found == nullptr) throw rtl::Exception("no control named " + c.args[0]);
+         std::vector<std::string> props(c.args.begin() + 1, c.args.end());
+         if (props.empty()) props = found->PropertyNames();
+         for (const auto& p : props) {
+           transcript_.Line(c.args[0] + "." + p + " = " +
+                            ui::FormatPropertyValue(found->GetProperty(p)));
+         }
+       }},
+  };
 }
 
 }  // namespace host

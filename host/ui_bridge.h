@@ -3,25 +3,24 @@
 // from `answer` and `pick`, or asked on the terminal), the application's exception handler, and
 // the commands that drive the contract screen.
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "command.h"
 #include "rtl/exceptions.h"
-#include "script.h"
+#include "options.h"
 #include "transcript.h"
 #include "ui/dialogs.h"
 
 namespace host {
 
-struct Options;
 
 class UiBridge {
  public:
   UiBridge(Transcript& transcript, const Options& options);
   virtual ~UiBridge();
 
-  // The handler of a screen command, or an empty function while it is not available.
-  std::function<void(const CommandLine&)> Handler(const std::string& command);
+  // The rows of the commands that answer dialogs and read the screen's state.
+  CommandRows Commands();
 
   void BeforeLoad();
   void AfterLoad(uint32_t handle);

@@ -2,6 +2,7 @@
 // DLorvane: the contract data module TDtmLorvane, its datasets, the contract snapshot TContrato
 // and the flags by which the contract screen tells the save processing what a change needs.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -65,171 +66,25 @@ const std::vector<const char*>& ColumnasConsultaContratos();
 // ---------------------------------------------------------------------------------------------
 // The contract snapshot: 86 values of one contract row, kept when editing begins.
 struct TContrato {
-  double cod_empl = 0;
-  std::string nro_cont, tip_cont, tip_remu;
-  double por_remu = 0;
-  std::string man_turn, rot_turn;
-  int16_t cod_turn = 0, cod_gtur = 0;
-  std::string tip_sala, reg_sala;
-  rtl::TDateTime fec_cont = 0, fec_ingr = 0, fec_venc = 0;
-  std::string tip_rete, ind_sind, cod_carg, cod_esca;
-  int16_t cod_cenp = 0, cod_ccos = 0;
-  std::string for_pago, mar_tarj, ind_acti;
-  rtl::TDateTime fec_nomb = 0;
-  std::string res_nomb;
-  rtl::TDateTime fec_pose = 0;
-  std::string res_pose, cod_mdej, res_deja;
-  rtl::TDateTime fec_deja = 0;
-  int16_t cod_tnom = 0, cod_gpro = 0;
-  std::string tip_pens, reg_cesa;
-  rtl::TDateTime fec_cesa = 0, fec_vaca = 0, fec_anti = 0;
-  double sue_basi = 0;
-  rtl::TDateTime fec_suel = 0;
-  double sue_ante = 0;
-  double con_fij1 = 0;
-  rtl::TDateTime fec_fij1 = 0;
-  double ant_fij1 = 0;
-  double con_fij2 = 0;
-  rtl::TDateTime fec_fij2 = 0;
-  double ant_fij2 = 0;
-  double con_fij3 = 0;
-  rtl::TDateTime fec_fij3 = 0;
-  double ant_fij3 = 0;
-  int16_t cod_arbo = 0;
-  std::string ide_arbo;
-  int32_t cod_niv1 = 0, cod_niv2 = 0, cod_niv3 = 0, cod_niv4 = 0, cod_niv5 = 0, cod_niv6 = 0,
-          cod_niv7 = 0;
-  int32_t rmt_nive = 0;
-  std::string obs_erva;
-  int32_t rmt_imag = 0, cod_area = 0;
-  std::string fol_cont, com_felx;
-  double val_comp = 0, cod_ferp = 0;
-  rtl::TDateTime fec_reso = 0;
-  int16_t pen_tipo = 0, cod_pens = 0;
-  std::string pen_comp, est_pens, tip_coti;
-  int32_t cas_cont = 0, rmt_plan = 0;
-  int16_t csr_pamp = 0;
-  double por_ruaf = 0;
-  rtl::TDateTime fec_revi = 0;
-  std::string cod_care;
-  int16_t dia_conf = 0, mod_pens = 0;
-  int32_t arb_sucu = 0;
-  std::string arb_csuc;
-  rtl::TDateTime fec_nove = 0;
-  int32_t arb_proy = 0, arb_area = 0;
-  double COD_FREP = 0;
+  using Texto = std::string;
+  using Numero = double;
+  using Corto = int16_t;
+  using Entero = int32_t;
+  using Fecha = rtl::TDateTime;
+
+#define LORVANE_CONTRATO(member, kind, column) kind member = {};
+#include "contrato_columnas.h"
+#undef LORVANE_CONTRATO
 
   // read(column) gives the row's value of a column; a null gives 0, an empty text or the date
   // zero. Takes every value from the row (by the same name, letter case aside, except obs_erva from
   // OBS_ERV2, com_felx from com_flex and cod_ferp and COD_FREP from cod_frep).
-  template <class ReadFn>
-  void Llenar(ReadFn&& read);
+  void Llenar(const std::function<rtl::Variant(const char* column)>& read);
   // Back to zeros and empty texts.
   void Limpiar() { *this = TContrato(); }
   // The column each value is taken from, in the record's order (86 entries).
   static const std::vector<const char*>& Columnas();
 };
-
-template <class ReadFn>
-void TContrato::Llenar(ReadFn&& read) {
-  auto t = [&](const char* c) { return rtl::VarToStr(read(c)); };
-  auto f = [&](const char* c) {
-    rtl::Variant v = read(c);
-    return v.IsNullOrEmpty() ? 0.0 : v.AsDouble();
-  };
-  auto i16 = [&](const char* c) { return static_cast<int16_t>(f(c)); };
-  auto i32 = [&](const char* c) { return static_cast<int32_t>(f(c)); };
-  auto d = [&](const char* c) {
-    rtl::Variant v = read(c);
-    return v.IsNullOrEmpty() ? rtl::TDateTime(0) : v.AsDateTime();
-  };
-  cod_empl = f("cod_empl");
-  nro_cont = t("nro_cont");
-  tip_cont = t("tip_cont");
-  tip_remu = t("tip_remu");
-  por_remu = f("por_remu");
-  man_turn = t("man_turn");
-  rot_turn = t("rot_turn");
-  cod_turn = i16("cod_turn");
-  cod_gtur = i16("cod_gtur");
-  tip_sala = t("tip_sala");
-  reg_sala = t("reg_sala");
-  fec_cont = d("fec_cont");
-  fec_ingr = d("fec_ingr");
-  fec_venc = d("fec_venc");
-  tip_rete = t("tip_rete");
-  ind_sind = t("ind_sind");
-  cod_carg = t("cod_carg");
-  cod_esca = t("cod_esca");
-  cod_cenp = i16("cod_cenp");
-  cod_ccos = i16("cod_ccos");
-  for_pago = t("for_pago");
-  mar_tarj = t("mar_tarj");
-  ind_acti = t("ind_acti");
-  fec_nomb = d("fec_nomb");
-  res_nomb = t("res_nomb");
-  fec_pose = d("fec_pose");
-  res_pose = t("res_pose");
-  cod_mdej = t("cod_mdej");
-  res_deja = t("res_deja");
-  fec_deja = d("fec_deja");
-  cod_tnom = i16("cod_tnom");
-  cod_gpro = i16("cod_gpro");
-  tip_pens = t("tip_pens");
-  reg_cesa = t("reg_cesa");
-  fec_cesa = d("fec_cesa");
-  fec_vaca = d("fec_vaca");
-  fec_anti = d("fec_anti");
-  sue_basi = f("sue_basi");
-  fec_suel = d("fec_suel");
-  sue_ante = f("sue_ante");
-  con_fij1 = f("con_fij1");
-  fec_fij1 = d("fec_fij1");
-  ant_fij1 = f("ant_fij1");
-  con_fij2 = f("con_fij2");
-  fec_fij2 = d("fec_fij2");
-  ant_fij2 = f("ant_fij2");
-  con_fij3 = f("con_fij3");
-  fec_fij3 = d("fec_fij3");
-  ant_fij3 = f("ant_fij3");
-  cod_arbo = i16("cod_arbo");
-  ide_arbo = t("ide_arbo");
-  cod_niv1 = i32("cod_niv1");
-  cod_niv2 = i32("cod_niv2");
-  cod_niv3 = i32("cod_niv3");
-  cod_niv4 = i32("cod_niv4");
-  cod_niv5 = i32("cod_niv5");
-  cod_niv6 = i32("cod_niv6");
-  cod_niv7 = i32("cod_niv7");
-  rmt_nive = i32("rmt_nive");
-  obs_erva = t("OBS_ERV2");
-  rmt_imag = i32("rmt_imag");
-  cod_area = i32("cod_area");
-  fol_cont = t("fol_cont");
-  com_felx = t("com_flex");
-  val_comp = f("val_comp");
-  cod_ferp = f("cod_frep");
-  fec_reso = d("fec_reso");
-  pen_tipo = i16("pen_tipo");
-  cod_pens = i16("cod_pens");
-  pen_comp = t("pen_comp");
-  est_pens = t("est_pens");
-  tip_coti = t("tip_coti");
-  cas_cont = i32("CAS_CONT");
-  rmt_plan = i32("RMT_PLAN");
-  csr_pamp = i16("csr_pamp");
-  por_ruaf = f("POR_RUAF");
-  fec_revi = d("FEC_REVI");
-  cod_care = t("COD_CARE");
-  dia_conf = i16("DIA_CONF");
-  mod_pens = i16("MOD_PENS");
-  arb_sucu = i32("ARB_SUCU");
-  arb_csuc = t("ARB_CSUC");
-  fec_nove = d("FEC_NOVE");
-  arb_proy = i32("ARB_PROY");
-  arb_area = i32("ARB_AREA");
-  COD_FREP = f("cod_frep");
-}
 
 // ---------------------------------------------------------------------------------------------
 // The data module.

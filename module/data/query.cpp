@@ -67,20 +67,3 @@ data::FieldType TipoParametro(const std::string& pStParametro) {
   return data::FieldType::Unknown;
 }
 
-const std::vector<const char*>& TContrato::Columnas() {
-  static const std::vector<const char*> columnas = {
-      "cod_empl", "nro_cont", "tip_cont", "tip_remu", "por_remu", "man_turn", "rot_turn",
-      "cod_turn", "cod_gtur", "tip_sala", "reg_sala", "fec_cont", "fec_ingr", "fec_venc",
-      "tip_rete", "ind_sind", "cod_carg", "cod_esca", "cod_cenp", "cod_ccos", "for_pago",
-      "mar_tarj", "ind_acti", "fec_nomb", "res_nomb", "fec_pose", "res_pose", "cod_mdej",
-      "res_deja", "fec_deja", "cod_tnom", "cod_gpro", "tip_pens", "reg_cesa", "fec_cesa",
-      "fec_vaca", "fec_anti", "sue_basi", "fec_suel", "sue_ante", "con_fij1", "fec_fij1",
-      "ant_fij1", "con_fij2", "fec_fij2", "ant_fij2", "con_fij3", "fec_fij3", "ant_fij3",
-      "cod_arbo", "ide_arbo", "cod_niv1", "cod_niv2", "cod_niv3", "cod_niv4", "cod_niv5",
-      "cod_niv6", "cod_niv7", "rmt_nive", "OBS_ERV2", "rmt_imag", "cod_area", "fol_cont",
-      "com_flex", "val_comp", "cod_frep", "fec_reso", "pen_tipo", "cod_pens", "pen_comp",
-      "est_pens", "tip_coti", "CAS_CONT", "RMT_PLAN", "csr_pamp", "POR_RUAF", "FEC_REVI",
-      "COD_CARE", "DIA_CONF", "MOD_PENS", "ARB_SUCU", "ARB_CSUC", "FEC_NOVE", "ARB_PROY",
-      "ARB_AREA", "cod_frep"};
-  return columnas;
-}

@@ -51,4 +51,33 @@ using TGetServerText = char* (*)();
 using TZOpUnLoadDll = void (*)();
 using TZOpLoadDll = uint32_t (*)(const char*, const char*, const char*, const char*, const char*,
                                  const char*, const char*, const char*, const char*);
+
+// The twelve entry points as one who opens the module by file name holds them.
+#define LORVANE_ENTRY_POINTS(X)                                                              \
+  X(TCambiarTamanoW, CambiarTamanoW)                                                         \
+  X(TCambiarTamano, CambiarTamano)                                                           \
+  X(TCambiarAltura, CambiarAltura)                                                           \
+  X(TGetServerTextW, getServerPublicTW)                                                      \
+  X(TGetServerTextW, getServerNameNetW)                                                      \
+  X(TGetServerTextW, getServerGuidNetW)                                                      \
+  X(TZOpLoadDllW, ZOpLoadDllW)                                                               \
+  X(TGetServerText, getServerPublicT)                                                        \
+  X(TGetServerText, getServerNameNet)                                                        \
+  X(TGetServerText, getServerGuidNet)                                                        \
+  X(TZOpUnLoadDll, ZOpUnLoadDll)                                                             \
+  X(TZOpLoadDll, ZOpLoadDll)
+
+struct ModuleEntryPoints {
+#define LORVANE_ENTRY_POINT(type, name) type name = nullptr;
+  LORVANE_ENTRY_POINTS(LORVANE_ENTRY_POINT)
+#undef LORVANE_ENTRY_POINT
+
+  // resolve(name, member) for each entry point, in the order above (resolve sets the member).
+  template <class Resolve>
+  void ResolveEach(Resolve&& resolve) {
+#define LORVANE_ENTRY_POINT(type, name) resolve(#name, name);
+    LORVANE_ENTRY_POINTS(LORVANE_ENTRY_POINT)
+#undef LORVANE_ENTRY_POINT
+  }
+};
 #endif

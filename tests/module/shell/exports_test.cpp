@@ -23,20 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Module {
+struct Module : ModuleEntryPoints {
   void* handle = nullptr;
-  TCambiarTamanoW CambiarTamanoW = nullptr;
-  TCambiarTamano CambiarTamano = nullptr;
-  TCambiarAltura CambiarAltura = nullptr;
-  TGetServerTextW getServerPublicTW = nullptr;
-  TGetServerTextW getServerNameNetW = nullptr;
-  TGetServerTextW getServerGuidNetW = nullptr;
-  TZOpLoadDllW ZOpLoadDllW = nullptr;
-  TGetServerText getServerPublicT = nullptr;
-  TGetServerText getServerNameNet = nullptr;
-  TGetServerText getServerGuidNet = nullptr;
-  TZOpUnLoadDll ZOpUnLoadDll = nullptr;
-  TZOpLoadDll ZOpLoadDll = nullptr;
 };
 
 template <class T>
@@ -53,18 +41,7 @@ const Module& TheModule() {
     r.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     EXPECT_NE(r.handle, nullptr) << dlerror();
     if (!r.handle) return r;
-    Resolve(r.handle, "CambiarTamanoW", r.CambiarTamanoW);
-    Resolve(r.handle, "CambiarTamano", r.CambiarTamano);
-    Resolve(r.handle, "CambiarAltura", r.CambiarAltura);
-    Resolve(r.handle, "getServerPublicTW", r.getServerPublicTW);
-    Resolve(r.handle, "getServerNameNetW", r.getServerNameNetW);
-    Resolve(r.handle, "getServerGuidNetW", r.getServerGuidNetW);
-    Resolve(r.handle, "ZOpLoadDllW", r.ZOpLoadDllW);
-    Resolve(r.handle, "getServerPublicT", r.getServerPublicT);
-    Resolve(r.handle, "getServerNameNet", r.getServerNameNet);
-    Resolve(r.handle, "getServerGuidNet", r.getServerGuidNet);
-    Resolve(r.handle, "ZOpUnLoadDll", r.ZOpUnLoadDll);
-    Resolve(r.handle, "ZOpLoadDll", r.ZOpLoadDll);
+    r.ResolveEach([&r](const char* name, auto& entry) { Resolve(r.handle, name, entry); });
     return r;
   }();
   return m;

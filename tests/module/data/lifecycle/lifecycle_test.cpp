@@ -268,25 +268,14 @@ TEST_F(LifecycleTest, AfterEditNoveltyDateAndPayrollGroup) {
 }
 
 // Every one of the 86 values, as text.
+void Agregar(std::vector<std::string>& v, const std::string& x) { v.push_back(x); }
+void Agregar(std::vector<std::string>& v, double x) { v.push_back(std::to_string(x)); }
+
 std::vector<std::string> Valores(const TContrato& r) {
   std::vector<std::string> v;
-  auto n = [&](double x) { v.push_back(std::to_string(x)); };
-  auto t = [&](const std::string& x) { v.push_back(x); };
-  n(r.cod_empl), t(r.nro_cont), t(r.tip_cont), t(r.tip_remu), n(r.por_remu), t(r.man_turn);
-  t(r.rot_turn), n(r.cod_turn), n(r.cod_gtur), t(r.tip_sala), t(r.reg_sala), n(r.fec_cont);
-  n(r.fec_ingr), n(r.fec_venc), t(r.tip_rete), t(r.ind_sind), t(r.cod_carg), t(r.cod_esca);
-  n(r.cod_cenp), n(r.cod_ccos), t(r.for_pago), t(r.mar_tarj), t(r.ind_acti), n(r.fec_nomb);
-  t(r.res_nomb), n(r.fec_pose), t(r.res_pose), t(r.cod_mdej), t(r.res_deja), n(r.fec_deja);
-  n(r.cod_tnom), n(r.cod_gpro), t(r.tip_pens), t(r.reg_cesa), n(r.fec_cesa), n(r.fec_vaca);
-  n(r.fec_anti), n(r.sue_basi), n(r.fec_suel), n(r.sue_ante), n(r.con_fij1), n(r.fec_fij1);
-  n(r.ant_fij1), n(r.con_fij2), n(r.fec_fij2), n(r.ant_fij2), n(r.con_fij3), n(r.fec_fij3);
-  n(r.ant_fij3), n(r.cod_arbo), t(r.ide_arbo), n(r.cod_niv1), n(r.cod_niv2), n(r.cod_niv3);
-  n(r.cod_niv4), n(r.cod_niv5), n(r.cod_niv6), n(r.cod_niv7), n(r.rmt_nive), t(r.obs_erva);
-  n(r.rmt_imag), n(r.cod_area), t(r.fol_cont), t(r.com_felx), n(r.val_comp), n(r.cod_ferp);
-  n(r.fec_reso), n(r.pen_tipo), n(r.cod_pens), t(r.pen_comp), t(r.est_pens), t(r.tip_coti);
-  n(r.cas_cont), n(r.rmt_plan), n(r.csr_pamp), n(r.por_ruaf), n(r.fec_revi), t(r.cod_care);
-  n(r.dia_conf), n(r.mod_pens), n(r.arb_sucu), t(r.arb_csuc), n(r.fec_nove), n(r.arb_proy);
-  n(r.arb_area), n(r.COD_FREP);
+#define LORVANE_CONTRATO(member, kind, column) Agregar(v, r.member);
+#include "contrato_columnas.h"
+#undef LORVANE_CONTRATO
   return v;
 }
 
