@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -402,6 +403,26 @@ TEST_F(ScreenTest, MessageDialogGoesThroughTheLibraryOrAsksTheSameQuestion) {
   dialogs_->CheckAllUsed();
   fs::remove_all(vacia);
   rtl::SetLibraryDirectory(plugins_);
+}
+
+// The data module finds these controls on the screen by name and class and does nothing when one
+// is missing, so a control renamed or retyped in the form description would silently switch a
+// rule off. Each lookup, as the data module makes it, against the screen built from its
+// description.
+TEST_F(ScreenTest, EveryControlTheDataModuleLooksUpIsOnTheScreen) {
+  Cargar("ADMIN", 1);
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  const std::vector<std::pair<const char*, std::function<bool(const char*)>>> buscados = {
+      {"rgDecTercero", [](const char* n) { return ControlPantalla<ui::TItemsControl>(n); }},
+      {"rgDecCuarto", [](const char* n) { return ControlPantalla<ui::TItemsControl>(n); }},
+      {"DBRGtip_cont", [](const char* n) { return ControlPantalla<ui::TDBRadioGroup>(n); }},
+      {"VirtualStringTree1", [](const char* n) { return ControlPantalla<ui::TTreeView>(n); }},
+      {"tbsDistFacturacion", [](const char* n) { return ControlPantalla<ui::TTabSheet>(n); }},
+  };
+  for (const auto& [nombre, encontrado] : buscados) EXPECT_TRUE(encontrado(nombre)) << nombre;
+  // The lookup itself tells a missing control and one of another class apart from a found one.
+  EXPECT_EQ(ControlPantalla<ui::TControl>("rgDecQuinto"), nullptr);
+  EXPECT_EQ(ControlPantalla<ui::TTreeView>("rgDecTercero"), nullptr);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../corpus_file.h"
+#include "../module/sqlparser/corpus_file.h"
 
 extern char** environ;
 
@@ -171,7 +171,7 @@ uint64_t Fnv(uint64_t h, const std::string& s) {
 TEST_F(SqlTool, OutputStaysByteForByteAsItWas) {
   std::vector<std::string> texts;
   for (const corpus::File& f :
-       corpus::ReadAll(std::filesystem::path(LORVANE_TEST_DATA) / ".." / "corpus"))
+       corpus::ReadAll(std::filesystem::path(LORVANE_SOURCE_DIR) / "tests/module/sqlparser/corpus"))
     texts.push_back(f.statement);
   texts.push_back(LongStatement());
   uint64_t h = 14695981039346656037u;

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rtl/datetime.h"
+#include "rtl/exceptions.h"
+#include "rtl/format.h"
+#include "rtl/variant.h"
+#include "settings_scope.h"
+
+using namespace rtl;
+
+TEST(Format, FloatToStrAndFormatFloatUnderBothSeparators) {
+  struct Case {
+    char decimal, thousands;
+    double value;
+    const char* pattern;  // nullptr: FloatToStr
+    const char* expected;
+  } cases[] = {
+      {',', '.', 41, nullptr, "41"},
+      {',', '.', 41.5, nullptr, "41,5"},
+      {'.', ',', 41.5, nullptr, "41.5"},
+      {',', '.', 0.1 + 0.2, nullptr, "0,3"},
+      {',', '.', -2.25, nullptr, "-2,25"},
+      {',', '.', 1234567.891, " #,##0.00", " 1.234.567,89"},
+      {'.', ',', 1234567.891, " #,##0.00", " 1,234,567.89"},
+      {',', '.', 0, " #,##0.00", " 0,00"},
+      {',', '.', -1500, " #,##0.00", " -1.500,00"},
+      {',', '.', 2.675, "##0.00", "2,68"},
+      {'.', ',', 7, "##0.00", "7.00"},
+      {',', '.', 12.5, "0", "13"},
+      {',', '.', 999.5, "#,##0", "1.000"},
+  };
+  for (const auto& c : cases) {
+    SettingsScope scope(c.decimal, c.thousands);
+    std::string got = c.pattern ? FormatFloat(c.pattern, c.value) : FloatToStr(c.value);
+    EXPECT_EQ(got, c.expected) << (c.pattern ? c.pattern : "FloatToStr") << " " << c.value;
+  }
+}
+
+TEST(Format, StringToNumberConversions) {
+  SettingsScope scope(',', '.');
+  // Each text through the integer and the float readers; nullopt: refused (EConvertError).
+  struct Case {
+    const char* text;
+    std::optional<int64_t> integer;  // StrToInt, and StrToInt64 where hex is not involved
+    std::optional<double> real;
+  } cases[] = {
+      {" 42", 42, 42},   {"-7", -7, -7},
+      {"+7", 7, 7},      {"4x", {}, {}},
+      {"", {}, {}},      {"-", {}, {}},
+      {"--5", {}, {}},   {"++5", {}, {}},
+      {"+-5", {}, {}},   {"-+5", {}, {}},
+      {"5-", {}, {}},    {"- 5", {}, {}},
+      {"5 ", {}, 5},  // integers refuse trailing blanks, floats trim them
+      {"5 5", {}, {}},   {"-2147483648", INT32_MIN, -2147483648.0},
+      {"3,5", {}, 3.5},  {"-,5", {}, -0.5},
+      {"3.5", {}, {}},   {"1.000,5", {}, {}},
+      {"1e3", {}, 1000}, {"1e", {}, {}},
+      {"1e-+3", {}, {}}, {",", {}, {}},
+  };
+  for (const Case& c : cases) {
+    int i = 0;
+    EXPECT_EQ(TryStrToInt(c.text, i), c.integer.has_value()) << "'" << c.text << "'";
+    if (c.integer) {
+      EXPECT_EQ(i, *c.integer) << c.text;
+      EXPECT_EQ(StrToInt(c.text), *c.integer) << c.text;
+      EXPECT_EQ(StrToInt64(c.text), *c.integer) << c.text;
+    } else {
+      EXPECT_THROW(StrToInt(c.text), EConvertError) << "'" << c.text << "'";
+      EXPECT_THROW(StrToInt64(c.text), EConvertError) << "'" << c.text << "'";
+      EXPECT_EQ(StrToIntDef(c.text, 99), 99) << "'" << c.text << "'";
+    }
+    if (c.real) {
+      EXPECT_DOUBLE_EQ(StrToFloat(c.text), *c.real) << c.text;
+    } else {
+      EXPECT_THROW(StrToFloat(c.text), EConvertError) << "'" << c.text << "'";
+    }
+  }
+
+  // Ranges and the hex forms, which only StrToInt reads.
+  struct IntCase {
+    const char* text;
+    std::optional<int> strToInt;
+    std::optional<int64_t> strToInt64;
+  } ints[] = {
+      {"2147483647", INT32_MAX, INT32_MAX},
+      {"2147483648", {}, 2147483648},
+      {"99999999999", {}, 99999999999},
+      {"9223372036854775807", {}, INT64_MAX},
+      {"-9223372036854775808", {}, INT64_MIN},
+      {"9223372036854775808", {}, {}},
+      {"$1F", 31, {}},
+      {"-0x1f", -31, {}},
+      {"$-1F", {}, {}},
+      {"0x-1F", {}, {}},
+      {"$ 1F", {}, {}},
+      {"$0x1F", {}, {}},
+      {"0x", {}, {}},
+      {"$FFFFFFFF", {}, {}},
+  };
+  for (const IntCase& c : ints) {
+    int i = 0;
+    EXPECT_EQ(TryStrToInt(c.text, i), c.strToInt.has_value()) << c.text;
+    if (c.strToInt) {
+      EXPECT_EQ(i, *c.strToInt) << c.text;
+    }
+    if (c.strToInt64) {
+      EXPECT_EQ(StrToInt64(c.text), *c.strToInt64) << c.text;
+    } else {
+      EXPECT_THROW(StrToInt64(c.text), EConvertError) << c.text;
+    }
+  }
+
+  try {
+    StrToInt("--5");
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'--5' is not a valid integer value");
+  }
+}
+
+TEST(Format, DatesAndFormat) {
+  SettingsScope scope(',', '.');
+  TDateTime dt = EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 9);
+  EXPECT_EQ(FormatDateTime("dd/mm/yyyy", dt), "05/03/2024");
+  EXPECT_EQ(FormatDateTime("yy", dt), "24");
+  EXPECT_EQ(FormatDateTime("yyyy", dt), "2024");
+  EXPECT_EQ(FormatDateTime("hh:nn:ss", dt), "07:08:09");
+  EXPECT_DOUBLE_EQ(StrToDate("05/03/2024"), EncodeDate(2024, 3, 5));
+  EXPECT_THROW(StrToDate("31/02/2024"), EConvertError);
+  EXPECT_EQ(Format("%s tiene %d días y %.2f", {Variant("Mayo"), Variant(31), Variant(1.5)}),
+            "Mayo tiene 31 días y 1,50");
+  EXPECT_THROW(Format("%d", {Variant("x")}), EConvertError);
+}

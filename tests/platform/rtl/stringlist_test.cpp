@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rtl/exceptions.h"
+#include "rtl/stringlist.h"
+
+using namespace rtl;
+
+TEST(StringList, CommaTextBothWays) {
+  struct Case {
+    std::vector<std::string> items;
+    const char* comma;
+  } cases[] = {
+      {{"a", "b"}, "a,b"},
+      {{"a b", "c"}, "\"a b\",c"},
+      {{"x,y"}, "\"x,y\""},
+      {{"say \"hi\""}, "\"say \"\"hi\"\"\""},
+      {{""}, "\"\""},
+      {{"a", "", "b"}, "a,,b"},
+      {{"tab\there"}, "\"tab\there\""},
+  };
+  for (const auto& c : cases) {
+    TStringList sl;
+    for (const auto& s : c.items) sl.Add(s);
+    EXPECT_EQ(sl.CommaText(), c.comma);
+    TStringList back;
+    back.SetCommaText(c.comma);
+    EXPECT_EQ(back.Items(), c.items) << c.comma;
+  }
+  TStringList blanks;
+  blanks.SetCommaText("a b,c");  // unquoted blanks separate items too
+  EXPECT_EQ(blanks.Count(), 3);
+}
+
+TEST(StringList, TextValuesSortingAndChange) {
+  TStringList sl;
+  int changes = 0;
+  sl.OnChange = [&](TStringList&) { ++changes; };
+  sl.SetText("uno\r\ndos\nCOD=5\r\n");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(sl.Count(), 3);
+  EXPECT_EQ(sl.Text(), "uno\r\ndos\r\nCOD=5\r\n");
+  EXPECT_EQ(sl.Values("cod"), "5");
+  sl.SetValue("COD", "");
+  EXPECT_EQ(sl.IndexOfName("COD"), -1);
+  EXPECT_EQ(sl.IndexOf("DOS"), 1);
+  sl.SetCaseSensitive(true);
+  EXPECT_EQ(sl.IndexOf("DOS"), -1);
+
+  TStringList sorted;
+  sorted.SetSorted(true);
+  sorted.SetDuplicates(Duplicates::Ignore);
+  for (const char* s : {"pera", "Banana", "manzana", "banana"}) sorted.Add(s);
+  EXPECT_EQ(sorted.CommaText(), "Banana,manzana,pera");
+  EXPECT_EQ(sorted.IndexOf("PERA"), 2);
+  EXPECT_THROW(sorted[7], EListError);
+}
