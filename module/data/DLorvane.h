@@ -354,8 +354,9 @@ class TDtmLorvane : public ui::TDataModule {
   bool ExisteWebService(const std::string& pStTipServ, TServicioWeb& pServicio);
   // The company of the employee's first active contract; the current company when none.
   int32_t EmpresaEmpleadoActivo(double pCodEmpl);
-  // Post-save steps that come with other parts of the system (pending_post_save.cpp: empty until
-  // then). Virtual, so that the order of the calls can be watched.
+  // Post-save steps (virtual, so that the order of the calls can be watched). Those in
+  // pending_post_save.cpp come with other parts of the system and are empty until then; the
+  // leaders group is in lideres.cpp, the boss history in jefes.cpp.
   virtual void IntegrarEmpleadoExterno();
   virtual void CrearTerceroContable(const TServicioWeb& pServicio);
   virtual void EnviarSistemaRrhh(const TServicioWeb& pServicio);
@@ -382,6 +383,11 @@ class TDtmLorvane : public ui::TDataModule {
   // The outside integrations (integraciones.cpp): the value of range 777 of the company for a
   // value; raises when no range holds it.
   double BuscarRango(int32_t pInValor);
+  // Bosses and the staff in their charge (jefes.cpp): the tree node the employee heads (0: none)
+  // and the staff list CdsEmpCarg of the current contract.
+  int32_t EsJefeEP(rtl::TDateTime pFecContr, const std::string& pCodCarg, int32_t pCodEmpr,
+                   int32_t pRmtNive, double pCodEmpl);
+  void CargueEmpleadosACargo();
 
   // Staff plant and position occupancy (planta_personal.cpp).
   bool VerificarPermisosPlanta(const std::string& pStCodiUsua);
@@ -507,8 +513,9 @@ class TDtmLorvane : public ui::TDataModule {
   const ui::PropertyTable& Properties() const override;
 
  private:
-  // Of the post-save processing and the staff plant.
+  // Of the post-save processing, the staff list and the staff plant.
   void AplicarHistorias();
+  void AgregarEmpleadosACargo(data::TDataSet& pDataSet);
   int32_t ContarPuestosOcupados(const std::string& pStCodCarg, const char* pStParametroCargo);
   void LeerCargo(const std::string& pStCodCarg);
   // What the fixed-concept lookup gives for one concept number (historico_sueldos.cpp).

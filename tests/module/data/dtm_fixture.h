@@ -134,6 +134,16 @@ class DtmServidorTestCon : public ::testing::Test {
     SetUp();
   }
 
+  // The message of the error the action raises; "<sin error>" when it raises none.
+  std::string Fallo(const std::function<void()>& accion) {
+    try {
+      accion();
+    } catch (const rtl::Exception& e) {
+      return e.Message();
+    }
+    return "<sin error>";
+  }
+
   ui::ScriptedDialogs& Dialogos() {
     return dynamic_cast<ui::ScriptedDialogs&>(ui::GetDialogService());
   }

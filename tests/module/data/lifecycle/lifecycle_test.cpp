@@ -501,6 +501,10 @@ TEST_F(LifecycleTest, APostOnABusyDatabaseStaysPendingUntilTheNextPost) {
   Dialogos().QueueAnswer("No", "Hoja de Vida Interna");
   dtm_->QryGnEmpre->ParamByName("PCODEMPR").SetAsSmallInt(1);
   dtm_->QryGnEmpre->Open();
+  // The boss history would call the server's statements, which a connection of providers alone
+  // does not offer: the company keeps none here.
+  appserver::Database(archivo_.string(), false)
+      .Exec("UPDATE GN_DIGIF SET VAL_VARI = 'N' WHERE COD_VARI = 'Z0000017'");
   dtm_->QryNmContr->Post();
   EXPECT_EQ(ui::PropertyAsInt(dtm_->GetProperty("CambiosPendientes"), "CambiosPendientes"), 0);
   EXPECT_EQ(Consultar("SELECT OBS_ERV2 FROM NM_CONTR WHERE COD_EMPR = 1 AND COD_EMPL = 52987654 "
