@@ -154,15 +154,6 @@ class DtmServidorTestCon : public ::testing::Test {
     for (const auto& r : Registros()) out.push_back(r.text);
     return out;
   }
-  // The message of the error the action raises; "<sin error>" when it raises none.
-  std::string Fallo(const std::function<void()>& accion) {
-    try {
-      accion();
-    } catch (const rtl::Exception& e) {
-      return e.Message();
-    }
-    return "<sin error>";
-  }
 
   // Makes the company current, with its row open as the company switch leaves it.
   void Empresa(int company) {

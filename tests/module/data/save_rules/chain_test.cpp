@@ -14,6 +14,9 @@ class CadenaTest : public ReglasTest {
  protected:
   void SetUp() override {
     ReglasTest::SetUp();
+    // The chain is what these cases watch: the boss history of the post-save work, which needs
+    // the server's methods, stays out of their saves.
+    Ejecutar("UPDATE GN_DIGIF SET VAL_VARI = 'N' WHERE COD_VARI = 'Z0000017'");
     Configurar(1);
   }
   void TearDown() override {
