@@ -1,5 +1,6 @@
 // Applying a client's change log: one transaction per apply, one savepoint per row, so that a
 // refused row leaves nothing of itself and the other rows stay.
+#include <functional>
 #include <optional>
 
 #include "appserver/dialect.h"
@@ -203,8 +204,10 @@ class RowWriter {
 };
 
 // One apply in one transaction: each row in a savepoint of its own, refused rows reported.
-data::ApplyResult ApplyRows(Database& db, const data::Delta& delta, const Target& target,
-                            int maxErrors) {
+// refusalOf: the reason a row may not be written at all, before it is tried.
+data::ApplyResult ApplyRows(
+    Database& db, const data::Delta& delta, const Target& target, int maxErrors,
+    const std::function<std::optional<std::string>(const data::DeltaRow&)>& refusalOf) {
   data::ApplyResult result;
   Transaction tx(db);
   RowWriter writer(db, delta, target);
@@ -212,6 +215,7 @@ data::ApplyResult ApplyRows(Database& db, const data::Delta& delta, const Target
     db.Exec("SAVEPOINT apply_row");
     std::optional<RowRefusal> refusal;
     try {
+      if (auto refused = refusalOf(row)) throw RowRefusal{*refused, 0};
       if (auto value = writer.Write(row)) result.applied.push_back({row.id, {*value}});
     } catch (const RowRefusal& r) {
       refusal = r;
@@ -282,7 +286,9 @@ data::ApplyResult EmbeddedServer::Apply(const std::string& provider, const data:
   }
 
   try {
-    return ApplyRows(*db_, delta, target, maxErrors);
+    return ApplyRows(*db_, delta, target, maxErrors, [&](const data::DeltaRow& row) {
+      return ContractRightRefusal(target.table, row.kind);
+    });
   } catch (const SqliteError& e) {
     if (!e.IsBusy()) throw;
     // Another process held the write lock longer than the busy timeout: nothing was stored,

@@ -77,6 +77,13 @@ class EmbeddedServer : public data::IAppServer {
   rtl::TDateTime Now() const;
   void RecordCall(const std::string& method, const rtl::Variant& arguments, int result);
 
+  // The reason a contract row of this kind may not be written by the logged-in user (none before
+  // a login, or for other tables).
+  std::optional<std::string> ContractRightRefusal(const std::string& table,
+                                                  data::UpdateKind kind) const;
+  UserValues user_;
+  bool loggedIn_ = false;
+
   ServerOptions options_;
   std::unique_ptr<Database> db_;
   ProviderCatalogue catalogue_;

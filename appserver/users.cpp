@@ -48,6 +48,8 @@ data::UserValues EmbeddedServer::Login(const std::string& userCode, const std::s
   u.modifyRight = st.Text(4) == "S" ? "S" : "N";
   u.auditUser = st.Text(5) == "S";
   u.employeeCode = st.IsNull(6) ? 0.0 : st.Double(6);
+  user_ = u;
+  loggedIn_ = true;
   return u;
 }
 

@@ -329,6 +329,12 @@ const ui::PropertyTable& TDtmLorvane::Properties() const {
                  }
                  return campos;
                }),
+      // The markers by which the screen tells the save what a change needs.
+      P::Bool("gBoHojaVida", &TDtmLorvane::gBoHojaVida),
+      P::Bool("gBoCambioSueldo", &TDtmLorvane::gBoCambioSueldo),
+      P::Bool("gBoHisdistr", &TDtmLorvane::gBoHisdistr),
+      P::Bool("gBoActualizaSueldoCargo", &TDtmLorvane::gBoActualizaSueldoCargo),
+      P::Bool("gBoActualizaNoAcogido", &TDtmLorvane::gBoActualizaNoAcogido),
   });
   return table;
 }

@@ -15,6 +15,7 @@
 #include "pantalla.h"
 #include "rtl/datetime.h"
 #include "rtl/stringlist.h"
+#include "rtl/variant.h"
 #include "ui/dbctrls.h"
 #include "ui/dialogs.h"
 #include "ui/stdctrls.h"
@@ -121,6 +122,35 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   bool gBoListaCargo = false, gBoListaCentro = false, gBoListaGrupo = false;
   bool gBoConFijo1 = false, gBoConFijo2 = false, gBoConFijo3 = false;
 
+  // Field rights and edit enabling (field_rights.cpp), change tracking (change_tracking.cpp) and
+  // the key columns' look (grid_columns.cpp).
+  void dtsFrmStateChange(ui::TComponent* Sender);
+  void PageControl1Change(ui::TComponent* Sender);
+  void CmbModPensChange(ui::TComponent* Sender);
+  void dtsFrmDataChange(ui::TComponent* Sender, data::TField* Field) override;
+  void ControlarCampoObs_erv();
+  void HabilitarFechas(bool Enable);
+  void Habilitar();
+  void DesHabilitar();
+  void HabilitarConceptos(bool Enable);
+  void ActivarControlesTurnos();
+  void DesActivarControlesTurnos();
+  void ActivarControlesRotacion();
+  void DesActivarControlesRotacion();
+  void DBCB2Click(ui::TComponent* Sender);
+  void DBRdGrpCompensacionClick(ui::TComponent* Sender);
+  void DBGfrmColumnshab();
+  void DBGfrmColumnsDes();
+  // The user's rights row: read again when closed or read for another user; a right's value
+  // trimmed ("" without a row).
+  void RecargarPermisos();
+  bool TienePermisos() const;
+  std::string Permiso(const char* pStDerecho) const;
+  // The record as shown: salary and fixed concepts (kept for the "previous" fields) and the
+  // position (put back when a change of it is refused).
+  rtl::Variant gVrSueldo, gVrConcepto1, gVrConcepto2, gVrConcepto3;
+  std::string gStCargoMostrado;
+
   // Controls of the description that the screen's code addresses.
   ui::TPageControl *PageControl1 = nullptr, *PageControl2 = nullptr, *PageControl3 = nullptr,
                    *PgCConceptos = nullptr;
@@ -176,6 +206,15 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   // The grid column of the field (the first one), as NumCol finds it.
   ui::TColumn& Col(const std::string& FieldName) const;
   rtl::TDateTime DtFecNove_ = 0;
+  // Parts of the rights and change-tracking handlers.
+  void AplicarPermisosEstado();
+  void AplicarPermisosTodoEstado();
+  void FechasConPermiso();
+  void RefrescarPermisosDatos();
+  void CambioCargo();
+  void CargarArbolContrato(int pInArbol);
+  void EnlazarEventosPermisos();
+  bool gBoRestaurandoCargo = false;
 };
 
 // The screen's description (JSON), built into the module.

@@ -172,6 +172,10 @@ void TFrmLorvane::PrepararEmpresa() {
     ZSDBQbeFrm->Kquery(empresa == 0 ? " WHERE 1=0" : " AND 1=0");
   }
 
+  // The field rights are read afresh for each company, once, by the first handler that needs
+  // them.
+  dtm.QryNmPectr->Close();
+
   dtm.gStDigifQTN = Digif("Z0000070");
   DtmGnLibre->ReConsultar(*dtm.QryNmPadef, {rtl::Variant(empresa)});
 }

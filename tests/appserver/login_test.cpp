@@ -30,7 +30,10 @@ TEST_F(LoginTest, DemoUsersGetTheirValues) {
     bool audit;
   } cases[] = {{"ADMIN", "admin", "D", "S", "S", false},
                {"consulta", "consulta", "C", "N", "N", false},
-               {"AUDITOR", "auditor", "A", "N", "N", true}};
+               {"AUDITOR", "auditor", "A", "N", "N", true},
+               {"NOMINA", "nomina", "C", "S", "S", false},
+               {"ANALISTA", "analista", "C", "S", "S", false},
+               {"DIGITA", "digita", "C", "S", "N", false}};
   for (const Case& c : cases) {
     data::UserValues u = server_->Login(c.user, c.password);
     EXPECT_EQ(u.driver, "MSSQL") << c.user;
@@ -75,7 +78,7 @@ TEST_F(LoginTest, NoPasswordIsStoredInTheClear) {
   server_ = Open();
   testing_support::CollectSink sink;
   server_->Fetch("DtsPTemporal", "SELECT COD_USUA, PAS_USUA FROM GN_USUAR", {}, sink);
-  ASSERT_EQ(sink.rows.size(), 5u);  // the demo users and PRUEBA
+  ASSERT_EQ(sink.rows.size(), 8u);  // the demo users and PRUEBA
   for (const auto& row : sink.rows)
     EXPECT_EQ(row[1].AsString().rfind("$argon2id$", 0), 0u) << row[0].AsString();
 }

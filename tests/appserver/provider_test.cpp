@@ -437,4 +437,55 @@ TEST_F(ProviderTest, CodesInAnyLetterCaseOrBlankPaddedFindTheirRows) {
             "otra|");
 }
 
+// The logged-in user's rights hold on the server too: a contract the user may not create,
+// change or delete is refused with the reason, and other tables are not concerned.
+TEST_F(ProviderTest, ContractsFollowTheUsersInsertAndModifyRights) {
+  CollectSink read = Contracts(*server_, 79123456);
+  data::Delta delta = ContractDelta(read, 0, {"obs_erv2", "act_usua", "act_hora", "act_esta"});
+  data::DeltaRow edit = delta.rows[0];
+  edit.newValues[3] = rtl::Variant("Cambio");
+  edit.changed[3] = true;
+  data::DeltaRow nuevo = edit;
+  nuevo.id = 2;
+  nuevo.kind = UpdateKind::Insert;
+  nuevo.oldValues.clear();
+  data::DeltaRow borrado = delta.rows[0];
+  borrado.id = 3;
+  borrado.kind = UpdateKind::Delete;
+  struct Case {
+    const char *user, *password, *number;
+    bool insert, modify;
+    int contracts;  // the employee's contracts afterwards
+  } cases[] = {{"CONSULTA", "consulta", "7", false, false, 1},
+               {"DIGITA", "digita", "8", true, false, 2},
+               {"NOMINA", "nomina", "9", true, true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    auto server = Open();
+    server->Login(c.user, c.password);
+    nuevo.newValues[2] = rtl::Variant(c.number);
+    for (const data::DeltaRow& row : {edit, nuevo, borrado}) {
+      data::Delta one = delta;
+      one.rows = {row};
+      const bool allowed = row.kind == UpdateKind::Insert ? c.insert : c.modify;
+      data::ApplyResult r = server->Apply("DtsPNmContr", one, -1);
+      ASSERT_EQ(r.refused.size(), allowed ? 0u : 1u) << static_cast<int>(row.kind);
+      if (!allowed) {
+        const char* what = row.kind == UpdateKind::Insert   ? "crear"
+                           : row.kind == UpdateKind::Modify ? "modificar"
+                                                            : "borrar";
+        EXPECT_EQ(r.refused[0].message, std::string("El usuario ") + c.user +
+                                            " no tiene permiso para " + what + " contratos.");
+      }
+    }
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM NM_CONTR WHERE COD_EMPL = 79123456").AsInteger(),
+              c.contracts);
+    if (!c.modify) {
+      EXPECT_EQ(Scalar("SELECT OBS_ERV2 FROM NM_CONTR WHERE COD_EMPL = 79123456 AND NRO_CONT = '1'")
+                    .AsString(),
+                "Gerente desde la fundación");
+    }
+  }
+}
+
 }  // namespace
