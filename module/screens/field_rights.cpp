@@ -66,8 +66,7 @@ bool TFrmLorvane::TienePermisos() const {
 }
 
 std::string TFrmLorvane::Permiso(const char* pStDerecho) const {
-  if (!TienePermisos()) return "";
-  return rtl::Trim(DtmLorvane->QryNmPectr->FieldByName(pStDerecho).AsString());
+  return rtl::Trim(DerechoUsuario(*DtmLorvane, pStDerecho));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -236,7 +236,7 @@ TEST_F(RightsTest, AnEmptyNoveltyDateIsAskedFor) {
   EXPECT_TRUE(K("DBEfec_deja").Focused());
   EXPECT_FALSE(Col("ind_acti").ReadOnly());
   EXPECT_TRUE(frm_->TbsRegCesan->TabVisible());
-  C().Post();
+  C().Cancel();
 
   // A filled date never asks, whatever the date format makes of it.
   const rtl::FormatSettings guardado = rtl::GetFormatSettings();
