@@ -77,7 +77,8 @@ TEST(HostStart, AnUnusableFormatSettingIsRefusedAtStart) {
 TEST(HostStart, TheEndOfAScriptWithAnUnsavedContractIsAnError) {
   const fs::path db = Dir("unsaved") / "demo.db";
   const std::string edit =
-      "load user=ADMIN password=admin company=1\nsearch cod_empl = 52987654\nrow 2\nedit\n"
+      "load user=ADMIN password=admin company=1\nsearch cod_empl = 52987654\nrow 2\n"
+      "answer Yes \"fecha valida\"\nedit\n"
       "set obs_erv2 \"sin guardar\"\n";
   const HostRun ended = Host(db, "--demo", "", edit);
   EXPECT_EQ(ended.status, 2) << ended.output;
