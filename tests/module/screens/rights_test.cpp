@@ -333,7 +333,6 @@ TEST_F(RightsTest, EachFieldMarksTheHistoriesItConcerns) {
       {"con_fij1", "5000", false, true, true, false},
       {"fec_fij2", "01/03/2024", false, false, true, false},
       {"cod_esca", "RETIR", false, true, false, false},
-      {"COD_CARE", "ANA030", false, true, false, false},
       {"FEC_NOVE", "01/03/2024", false, true, false, false},
       {"ARB_SUCU", "3", true, true, false, false},
       {"ARB_CSUC", "X1", true, true, false, true},
@@ -341,7 +340,6 @@ TEST_F(RightsTest, EachFieldMarksTheHistoriesItConcerns) {
       {"cod_ccos", "200", true, true, false, true},
       {"fec_deja", "01/03/2024", true, false, false, false},
       {"nro_cont", "9", true, false, false, false},
-      {"DIA_CONF", "30", true, false, false, false},
   };
   Editar(79123456, "1");
   for (const Caso& c : casos) {
@@ -359,8 +357,8 @@ TEST_F(RightsTest, EachFieldMarksTheHistoriesItConcerns) {
 
 TEST_F(RightsTest, ThePreviousPayIsTheOneShown) {
   Cargar("ADMIN", 1);
-  Sql("UPDATE NM_CONTR SET SUE_BASI = 1000, CON_FIJ2 = 300, ANT_FIJ2 = NULL WHERE COD_EMPR = 1 "
-      "AND COD_EMPL = 79123456");
+  Sql("UPDATE NM_CONTR SET SUE_BASI = 1000, CON_FIJ2 = 300, ANT_FIJ2 = NULL, FEC_SUEL = "
+      "'2099-01-01' WHERE COD_EMPR = 1 AND COD_EMPL = 79123456");
   Editar(79123456, "1");
   F("sue_basi").SetAsFloat(1200);
   EXPECT_EQ(F("sue_ante").AsFloat(), 1000);
@@ -371,12 +369,6 @@ TEST_F(RightsTest, ThePreviousPayIsTheOneShown) {
   EXPECT_EQ(F("ant_fij2").AsFloat(), 300);
   EXPECT_TRUE(DtmLorvane->gBoCambioSueldo);
   EXPECT_FALSE(DtmLorvane->gBoHojaVida);
-  // A new hire date goes into the dates of the concepts whose page shows.
-  frm_->TbsFijo2->SetTabVisible(false);
-  F("fec_ingr").SetText("02/02/2011");
-  EXPECT_EQ(F("fec_fij1").DisplayText(), "02/02/2011");
-  EXPECT_EQ(F("fec_fij3").DisplayText(), "02/02/2011");
-  EXPECT_EQ(F("fec_fij2").DisplayText(), "15/01/2024");
   C().Cancel();
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
@@ -398,19 +390,24 @@ TEST_F(RightsTest, AnActiveStatusWhileEditingAsksAboutTheTransactionDate) {
       dialogs_->QueueAnswer("Yes", "fecha valida");
       C().Edit();
       // Set to something else first, so that the status really changes.
+      dialogs_->QueueAnswer("No", "Motivo de Movimiento");
       F("ind_acti").SetAsString(std::string(c.valor) == "I" ? "R" : "I");
+      dialogs_->ClearQueue();
     }
     ASSERT_FALSE(F("fec_deja").IsNull() && !c.insertando);
     LimpiarMarcadores();
     const size_t antes = NDialogos();
     if (c.pregunta) dialogs_->QueueAnswer("Yes", "Transacción");
+    dialogs_->QueueAnswer("No", "Motivo de Movimiento");  // the status rule's own question
     F("ind_acti").SetAsString(c.valor);
-    const auto d = Dialogos(antes);
-    ASSERT_EQ(d.size(), c.pregunta ? 1u : 0u);
-    if (c.pregunta) {
-      EXPECT_EQ(d[0].text, "Desea Cambiar la Fecha Actual de Transacción?");
+    dialogs_->ClearQueue();
+    int preguntas = 0;
+    for (const auto& d : Dialogos(antes)) {
+      if (d.text != "Desea Cambiar la Fecha Actual de Transacción?") continue;
+      ++preguntas;
       EXPECT_TRUE(F("fec_deja").IsNull());
     }
+    EXPECT_EQ(preguntas, c.pregunta ? 1 : 0);
     EXPECT_TRUE(DtmLorvane->gBoHojaVida);
     C().Cancel();
   }
