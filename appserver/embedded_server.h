@@ -81,7 +81,7 @@ class EmbeddedServer : public data::IAppServer {
   // a login, or for other tables).
   std::optional<std::string> ContractRightRefusal(const std::string& table,
                                                   data::UpdateKind kind) const;
-  UserValues user_;
+  data::UserValues user_;
   bool loggedIn_ = false;
 
   ServerOptions options_;
