@@ -31,6 +31,10 @@ inline constexpr const char* SPartParseFinished =
 inline constexpr const char* SPartInvalid =
     "Cant \"ExecuteTokeAdded\": stament part inavlid, part parser class: \"%s\"";
 
+// INSERT statement.
+inline constexpr const char* SWaitingInsertColumnsOrValues =
+    "Waiting for insert column list/insert values but %s found";
+
 // Statement base.
 inline constexpr const char* STokenNotInCurrentSQL = "Token added not found from CurrentSQL";
 inline constexpr const char* SNoOwnerStatement = "Sub-statement has no owner statement";
