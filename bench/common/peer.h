@@ -27,6 +27,17 @@ inline std::string ReadFile(const std::filesystem::path& p) {
   return ss.str();
 }
 
+// The Python the peers run under: LORVANE_PYTHON, else the system's.
+inline std::string Python() {
+  const char* py = std::getenv("LORVANE_PYTHON");
+  return py && *py ? py : "/usr/bin/python3";
+}
+
+// Runs a Python peer script over the given files (after the passes argument) and reads the
+// seconds of its best pass.
+inline bool RunPythonPeer(const std::string& script, int passes,
+                          const std::vector<std::filesystem::path>& files, double& seconds);
+
 // Best time in seconds of one run of f, over passes runs.
 inline double BestOf(int passes, const std::function<void()>& f) {
   double best = 1e30;
@@ -72,6 +83,13 @@ inline bool RunPeer(const std::string& program, const std::vector<std::string>& 
   char* end = nullptr;
   seconds = std::strtod(out.c_str(), &end);
   return end != out.c_str() && seconds > 0;
+}
+
+inline bool RunPythonPeer(const std::string& script, int passes,
+                          const std::vector<std::filesystem::path>& files, double& seconds) {
+  std::vector<std::string> args = {script, std::to_string(passes)};
+  for (const auto& f : files) args.push_back(f.string());
+  return RunPeer(Python(), args, seconds);
 }
 
 }  // namespace bench

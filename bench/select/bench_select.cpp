@@ -103,13 +103,9 @@ int main() {
   const double ours = bench::BestOf(20, [&] {
     for (const auto& t : texts) sink += ParseStatement(t);
   });
-  const char* py = std::getenv("LORVANE_PYTHON");
-  const std::string python = py && *py ? py : "/usr/bin/python3";
   double theirs = 0;
-  std::vector<std::string> peerArgs = {
-      (fs::path(LORVANE_BENCH_DIR) / "sqlparse_parse_peer.py").string(), "5"};
-  for (const auto& f : files) peerArgs.push_back(f.string());
-  if (bench::RunPeer(python, peerArgs, theirs)) {
+  if (bench::RunPythonPeer((fs::path(LORVANE_BENCH_DIR) / "sqlparse_parse_peer.py").string(), 5,
+                           files, theirs)) {
     std::cout << "figure parse_export_select_vs_sqlparse " << ours / theirs << '\n';
   } else {
     std::cerr << "the sqlparse peer did not run (is python3-sqlparse installed?)\n";

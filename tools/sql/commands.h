@@ -39,5 +39,7 @@ std::string EscapeTokenText(const std::string& text);
 
 int RunNormalize(CommandContext& ctx);
 int RunTokens(CommandContext& ctx);
+// The table dictionary's commands.
+int RunDictionary(CommandContext& ctx);
 
 }  // namespace sqltool

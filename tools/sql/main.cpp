@@ -12,6 +12,8 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"normalize", "[FILE]", RunNormalize},
       {"tokens", "[--raw] [FILE]", RunTokens},
+      // The table dictionary.
+      {"dictionary", "--db DBFILE [--server] TABLE...", RunDictionary},
   };
   return commands;
 }
