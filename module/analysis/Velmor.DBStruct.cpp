@@ -35,16 +35,16 @@ void TZDiccTablePairStr::SetPair(const std::string& Text) {
 }
 
 int TZDiccTablePairStrList::IndexOf(const std::string& FieldName) const {
-  const std::string key = KeyOf(FieldName);
-  for (size_t i = 0; i < FItems.size(); ++i)
-    if (FItems[i]->Key == key) return static_cast<int>(i);
-  return -1;
+  auto it = FIndex.find(KeyOf(FieldName));
+  return it == FIndex.end() ? -1 : it->second;
 }
 
 int TZDiccTablePairStrList::Add(const std::string& FieldName) {
   if (Contains(FieldName)) return -1;
   FItems.push_back(std::make_unique<TZDiccTablePairStr>(FieldName));
-  return static_cast<int>(FItems.size()) - 1;
+  const int index = static_cast<int>(FItems.size()) - 1;
+  FIndex.emplace(FItems.back()->Key, index);
+  return index;
 }
 
 std::string TZDiccTablePairStrList::Value(const std::string& FieldName) const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "rtl/variant.h"
@@ -44,6 +45,7 @@ class TZDiccTablePairStrList {
 
  private:
   std::vector<std::unique_ptr<TZDiccTablePairStr>> FItems;
+  std::unordered_map<std::string, int> FIndex;  // Key to the first pair's position
 };
 
 // A key of a table.

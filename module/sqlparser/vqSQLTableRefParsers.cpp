@@ -532,6 +532,20 @@ void TvqSQLTableList::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
   CheckParserVisitor(Visitor).VisitTvqSQLTableList(this);
 }
 
+void TvqSQLTableList::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
+  const TvqSQLToken kind = AToken->TokenType();
+  if (!FCurrentPart && kind == stFiredacConditionStart) FInDialectSection = true;
+  TvqSQLStatementPartList::ExecuteTokenAdded(Sender, AToken);
+  if (kind == stFiredacConditionEnd) FInDialectSection = false;
+}
+
+bool TvqSQLTableList::IsTokenIgnorable(const TvqSQLTokenObj* AToken) const {
+  if (TvqSQLStatementPartList::IsTokenIgnorable(AToken)) return true;
+  const TvqSQLToken kind = AToken->TokenType();
+  return kind == stFiredacConditionStart || kind == stFiredacConditionEnd ||
+         (FInDialectSection && !FCurrentPart);
+}
+
 std::string TvqSQLTableList::TableNameOf(const TvqListOfSQLTokenLists* AList) {
   if (AList->Bof() || AList->Eof()) return std::string();
   return TableNameOfTable(AList->CurrentItem());

@@ -174,6 +174,12 @@ class TvqSQLTableList : public TvqSQLStatementPartList {
   static std::string TableNameOfTable(TvqSQLTokenList* ATable);
   static std::string TableAliasOfTable(TvqSQLTokenList* ATable);
   std::string ClassName() const override { return "TvqSQLTableList"; }
+  // A dialect section between two tables (after an alias) makes no table of its own.
+  void ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) override;
+  bool IsTokenIgnorable(const TvqSQLTokenObj* AToken) const override;
+
+ private:
+  bool FInDialectSection = false;  // between {IF ...} and {FI}, outside any table
 };
 
 namespace vqtableref {

@@ -39,7 +39,8 @@ std::string EscapeTokenText(const std::string& text);
 
 int RunNormalize(CommandContext& ctx);
 int RunTokens(CommandContext& ctx);
-// The table dictionary's commands.
+// The statement analyser's and the table dictionary's commands.
+int RunTables(CommandContext& ctx);
 int RunDictionary(CommandContext& ctx);
 
 }  // namespace sqltool

@@ -12,7 +12,8 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"normalize", "[FILE]", RunNormalize},
       {"tokens", "[--raw] [FILE]", RunTokens},
-      // The table dictionary.
+      // The statement analyser and the table dictionary.
+      {"tables", "[FILE]", RunTables},
       {"dictionary", "--db DBFILE [--server] TABLE...", RunDictionary},
   };
   return commands;

@@ -1,14 +1,43 @@
-// dictionary: what the table dictionary loads for the given tables.
+// The analysis commands: tables (what the statement analyser reads), dictionary (what the
+// table dictionary loads).
 #include <iostream>
 #include <memory>
 
 #include "Velmor.DBStruct.h"
+#include "Velmor.SQLParser.h"
 #include "appserver/metadata_connection.h"
 #include "commands.h"
 #include "local_server.h"
 #include "rtl/exceptions.h"
+#include "rtl/format.h"
+#include "rtl/variant.h"
 
 namespace sqltool {
+
+int RunTables(CommandContext& ctx) {
+  if (ctx.args.size() > 1 || (ctx.args.size() == 1 && ctx.args[0].rfind("-", 0) == 0))
+    return kExitUsage;
+  std::string text;
+  if (!ReadSqlText(ctx.args.empty() ? std::string() : ctx.args[0], ctx.in, ctx.err, text))
+    return kExitUsage;
+  try {
+    TZSQLParser parser;
+    parser.SetText(text);
+    parser.DoTotalParse();
+    const int32_t status = parser.CurrentStatement()->StatusCode();
+    if (status != 0) {
+      ctx.err << "lorvane-sql: " << rtl::Format("Statement status code is %d", {status}) << '\n';
+      return kExitParseError;
+    }
+    const std::unique_ptr<TZSQLParserTablasList> tables = parser.Tablas();
+    for (int i = 0; i < tables->Count(); ++i)
+      ctx.out << (*tables)[i].TableName << '\t' << (*tables)[i].TableAlias << '\n';
+  } catch (const std::exception& e) {
+    ctx.err << "lorvane-sql: " << e.what() << '\n';
+    return kExitParseError;
+  }
+  return kExitOk;
+}
 
 int RunDictionary(CommandContext& ctx) {
   std::string db;
