@@ -4,7 +4,7 @@ namespace sqltool {
 namespace {
 
 // Every call goes to the embedded server; the login is the tool's own.
-class LocalServer : public appserver::IAppServer {
+class LocalServer : public data::IAppServer {
  public:
   explicit LocalServer(const std::string& dbFile) : server_(Options(dbFile)) {}
 
@@ -16,8 +16,8 @@ class LocalServer : public appserver::IAppServer {
                           int maxErrors) override {
     return server_.Apply(provider, delta, maxErrors);
   }
-  appserver::UserValues Login(const std::string& userCode, const std::string&) override {
-    appserver::UserValues user;
+  data::UserValues Login(const std::string& userCode, const std::string&) override {
+    data::UserValues user;
     user.userCode = userCode;
     user.driver = "MSSQL";
     return user;

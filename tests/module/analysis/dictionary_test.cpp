@@ -103,7 +103,7 @@ TEST(Dictionary, PairListsAndKeys) {
 }
 
 // An application server whose generic method answers as the test says.
-class FakeServer : public appserver::IAppServer {
+class FakeServer : public data::IAppServer {
  public:
   std::function<rtl::Variant(rtl::Variant& in, rtl::Variant& out)> generic;
   std::vector<rtl::Variant> calls;
@@ -111,7 +111,7 @@ class FakeServer : public appserver::IAppServer {
   void Fetch(const std::string&, const std::string&, const data::ParamList&,
              data::RowSink&) override {}
   data::ApplyResult Apply(const std::string&, const data::Delta&, int) override { return {}; }
-  appserver::UserValues Login(const std::string&, const std::string&) override { return {}; }
+  data::UserValues Login(const std::string&, const std::string&) override { return {}; }
   rtl::Variant EjecutarSQL(const rtl::Variant&, const rtl::Variant&, rtl::Variant&) override {
     return {};
   }

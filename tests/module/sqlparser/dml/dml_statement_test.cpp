@@ -192,9 +192,9 @@ TEST(DmlStatements, ClausesReachTheirPartsAndOutOfOrderWordsOnlySetTheStatus) {
     const std::string text = p->parser->Text();
     EXPECT_EQ(p->Stm()->AsString().substr(0, text.size()), text) << c.text;
     // Every statement reaches its end, errors or not, and its parts leave the stack.
-    EXPECT_TRUE(p->states.back() == dssStatementComplete && p->As<TvqDeleteSQLStatement>() ||
-                p->states.back() == ussStatementComplete && p->As<TvqUpdateSQLStatement>() ||
-                p->states.back() == issStatementComplete && p->As<TvqInsertSQLStatement>())
+    EXPECT_TRUE((p->states.back() == dssStatementComplete && p->As<TvqDeleteSQLStatement>()) ||
+                (p->states.back() == ussStatementComplete && p->As<TvqUpdateSQLStatement>()) ||
+                (p->states.back() == issStatementComplete && p->As<TvqInsertSQLStatement>()))
         << c.text;
     EXPECT_TRUE(p->Stm()->StatementPartStack().empty()) << c.text;
   }
