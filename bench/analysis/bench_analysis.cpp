@@ -1,6 +1,6 @@
 // The statement analyser on the contract query with the search conditions a user makes (text,
 // parse, tables read) against sqlglot reading the same tables in the same run, and the growth of
-// the field completion with the number of columns.
+// the field completion with the number of columns; the filter describer (bench_describe.cpp).
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +46,8 @@ std::unique_ptr<TZSQLParser> Parsed(int columns) {
 
 }  // namespace
 
+bool DescribeFilterFigure(const fs::path& corpus);
+
 int main() {
   const fs::path corpus = fs::path(LORVANE_SOURCE_DIR) / "tests/module/sqlparser/corpus";
   const std::string query = bench::ReadFile(corpus / "contract_query.sql");
@@ -67,7 +69,7 @@ int main() {
   double theirs = 0;
   if (bench::RunPeer(
           bench::Python(),
-          {(fs::path(LORVANE_BENCH_DIR) / "sqlglot_tables_peer.py").string(), "3",
+          {(fs::path(LORVANE_BENCH_DIR) / "sqlglot_peer.py").string(), "tables", "3",
            (corpus / "contract_query.sql").string(), (corpus / "contract_conditions.txt").string()},
           theirs)) {
     std::cout << "figure analyse_contract_search_vs_sqlglot " << ours / theirs << '\n';
@@ -84,5 +86,6 @@ int main() {
   std::cout << "figure sqlparsed_growth_10x " << t1000 / t100 << '\n';
   std::cerr << "field completion of 100 columns " << t100 * 1e3 << " ms, of 1,000 " << t1000 * 1e3
             << " ms (" << sink << ")\n";
+  DescribeFilterFigure(corpus);
   return 0;
 }

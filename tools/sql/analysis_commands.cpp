@@ -1,8 +1,10 @@
-// The analysis commands: tables (what the statement analyser reads), dictionary (what the
-// table dictionary loads).
+// The analysis commands: tables (what the statement analyser reads), describe (a search condition
+// in plain Spanish), dictionary (what the table dictionary loads).
 #include <iostream>
 #include <memory>
 
+#include "DLorvane.h"
+#include "UAnFiltro.h"
 #include "Velmor.DBStruct.h"
 #include "Velmor.SQLParser.h"
 #include "appserver/metadata_connection.h"
@@ -32,6 +34,64 @@ int RunTables(CommandContext& ctx) {
     const std::unique_ptr<TZSQLParserTablasList> tables = parser.Tablas();
     for (int i = 0; i < tables->Count(); ++i)
       ctx.out << (*tables)[i].TableName << '\t' << (*tables)[i].TableAlias << '\n';
+  } catch (const std::exception& e) {
+    ctx.err << "lorvane-sql: " << e.what() << '\n';
+    return kExitParseError;
+  }
+  return kExitOk;
+}
+
+int RunDescribe(CommandContext& ctx) {
+  std::string db, file;
+  int company = -1;
+  for (size_t i = 0; i < ctx.args.size(); ++i) {
+    const std::string& a = ctx.args[i];
+    if (a == "--db" && i + 1 < ctx.args.size() && db.empty()) {
+      db = ctx.args[++i];
+    } else if (a == "--company" && i + 1 < ctx.args.size() && company < 0) {
+      if (!rtl::TryStrToInt(ctx.args[++i], company) || company < 0 || company > 32767)
+        return kExitUsage;
+    } else if (!a.empty() && a[0] != '-' && file.empty()) {
+      file = a;
+    } else {
+      return kExitUsage;
+    }
+  }
+  if (db.empty() || company < 0) return kExitUsage;
+  std::string condition;
+  if (!ReadSqlText(file, ctx.in, ctx.err, condition)) return kExitUsage;
+  try {
+    std::unique_ptr<base::SDCOMConnection> server = OpenLocalServer(db);
+    // The company's country.
+    base::SClientDataSet empresa("QryGnEmpre");
+    empresa.SetRemoteServer(server.get());
+    empresa.SetProviderName("DtsPTemporal");
+    empresa.SetCommandText("SELECT PAI_EMPR FROM GN_EMPRE WHERE COD_EMPR = :PSM_COD_EMPR");
+    empresa.ParamByName("PSM_COD_EMPR").SetAsSmallInt(static_cast<int16_t>(company));
+    empresa.Open();
+    if (empresa.IsEmpty()) {
+      ctx.err << "lorvane-sql: no company " << company << '\n';
+      return kExitUsage;
+    }
+    const int country = empresa.FieldByName("PAI_EMPR").AsInteger();
+    empresa.Close();
+    // The contract query with the condition, and the contract's fields with their labels.
+    data::TClientDataSet contratos("QryNmContr");
+    contratos.SetCommandText(ConsultaContratos() + "WHERE " + condition);
+    for (const auto& c : CamposContrato())
+      contratos.AddField(c.tipo, c.nombre, c.tamano).SetDisplayLabel(c.titulo);
+    for (const auto& c : CamposCalculados())
+      contratos.AddField(c.tipo, c.nombre, c.tamano, data::FieldKind::Calculated)
+          .SetDisplayLabel(c.titulo);
+    TZAnFiltro describer;
+    const std::string description =
+        describer.AnalizarFiltro(server.get(), &contratos, static_cast<int16_t>(company),
+                                 static_cast<int16_t>(country), "WHERE");
+    if (!description.empty()) ctx.out << description << '\n';
+    if (describer.AnalyserFailed()) {
+      ctx.err << "lorvane-sql: the analyser refused the statement\n";
+      return kExitParseError;
+    }
   } catch (const std::exception& e) {
     ctx.err << "lorvane-sql: " << e.what() << '\n';
     return kExitParseError;

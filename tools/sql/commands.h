@@ -41,6 +41,7 @@ int RunNormalize(CommandContext& ctx);
 int RunTokens(CommandContext& ctx);
 // The statement analyser's and the table dictionary's commands.
 int RunTables(CommandContext& ctx);
+int RunDescribe(CommandContext& ctx);
 int RunDictionary(CommandContext& ctx);
 
 }  // namespace sqltool

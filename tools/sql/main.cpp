@@ -14,6 +14,7 @@ const std::vector<Command>& Commands() {
       {"tokens", "[--raw] [FILE]", RunTokens},
       // The statement analyser and the table dictionary.
       {"tables", "[FILE]", RunTables},
+      {"describe", "--db DBFILE --company N [FILE]", RunDescribe},
       {"dictionary", "--db DBFILE [--server] TABLE...", RunDictionary},
   };
   return commands;

@@ -117,6 +117,39 @@ TEST_F(AnalysisTool, TablesOfTheContractQueries) {
   }
 }
 
+TEST_F(AnalysisTool, DescribeASearchCondition) {
+  struct Case {
+    const char* condition;
+    const char* expected;
+  } cases[] = {
+      {"C.COD_CCOS = 100", "Centro Costos Igual a 100\n"},
+      {"C.COD_CARG = 'GER001'", "Cargo Igual a 'GER001'\n"},
+      {"C.SUE_BASI BETWEEN 1 AND 5", "Salario Básico Entre 1 y 5\n"},
+      {"c.sue_basi between 1 and 5", "Salario Básico Entre 1 y 5\n"},
+      {"C.XCOD_CARG = 1", "XCOD_CARG Igual a 1\n"},
+      {"C.COD_EMPR = 1 AND C.COD_EMPL = 52987654",
+       "Código Empresa Igual a 1 y Identificación Igual a 52987654\n"},
+      {"", ""},
+  };
+  const std::string db = DemoDatabase();
+  for (const Case& c : cases) {
+    ToolRun r = Tool({"describe", "--db", db, "--company", "1"}, c.condition);
+    EXPECT_EQ(r.status, 0) << c.condition << ": " << r.err;
+    EXPECT_EQ(r.out, c.expected) << c.condition;
+  }
+  // Company 107 describes nothing; an unknown company is a usage error.
+  ToolRun off = Tool({"describe", "--db", db, "--company", "107"}, "C.COD_CCOS = 100");
+  EXPECT_EQ(off.status, 0) << off.err;
+  EXPECT_EQ(off.out, "");
+  EXPECT_EQ(Tool({"describe", "--db", db, "--company", "999"}, "C.COD_CCOS = 1").status, 2);
+  EXPECT_EQ(Tool({"describe", "--db", db}, "C.COD_CCOS = 1").status, 2);
+  // A condition the analyser refuses: described with its qualifiers, exit 1.
+  ToolRun refused =
+      Tool({"describe", "--db", db, "--company", "1"}, "C.COD_CCOS = 1 HAVING C.X > 1");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "C.Centro Costos Igual a 1 HAVING C.X Mayor a 1\n");
+}
+
 TEST_F(AnalysisTool, DictionaryFromTheMetadata) {
   ToolRun r = Tool({"dictionary", "--db", DemoDatabase(), "nm_hsuel", "NM_HJEFE", "NO_SUCH"});
   EXPECT_EQ(r.status, 0) << r.err;
