@@ -11,6 +11,7 @@
 
 #include "Velmor.SQLParser.h"
 #include "bench/common/peer.h"
+#include "tests/module/sqlparser/corpus_file.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ bool DescribeFilterFigure(const fs::path& corpus);
 
 int main() {
   const fs::path corpus = fs::path(LORVANE_SOURCE_DIR) / "tests/module/sqlparser/corpus";
-  const std::string query = bench::ReadFile(corpus / "contract_query.sql");
+  const std::string query = corpus::Read(corpus / "contract_query.sql").statement;
   std::vector<std::string> texts;
   {
     std::ifstream in(corpus / "contract_conditions.txt");

@@ -4,11 +4,15 @@ WHERE's columns and write the condition back.
 
 usage: sqlglot_peer.py tables|describe PASSES QUERY_FILE CONDITIONS_FILE
 """
+import os
 import sys
 import time
 
 import sqlglot
 from sqlglot import exp
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import corpus_text  # noqa: E402
 
 
 def tables(tree):
@@ -27,8 +31,7 @@ def describe(tree):
 def main():
     work = {"tables": tables, "describe": describe}[sys.argv[1]]
     passes = int(sys.argv[2])
-    with open(sys.argv[3], "rb") as f:
-        query = f.read().decode("utf-8")
+    query = corpus_text.read_statement(sys.argv[3])
     with open(sys.argv[4], "rb") as f:
         conditions = [c for c in f.read().decode("utf-8").splitlines() if c.strip()]
     texts = [query + "WHERE " + c for c in conditions]

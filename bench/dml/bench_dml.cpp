@@ -12,6 +12,7 @@
 #include "sqlparser/vqDeleteStm.h"
 #include "sqlparser/vqInsertStm.h"
 #include "sqlparser/vqUpdateStm.h"
+#include "tests/module/sqlparser/corpus_file.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ int main() {
     return 1;
   }
   std::vector<std::string> texts;
-  for (const auto& f : files) texts.push_back(bench::ReadFile(f));
+  for (const auto& f : files) texts.push_back(corpus::Read(f).statement);
 
   size_t sink = 0;
   for (const auto& t : texts) sink += ParseStatement(t);  // warm-up

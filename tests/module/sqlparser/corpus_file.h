@@ -20,6 +20,8 @@ inline constexpr std::string_view kSeparator = "-- expected --";
 // new kind of expectation here, in the README and in the runner that checks it.
 inline constexpr std::string_view kKeys[] = {
     "table", "join", "field", "distinct", "all", "order", "normalised",
+    // INSERT, UPDATE and DELETE statements.
+    "kind", "status", "target", "where", "set", "column", "value", "reads",
 };
 
 struct Entry {

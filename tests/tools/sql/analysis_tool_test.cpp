@@ -3,6 +3,7 @@
 // database's metadata, or the columns alone through the application server.
 #include <algorithm>
 
+#include "../../module/sqlparser/corpus_file.h"
 #include "../sql_tool_fixture.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST_F(AnalysisTool, TablesOfEachKindOfStatement) {
 }
 
 TEST_F(AnalysisTool, TablesOfTheContractQueries) {
-  const std::string query = sqltooltest::ReadFile(Corpus("contract_query.sql"));
+  const std::string query = corpus::Read(Corpus("contract_query.sql")).statement;
   std::ifstream conditions(Corpus("contract_conditions.txt"));
   std::string condition;
   int seen = 0;
@@ -102,7 +103,8 @@ TEST_F(AnalysisTool, TablesOfTheContractQueries) {
   for (const char* file :
        {"export_select_country1.sql", "export_select_country3.sql",
         "export_select_country1_distribution.sql", "export_select_country3_distribution.sql"}) {
-    ToolRun r = Tool({"tables", Corpus(file).string()});
+    ToolRun r =
+        Tool({"tables", Write("statement.sql", corpus::Read(Corpus(file)).statement).string()});
     EXPECT_EQ(r.status, 0) << file << ": " << r.err;
     std::vector<std::string> lines;
     std::istringstream in(r.out);

@@ -1,7 +1,7 @@
 // INSERT, UPDATE and DELETE: each clause reaches its part, a keyword out of order only sets the
 // status, an INSERT's SELECT is a statement of its own, and completion is signalled on the tokens
-// after the statement's end only. The module's own writing statements parse as the server gets
-// them.
+// after the statement's end only. The module's own writing statements are checked by the corpus
+// runner (corpus/README.md).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -248,47 +248,6 @@ TEST(DmlStatements, CompletionIsSignalledForEachTokenAfterTheEnd) {
     ASSERT_EQ(p->error, "") << text;
     EXPECT_EQ(p->completions, p->tokensAfterSemicolon) << text;
     EXPECT_EQ(p->completions > 0, std::string(text).find(';') != std::string::npos) << text;
-  }
-}
-
-// The module's writing statements, as its corpus holds them.
-TEST(DmlStatements, ModuleStatementsParseAsTheServerGetsThem) {
-  namespace fs = std::filesystem;
-  struct Case {
-    const char* file;
-    Shape shape;
-    std::vector<std::pair<std::string, std::string>> allTables;
-  };
-  const Case cases[] = {
-      // No FROM: 257, and the server runs it all the same.
-      {"delete_boss.sql", {257, "", "", {}}, {}},
-      {"delete_where.sql", {0, "t", "x = 1", {}}, {{"t", ""}}},
-      {"delete_web_group.sql", {0, "GN_WUGRU", "", {}}, {{"GN_WUGRU", ""}, {"GN_WGRUP", ""}}},
-      {"insert_select.sql", {0, "t", "-", {"|"}}, {{"t", ""}, {"u", ""}}},
-      {"insert_values.sql", {0, "t", "-", {"a", "b", "|", "1", "2"}}, {{"t", ""}}},
-      {"update_set.sql", {0, "t", "c = 3", {"", "a = 1", "b = 2"}}, {{"t", ""}}},
-  };
-  for (const Case& c : cases) {
-    std::ifstream f(fs::path(LORVANE_TEST_DATA) / ".." / "corpus" / c.file, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    const std::string text = ss.str();
-    ASSERT_FALSE(text.empty()) << c.file;
-    auto p = Parse(text);
-    ASSERT_EQ(p->error, "") << c.file;
-    Shape s = ShapeOf(p->Stm());
-    EXPECT_EQ(s.status, c.shape.status) << c.file;
-    EXPECT_EQ(s.table, c.shape.table) << c.file;
-    if (std::string(c.file) == "delete_web_group.sql") {
-      EXPECT_EQ(s.where.substr(0, 21), "COD_EMPR = :P_COD_EMP") << c.file;
-      EXPECT_EQ(s.where.back(), ')') << c.file;
-    } else {
-      EXPECT_EQ(s.where, c.shape.where) << c.file;
-    }
-    EXPECT_EQ(s.parts, c.shape.parts) << c.file;
-    EXPECT_EQ(seltest::TablesRead(p->Stm()->AllTables()), c.allTables) << c.file;
-    EXPECT_EQ(p->Stm()->AsString().substr(0, p->parser->Text().size()), p->parser->Text())
-        << c.file;
   }
 }
 

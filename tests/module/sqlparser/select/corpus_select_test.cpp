@@ -15,6 +15,9 @@
 #include "../corpus_file.h"
 #include "rtl/strings.h"
 #include "select_test_util.h"
+#include "sqlparser/vqDeleteStm.h"
+#include "sqlparser/vqInsertStm.h"
+#include "sqlparser/vqUpdateStm.h"
 
 namespace {
 
@@ -108,6 +111,61 @@ void ExpectFieldsAndOrdering(TvqSelectSQLStatement* stm, const corpus::File& f) 
   EXPECT_EQ(orderBy, f.Values("order")) << f.name;
 }
 
+// A part's text as the files write it: trimmed, each line break one blank.
+std::string OneLine(const TvqSQLTokenList* APart) {
+  std::string text = rtl::Trim(APart->AsString());
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i] == '\n' || text[i] == '\r' ? ' ' : text[i];
+  }
+  return out;
+}
+
+std::vector<std::string> PartsOf(TvqListOfSQLTokenLists* AList) {
+  std::vector<std::string> out;
+  for (TvqSQLTokenList* part : Items<TvqSQLTokenList>(AList)) out.push_back(OneLine(part));
+  return out;
+}
+
+// The keys of INSERT, UPDATE and DELETE statements.
+void ExpectWritingStatement(TvqCustomSQLStatement* stm, const corpus::File& f) {
+  ASSERT_TRUE(f.Has("kind")) << f.name << " names no kind";
+  const std::string kind = f.Values("kind").front();
+  TvqSQLTable* target = nullptr;
+  TvqSQLWhereExpression* where = nullptr;
+  std::vector<std::string> set, columns, values;
+  if (auto* d = dynamic_cast<TvqDeleteSQLStatement*>(stm); d && kind == "DELETE") {
+    target = d->StatementTable();
+    where = d->WhereClause();
+  } else if (auto* u = dynamic_cast<TvqUpdateSQLStatement*>(stm); u && kind == "UPDATE") {
+    target = u->StatementTable();
+    where = u->WhereClause();
+    set = PartsOf(u->UpdateExpressions());
+  } else if (auto* i = dynamic_cast<TvqInsertSQLStatement*>(stm); i && kind == "INSERT") {
+    target = i->StatementTable();
+    if (i->InsertFields()) columns = PartsOf(i->InsertFields());
+    if (i->InsertValues()) values = PartsOf(i->InsertValues());
+  } else {
+    ADD_FAILURE() << f.name << " is no " << kind << " statement: " << stm->ClassName();
+    return;
+  }
+  const std::vector<std::string> status = f.Values("status");
+  EXPECT_EQ(stm->StatusCode(), status.empty() ? 0 : std::stoi(status.front())) << f.name;
+  const std::vector<std::string> name = f.Values("target");
+  EXPECT_EQ(target->TableName(), name.empty() ? "" : name.front()) << f.name;
+  EXPECT_EQ(where ? std::vector<std::string>{OneLine(where)} : std::vector<std::string>{},
+            f.Values("where"))
+      << f.name;
+  EXPECT_EQ(set, f.Values("set")) << f.name;
+  EXPECT_EQ(columns, f.Values("column")) << f.name;
+  EXPECT_EQ(values, f.Values("value")) << f.name;
+  std::vector<std::string> reads;
+  for (const Table& t : seltest::TablesRead(stm->AllTables()))
+    reads.push_back(t.second.empty() ? t.first : t.first + " " + t.second);
+  EXPECT_EQ(reads, f.Values("reads")) << f.name;
+}
+
 // The one runner of the corpus files' expectations.
 TEST(CorpusSelect, EveryFileGivesBackWhatItExpects) {
   const std::vector<corpus::File> files = corpus::ReadAll(CorpusDir());
@@ -120,6 +178,7 @@ TEST(CorpusSelect, EveryFileGivesBackWhatItExpects) {
     TvqSelectSQLStatement* stm = p->Select();
     if (!stm) {  // INSERT, UPDATE and DELETE statements
       EXPECT_FALSE(f.Has("table") || f.Has("field")) << f.name << " is no SELECT";
+      ExpectWritingStatement(p->parser->CurrentStatement(), f);
       continue;
     }
     EXPECT_EQ(stm->StatusCode(), 0) << f.name;
