@@ -290,10 +290,11 @@ data::ApplyResult EmbeddedServer::Apply(const std::string& provider, const data:
       return ContractRightRefusal(target.table, row.kind);
     });
   } catch (const SqliteError& e) {
-    if (!e.IsBusy()) throw;
-    // Another process held the write lock longer than the busy timeout: nothing was stored,
-    // and the client keeps the change in its log for the next apply.
-    throw SqliteError(kBusyNotSaved, e.Code());
+    // Another process held the write lock longer than the busy timeout, or the disk failed:
+    // nothing was stored, and the client keeps the change in its log for the next apply.
+    if (e.IsBusy()) throw SqliteError(kBusyNotSaved, e.Code());
+    if (!DiskReason(e.Code()).empty()) throw SqliteError(DiskFailureNotSaved(e.Code()), e.Code());
+    throw;
   }
 }
 

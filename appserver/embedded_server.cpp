@@ -314,7 +314,7 @@ EmbeddedServer::EmbeddedServer(ServerOptions options) : options_(std::move(optio
     throw rtl::EDatabaseError("No se indicó el archivo de la base de datos");
   if (!std::filesystem::exists(options_.databasePath))
     throw rtl::EDatabaseError("La base de datos " + options_.databasePath + " no existe");
-  db_ = std::make_unique<Database>(options_.databasePath, false);
+  db_ = std::make_unique<Database>(options_.databasePath, false, options_.vfs);
   SetClock(options_.clock);
   if (!options_.mail) options_.mail = MailRelayFromEnvironment();
   CreateServerTables(*db_);

@@ -35,6 +35,8 @@ struct ServerOptions {
   // The relay that delivers NotificarMail's mails; unset: the process' settings
   // (MailRelayFromEnvironment). A relay without url leaves the mails queued.
   std::optional<MailRelay> mail;
+  // The SQLite VFS the connection goes through; empty: the default one.
+  std::string vfs;
 };
 
 class EmbeddedServer : public data::IAppServer {
@@ -75,6 +77,9 @@ class EmbeddedServer : public data::IAppServer {
 
  private:
   rtl::TDateTime Now() const;
+  // GenerarRMT's counter: the next number, committed before it is returned.
+  int64_t NextCounterNumber(int64_t company, const std::string& table, const std::string& tableName,
+                            const std::string& column, const std::string& companyColumn);
   void RecordCall(const std::string& method, const rtl::Variant& arguments, int result);
 
   // The reason a contract row of this kind may not be written by the logged-in user (none before

@@ -176,7 +176,19 @@ rtl::Variant EmbeddedServer::GenerarRMT(const rtl::Variant& values) {
   if (column.empty())
     throw rtl::EDatabaseError("La columna " + columnName + " no existe en la tabla " + tableName);
   std::string table = rtl::UpperCase(tableName);
+  try {
+    return rtl::Variant(NextCounterNumber(company, table, tableName, column, companyColumn));
+  } catch (const SqliteError& e) {
+    // Nothing was committed: the number was not handed out, and the next call gives it.
+    if (DiskReason(e.Code()).empty()) throw;
+    throw SqliteError("No se dio el número siguiente porque " + DiskReason(e.Code()) + ".",
+                      e.Code());
+  }
+}
 
+int64_t EmbeddedServer::NextCounterNumber(int64_t company, const std::string& table,
+                                          const std::string& tableName, const std::string& column,
+                                          const std::string& companyColumn) {
   Transaction tx(*db_);
   int64_t last = 0;
   {
@@ -209,7 +221,7 @@ rtl::Variant EmbeddedServer::GenerarRMT(const rtl::Variant& values) {
   up.BindInt64(4, next);
   up.Step();
   tx.Commit();
-  return rtl::Variant(next);
+  return next;
 }
 
 rtl::Variant EmbeddedServer::IntegSorquin(const rtl::Variant& values, rtl::Variant& answer,

@@ -63,10 +63,37 @@ std::string Statement::Text(int column) const {
   return std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
 }
 
-Database::Database(const std::string& path, bool create) {
+std::string DiskReason(int code) {
+  switch (code) {
+    case SQLITE_IOERR_WRITE:
+      return "el disco no dejó escribir en el archivo de la base de datos";
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+      return "el disco no confirmó lo escrito en el archivo de la base de datos";
+    case SQLITE_IOERR_TRUNCATE:
+      return "el disco no dejó recortar el archivo de la base de datos";
+    default:
+      break;
+  }
+  switch (code & 0xff) {
+    case SQLITE_FULL:
+      return "el disco de la base de datos está lleno";
+    case SQLITE_IOERR:
+      return "el disco dio un error de lectura o escritura en el archivo de la base de datos";
+    default:
+      return {};
+  }
+}
+
+std::string DiskFailureNotSaved(int code) {
+  return "El cambio no se guardó porque " + DiskReason(code) +
+         "; queda pendiente y se enviará de nuevo al guardar otra vez.";
+}
+
+Database::Database(const std::string& path, bool create, const std::string& vfs) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (create) flags |= SQLITE_OPEN_CREATE;
-  int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db_, flags, vfs.empty() ? nullptr : vfs.c_str());
   if (rc != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close_v2(db_);

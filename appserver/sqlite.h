@@ -57,8 +57,9 @@ class Statement {
 class Database {
  public:
   // Opens an existing file (create = false) or creates it; WAL journal, busy timeout and
-  // foreign keys are switched on, and the dialect's functions registered.
-  Database(const std::string& path, bool create);
+  // foreign keys are switched on, and the dialect's functions registered. vfs: the name of the
+  // SQLite VFS the connection goes through (empty: the default one).
+  Database(const std::string& path, bool create, const std::string& vfs = {});
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -81,6 +82,12 @@ class Database {
 inline constexpr const char* kBusyNotSaved =
     "La base de datos está ocupada por otro usuario: el cambio no se guardó y queda pendiente; "
     "se enviará de nuevo al guardar otra vez.";
+
+// What a client hears when the disk failed (full, or an error writing, syncing or truncating)
+// while a change was being stored: nothing was stored, and the change stays pending.
+std::string DiskFailureNotSaved(int code);
+// The disk's reason for a failure, in the server's words; empty when the code is not the disk's.
+std::string DiskReason(int code);
 
 // A transaction that rolls back unless committed. IMMEDIATE takes the write lock at once, so two
 // writers wait for each other (busy timeout) instead of failing half way.
