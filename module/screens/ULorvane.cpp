@@ -35,6 +35,7 @@ TFrmLorvane::TFrmLorvane() {
   BindControls();
   SpdBttnPlanta->OnClick = [this](ui::TComponent* sender) { SpdBttnPlantaClick(sender); };
   EnlazarEventosPermisos();
+  EnlazarLupas();
   // The data module was created before the screen: its datasets reach the server through the
   // screen's connection, and its company lookup reads the screen's company list.
   if (DtmLorvane != nullptr) {

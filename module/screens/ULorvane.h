@@ -191,6 +191,36 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   base::TZLogCampo* ZLogCampo = nullptr;
   base::TZEmplindi* ZEmplindi1 = nullptr;
 
+  // Lookups (lupas.cpp): the lookup buttons' click handlers, each of which rewrites its button's
+  // query and runs the lookup dialog, and the search lists of the position, cost-centre and
+  // prototype-group edits.
+  void EnlazarLupas();
+  void ZPFldcod_emplClick(ui::TComponent* Sender);
+  void ZPFldcod_frepClick(ui::TComponent* Sender);
+  void ZPFldcod_turnClick(ui::TComponent* Sender);
+  void ZPFldcod_gturClick(ui::TComponent* Sender);
+  void ZPFldcod_escaClick(ui::TComponent* Sender);
+  void ZPFNmSubccClick(ui::TComponent* Sender);
+  void ZPFldcod_mdejClick(ui::TComponent* Sender);
+  void ZPFldcod_cargClick(ui::TComponent* Sender);
+  void ZPFldcod_ccosClick(ui::TComponent* Sender);
+  void ZPFldcod_cenpClick(ui::TComponent* Sender);
+  void ZPFldcod_areaClick(ui::TComponent* Sender);
+  void ZPFldcod_gproClick(ui::TComponent* Sender);
+  void ZPFldcod_tnomClick(ui::TComponent* Sender);
+  void ZPFieldNmCarelClick(ui::TComponent* Sender);
+  void ZPFRmtPlanClick(ui::TComponent* Sender);
+  void ZPFArbSucuClick(ui::TComponent* Sender);
+  void ZPFArbProyClick(ui::TComponent* Sender);
+  void ZPFArbAreaClick(ui::TComponent* Sender);
+  void DBEcod_cargDblClick(ui::TComponent* Sender);
+  void DBEcod_ccosDblClick(ui::TComponent* Sender);
+  void DBEcod_gproDblClick(ui::TComponent* Sender);
+  void LlenarListasBusqueda(data::TDataSet& pDataSet, const std::string& pStCodigo,
+                            const std::string& pStNombre, rtl::TStringList& pLstCodigos,
+                            rtl::TStringList& pLstNombres);
+  rtl::Variant BusquedaGeneral(rtl::TStringList& pLstNombres, rtl::TStringList& pLstCodigos);
+
  protected:
   const ui::PropertyTable& Properties() const override;
 
@@ -215,6 +245,11 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   void CargarArbolContrato(int pInArbol);
   void EnlazarEventosPermisos();
   bool gBoRestaurandoCargo = false;
+  // Lookups (lupas.cpp).
+  bool Lupa(const char* pStBoton, const std::string& pStSQL);
+  void BuscarEnLista(bool& pBoCargada, const char* pStSQL, const char* pStCodigo,
+                     const char* pStNombre, rtl::TStringList& pLstCodigos,
+                     rtl::TStringList& pLstNombres, const char* pStCampo);
 };
 
 // The screen's description (JSON), built into the module.

@@ -22,6 +22,27 @@
 
 namespace fs = std::filesystem;
 
+// Counts the rows asked of one provider, passing every call on.
+class ContadorProveedor : public data::IProviderServer {
+ public:
+  ContadorProveedor(data::IProviderServer& destino, std::string proveedor)
+      : destino_(destino), proveedor_(std::move(proveedor)) {}
+  void Fetch(const std::string& provider, const std::string& commandText,
+             const data::ParamList& params, data::RowSink& sink) override {
+    if (provider == proveedor_) ++lecturas;
+    destino_.Fetch(provider, commandText, params, sink);
+  }
+  data::ApplyResult Apply(const std::string& provider, const data::Delta& delta,
+                          int maxErrors) override {
+    return destino_.Apply(provider, delta, maxErrors);
+  }
+  int lecturas = 0;
+
+ private:
+  data::IProviderServer& destino_;
+  std::string proveedor_;
+};
+
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,6 +79,30 @@ class ScreenTest : public ::testing::Test {
         rtl::VarArrayOf({rtl::Variant(statement)}), rtl::VarArrayOf({}), message);
     ASSERT_EQ(r.AsInteger(), 0) << rtl::VarToStr(message);
   }
+
+  // The contract list and its current row.
+  base::SClientDataSet& C() { return *DtmLorvane->QryNmContr; }
+  data::TField& F(const char* nombre) { return C().FieldByName(nombre); }
+  // The contract becomes current in the company's list.
+  void Ir(double empleado, const char* contrato) {
+    frm_->ZSDBQbeFrm->Buscar({});
+    ASSERT_TRUE(C().Locate("cod_empl;nro_cont",
+                           rtl::VarArrayOf({rtl::Variant(empleado), rtl::Variant(contrato)})))
+        << empleado << "/" << contrato;
+  }
+  // Editing the contract; an empty novelty date is answered with today's.
+  void Editar(double empleado, const char* contrato) {
+    Ir(empleado, contrato);
+    if (F("fec_deja").IsNull()) dialogs_->QueueAnswer("Yes", "fecha valida");
+    C().Edit();
+    ASSERT_EQ(C().State(), data::DataSetState::Edit);
+  }
+  // The dialogs shown since a count of them.
+  std::vector<ui::DialogRecord> Dialogos(size_t desde) const {
+    const auto& r = ui::GetDialogService().Records();
+    return std::vector<ui::DialogRecord>(r.begin() + static_cast<long>(desde), r.end());
+  }
+  size_t NDialogos() const { return ui::GetDialogService().Records().size(); }
 
   int Columnas(const std::string& campo) const {
     int n = 0;

@@ -1,0 +1,8 @@
+-- Sub-cost centres: the codes a contract variable of that kind takes.
+CREATE TABLE NM_SUBCC (
+  COD_EMPR SMALLINT NOT NULL,
+  COD_SUBC VARCHAR(10) NOT NULL,
+  NOM_SUBC VARCHAR(60),
+  PRIMARY KEY (COD_EMPR, COD_SUBC),
+  FOREIGN KEY (COD_EMPR) REFERENCES GN_EMPRE (COD_EMPR)
+);
