@@ -1,6 +1,7 @@
 #include "appserver/embedded_server.h"
 
 #include <cstring>
+#include <utility>
 
 #include "appserver/dialect.h"
 #include "data/server_connection.h"
@@ -161,7 +162,8 @@ std::string_view TextOf(sqlite3_stmt* st, int c, int type) {
 }
 
 // The current row of a statement. Read() takes every column once, as its field's type, into the
-// cells; the calls read the statement itself.
+// cells (through the column's value: one call into the statement a column); the calls read the
+// statement itself.
 class StatementRow : public data::RowReader {
  public:
   StatementRow(sqlite3_stmt* st, const std::vector<data::FieldDef>& fields)
@@ -174,21 +176,22 @@ class StatementRow : public data::RowReader {
     const int n = static_cast<int>(row_.size());
     for (int c = 0; c < n; ++c) {
       data::RowCell& cell = row_[static_cast<size_t>(c)];
-      const int type = sqlite3_column_type(st_, c);
+      sqlite3_value* v = sqlite3_column_value(st_, c);
+      const int type = sqlite3_value_type(v);
       cell.null = type == SQLITE_NULL;
       if (cell.null) continue;
       switch (kinds_[static_cast<size_t>(c)]) {
         case Kind::Integer:
-          cell.integer = sqlite3_column_int64(st_, c);
+          cell.integer = sqlite3_value_int64(v);
           break;
         case Kind::Number:
-          cell.number = sqlite3_column_double(st_, c);
+          cell.number = sqlite3_value_double(v);
           break;
         case Kind::Date:
-          cell.number = DateOf(st_, c, type);
+          cell.number = type == SQLITE_TEXT ? DateOfText(v) : sqlite3_value_double(v);
           break;
         case Kind::Text:
-          cell.text = TextOf(st_, c, type);
+          cell.text = ValueText(v, type);
           break;
       }
     }
@@ -224,9 +227,52 @@ class StatementRow : public data::RowReader {
     }
   }
 
+  static std::string_view ValueText(sqlite3_value* v, int type) {
+    if (type == SQLITE_BLOB) {
+      const void* p = sqlite3_value_blob(v);
+      return {static_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v))};
+    }
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    if (!p) return {};
+    return {p, static_cast<size_t>(sqlite3_value_bytes(v))};
+  }
+
+  // A row's dates are mostly the same few (a contract's start stands in many of its columns):
+  // the last two read are kept with their values.
+  rtl::TDateTime DateOfText(sqlite3_value* v) {
+    const unsigned char* u = sqlite3_value_text(v);
+    if (!u) return 0.0;
+    const int n = sqlite3_value_bytes(v);
+    for (int k = 0; k < 2; ++k) {
+      const RecentDate& r = recent_[k];
+      if (r.size == n && std::memcmp(r.text, u, static_cast<size_t>(n)) == 0) {
+        const rtl::TDateTime value = r.value;
+        if (k == 1) std::swap(recent_[0], recent_[1]);
+        return value;
+      }
+    }
+    rtl::TDateTime dt = 0;
+    if (!FastIso(u, n, dt) && !rtl::TryIsoToDateTime(reinterpret_cast<const char*>(u), dt))
+      dt = 0.0;
+    if (n <= static_cast<int>(sizeof recent_[0].text)) {
+      recent_[1] = recent_[0];
+      std::memcpy(recent_[0].text, u, static_cast<size_t>(n));
+      recent_[0].size = n;
+      recent_[0].value = dt;
+    }
+    return dt;
+  }
+
+  struct RecentDate {
+    char text[19];
+    int size = -1;
+    rtl::TDateTime value = 0;
+  };
+
   sqlite3_stmt* st_;
   std::vector<Kind> kinds_;
   std::vector<data::RowCell> row_;
+  RecentDate recent_[2];
 };
 
 // Texts go to the database without trailing blanks: stored codes never end in one, and a code

@@ -1,16 +1,20 @@
 // Memory of a contract-shaped dataset and the cost of opening it and reading a screenful of rows,
 // against filling the same rows into the store alone, in the same run.
 //   figure dataset_bytes_per_row <resident bytes per row of 100,000 rows of 101 stored fields>
+//   figure dataset_bytes_vs_sqlite <those bytes / the bytes per row SQLite's file needs for them>
 //   figure dataset_open_read30_ratio <open + read 30 rows with calculated fields / fill alone>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "appserver/embedded_server.h"
+#include "appserver/sqlite.h"
 #include "data/clientdataset.h"
 #include "data/row_store.h"
 #include "rtl/strings.h"
@@ -151,6 +155,94 @@ double OpenAndRead30(GeneratedServer& server, long* bytes) {
   return t;
 }
 
+const char* DeclaredType(const FieldDef& f) {
+  switch (f.type) {
+    case FieldType::SmallInt:
+      return "SMALLINT";
+    case FieldType::Integer:
+      return "INTEGER";
+    case FieldType::LargeInt:
+      return "BIGINT";
+    case FieldType::Float:
+      return "FLOAT";
+    case FieldType::FixedChar:
+      return "CHAR";
+    case FieldType::String:
+      return "VARCHAR";
+    case FieldType::DateTime:
+      return "DATETIME";
+    case FieldType::Boolean:
+      return "BOOLEAN";
+    case FieldType::Blob:
+      return "BLOB";
+    default:
+      return "TEXT";
+  }
+}
+
+// The bytes per row SQLite's file needs for the same rows: a table of the same columns (no key,
+// no index) in a temporary database, every value bound as the server binds it (codes without their
+// trailing blanks, dates as ISO texts); page count times page size after the inserts.
+double SqliteBytesPerRow(const std::vector<FieldDef>& fields) {
+  auto file = std::filesystem::temp_directory_path() /
+              ("lorvane-bench-dataset-" + std::to_string(::getpid()) + ".db");
+  std::filesystem::remove(file);
+  double perRow = 0;
+  {
+    appserver::Database db(file.string(), true);
+    std::string create = "CREATE TABLE CONTRACTS (", insert = "INSERT INTO CONTRACTS VALUES (";
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const FieldDef& f = fields[i];
+      create += (i ? ", " : "") + f.name + " " + DeclaredType(f);
+      if (f.size > 0) create += "(" + std::to_string(f.size) + ")";
+      insert += (i ? ", ?" : "?") + std::to_string(i + 1);
+    }
+    db.Exec(create + ")");
+    {
+      appserver::Transaction tx(db);
+      appserver::Statement st = db.Prepare(insert + ")");
+      ContractReader reader(fields);
+      for (int r = 0; r < kRows; ++r) {
+        reader.SetRow(r);
+        st.Reset();
+        for (int c = 0; c < reader.ColumnCount(); ++c) {
+          const FieldDef& f = fields[static_cast<size_t>(c)];
+          rtl::Variant v = rtl::Variant::Null();
+          if (!reader.IsNull(c)) {
+            switch (f.type) {
+              case FieldType::SmallInt:
+              case FieldType::Integer:
+              case FieldType::LargeInt:
+                v = rtl::Variant(reader.AsInt64(c));
+                break;
+              case FieldType::Float:
+                v = rtl::Variant(reader.AsDouble(c));
+                break;
+              case FieldType::DateTime:
+                v = rtl::Variant::FromDateTime(reader.AsDateTime(c));
+                break;
+              default:
+                v = rtl::Variant(std::string(reader.AsText(c)));
+            }
+          }
+          appserver::BindValue(st, c + 1, f.type, v);
+        }
+        st.Step();
+      }
+      tx.Commit();
+    }
+    appserver::Statement count = db.Prepare("PRAGMA page_count");
+    appserver::Statement size = db.Prepare("PRAGMA page_size");
+    count.Step();
+    size.Step();
+    perRow = static_cast<double>(count.Int64(0)) * static_cast<double>(size.Int64(0)) / kRows;
+  }
+  std::filesystem::remove(file);
+  std::filesystem::remove(file.string() + "-wal");
+  std::filesystem::remove(file.string() + "-shm");
+  return perRow;
+}
+
 }  // namespace
 
 int main() {
@@ -162,7 +254,11 @@ int main() {
     bestRef = std::min(bestRef, FillAlone(server));
     best = std::min(best, OpenAndRead30(server, nullptr));
   }
+  const double sqlite = SqliteBytesPerRow(server.fields);
+  std::fprintf(stderr, "%.1f bytes a row in the dataset, %.1f in SQLite's file\n",
+               static_cast<double>(bytes) / kRows, sqlite);
   std::printf("figure dataset_bytes_per_row %ld\n", bytes / kRows);
+  std::printf("figure dataset_bytes_vs_sqlite %.3f\n", static_cast<double>(bytes) / kRows / sqlite);
   std::printf("figure dataset_open_read30_ratio %.3f\n", best / bestRef);
   return 0;
 }

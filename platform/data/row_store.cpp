@@ -1,6 +1,9 @@
 #include "data/row_store.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -11,21 +14,67 @@ namespace data {
 
 namespace {
 
-int SlotBytes(FieldType type) {
-  switch (type) {
-    case FieldType::SmallInt:
-      return 2;
-    case FieldType::Integer:
-      return 4;
-    case FieldType::LargeInt:
-    case FieldType::Float:
-    case FieldType::DateTime:
-      return 8;
-    case FieldType::Boolean:
-      return 1;
-    default:
-      return 0;
+static_assert(std::endian::native == std::endian::little, "values are kept little-endian");
+
+// The tags.
+constexpr uint8_t kNull = 0x00;
+// 0x01 to 0x08: a signed integer of that many bytes.
+constexpr uint8_t kReal = 0x09;  // a double, 8 bytes
+// A text whose length (1, 2 or 4 bytes) comes before its bytes.
+constexpr uint8_t kText8 = 0x0B, kText16 = 0x0C, kText32 = 0x0D;
+// 0x20 to 0x7E: a one-letter text, the letter being the tag.
+constexpr uint8_t kLetterFirst = 0x20, kLetterLast = 0x7E;
+constexpr uint8_t kShortText = 0x80;  // + the length, 0 to 63: the text's bytes
+constexpr uint8_t kSmall = 0xC0;      // + the value, 0 to 63: nothing among the values
+
+constexpr uint8_t kCounted = 0xFF;  // in the table of sizes: a text with its length first
+
+constexpr std::array<uint8_t, 256> MakeSizes() {
+  std::array<uint8_t, 256> sizes{};
+  for (int n = 1; n <= 8; ++n) sizes[n] = static_cast<uint8_t>(n);
+  sizes[kReal] = 8;
+  sizes[kText8] = sizes[kText16] = sizes[kText32] = kCounted;
+  for (int n = 0; n < 64; ++n) sizes[kShortText + n] = static_cast<uint8_t>(n);
+  return sizes;
+}
+constexpr std::array<uint8_t, 256> kSizes = MakeSizes();
+
+template <typename T>
+void Put(uint8_t* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+template <typename T>
+T Take(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The bytes a counted text's length takes, and its length.
+size_t CountBytes(uint8_t tag) { return tag == kText8 ? 1 : tag == kText16 ? 2 : 4; }
+size_t CountOf(uint8_t tag, const uint8_t* v) {
+  return tag == kText8 ? *v : tag == kText16 ? Take<uint16_t>(v) : Take<uint32_t>(v);
+}
+
+inline size_t ValueBytes(uint8_t tag, const uint8_t* v) {
+  const uint8_t size = kSizes[tag];
+  return size != kCounted ? size : CountBytes(tag) + CountOf(tag, v);
+}
+
+int64_t IntOf(uint8_t tag, const uint8_t* v) {
+  if (tag >= kSmall) return tag - kSmall;
+  if (tag >= 1 && tag <= 8) {
+    uint64_t u = 0;
+    std::memcpy(&u, v, tag);
+    const int shift = 64 - 8 * tag;
+    return static_cast<int64_t>(u << shift) >> shift;
   }
+  if (tag == kReal) return static_cast<int64_t>(Take<double>(v));
+  return 0;
+}
+
+double RealOf(uint8_t tag, const uint8_t* v) {
+  return tag == kReal ? Take<double>(v) : static_cast<double>(IntOf(tag, v));
 }
 
 bool IsText(FieldType type) {
@@ -54,89 +103,170 @@ std::string_view TrimBlanksRight(std::string_view s) {
                          std::to_string(high));
 }
 
-// The value as the column's slot type; a value the slot cannot hold is refused, not wrapped.
+// The value as the column's type holds it; a value the type cannot hold is refused, not wrapped.
 template <typename T>
-T Narrow(const StoreColumn& c, int64_t value) {
+int64_t Narrow(const StoreColumn& c, int64_t value) {
   constexpr int64_t low = std::numeric_limits<T>::min(), high = std::numeric_limits<T>::max();
   if (value < low || value > high) [[unlikely]]
     OutOfRange(c, value, low, high);
-  return static_cast<T>(value);
+  return value;
 }
 
-template <typename T>
-void Put(uint8_t* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
-template <typename T>
-T Take(const uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
+int64_t IntegerFor(const StoreColumn& c, int64_t value) {
+  switch (c.type) {
+    case FieldType::SmallInt:
+      return Narrow<int16_t>(c, value);
+    case FieldType::Integer:
+      return Narrow<int32_t>(c, value);
+    case FieldType::Boolean:
+      return value != 0 ? 1 : 0;
+    default:
+      return value;
+  }
 }
 
 }  // namespace
 
-RowLayout::RowLayout(const std::vector<StoreColumn>& columns) : columns_(columns) {
-  nullBytes_ = (columns_.size() + 7) / 8;
-  // Wider slots first keeps nothing misaligned worth caring about; memcpy reads them anyway.
-  for (auto& c : columns_) {
-    if (IsText(c.type)) {
-      c.text = textCount_++;
-      c.slot = -1;
-    } else {
-      c.slot = static_cast<int>(fixedBytes_);
-      c.text = -1;
-      fixedBytes_ += SlotBytes(c.type);
-    }
+// Writes a row column after column into a scratch buffer, then copies it to a buffer of its size.
+class RowWriter {
+ public:
+  RowWriter(const RowLayout& layout, RowScratch& scratch)
+      : scratch_(scratch),
+        count_(layout.columns_.size()),
+        marks_(layout.Marks()),
+        valuesStart_(1 + count_ + 2 * marks_),
+        room_(9 * count_ + 16) {
+    p_ = scratch_.Reserve(valuesStart_ + room_, 0);
+    p_[0] = 0;
+    at_ = valuesStart_;
   }
-}
 
-bool RowLayout::IsNull(const PackedRow& row, int column) const {
-  const uint8_t* p = row.Data();
-  return (p[1 + column / 8] >> (column % 8)) & 1;
+  void Null() { Tag(kNull); }
+
+  void Int(int64_t v) {
+    if (static_cast<uint64_t>(v) < 64) return Tag(static_cast<uint8_t>(kSmall + v));
+    const uint64_t u = static_cast<uint64_t>(v);
+    const uint64_t magnitude = u ^ static_cast<uint64_t>(v >> 63);
+    const int bytes = (64 - std::countl_zero(magnitude)) / 8 + 1;  // its bits and the sign's
+    std::memcpy(p_ + at_, &u, 8);  // the room always holds 8 more
+    at_ += static_cast<size_t>(bytes);
+    Tag(static_cast<uint8_t>(bytes));
+  }
+
+  // Whole values are kept as integers (exactly: they read back as the same double).
+  void Real(double d) {
+    if (d >= -0x1p63 && d < 0x1p63) {
+      const int64_t i = static_cast<int64_t>(d);
+      if (static_cast<double>(i) == d && (i != 0 || !std::signbit(d))) return Int(i);
+    }
+    Put<double>(p_ + at_, d);
+    at_ += 8;
+    Tag(kReal);
+  }
+
+  void Text(std::string_view t) {
+    const size_t n = t.size();
+    if (n == 1 && static_cast<uint8_t>(t[0]) >= kLetterFirst &&
+        static_cast<uint8_t>(t[0]) <= kLetterLast)
+      return Tag(static_cast<uint8_t>(t[0]));
+    p_ = scratch_.Reserve(at_ + 4 + n + room_, at_);
+    uint8_t tag;
+    if (n < 64) {
+      tag = static_cast<uint8_t>(kShortText + n);
+    } else if (n <= 0xFF) {
+      tag = kText8;
+      p_[at_++] = static_cast<uint8_t>(n);
+    } else if (n <= 0xFFFF) {
+      tag = kText16;
+      Put<uint16_t>(p_ + at_, static_cast<uint16_t>(n));
+      at_ += 2;
+    } else {
+      tag = kText32;
+      Put<uint32_t>(p_ + at_, static_cast<uint32_t>(n));
+      at_ += 4;
+    }
+    if (n) std::memcpy(p_ + at_, t.data(), n);
+    at_ += n;
+    Tag(tag);
+  }
+
+  PackedRow Finish() {
+    const size_t values = at_ - valuesStart_;
+    size_t size = at_;
+    if (values > 0xFFFF && marks_ > 0) {
+      // Marks of 32 bits: the values move up to make room for them.
+      p_ = scratch_.Reserve(at_ + 2 * marks_, at_);
+      std::memmove(p_ + valuesStart_ + 2 * marks_, p_ + valuesStart_, values);
+      p_[0] = 1;
+      for (size_t k = 0; k < marks_; ++k) Put<uint32_t>(p_ + 1 + count_ + 4 * k, marks[k]);
+      size += 2 * marks_;
+    } else {
+      for (size_t k = 0; k < marks_; ++k)
+        Put<uint16_t>(p_ + 1 + count_ + 2 * k, static_cast<uint16_t>(marks[k]));
+    }
+    return PackedRow(p_, size);
+  }
+
+ private:
+  void Tag(uint8_t tag) {
+    p_[1 + column_] = tag;
+    ++column_;
+    if ((column_ & 15) == 0 && column_ < count_)
+      marks[(column_ >> 4) - 1] = static_cast<uint32_t>(at_ - valuesStart_);
+  }
+
+  RowScratch& scratch_;
+  const size_t count_, marks_, valuesStart_, room_;
+  uint8_t* p_;
+  size_t at_;
+  size_t column_ = 0;
+
+ public:
+  uint32_t* marks = nullptr;
+};
+
+RowLayout::RowLayout(const std::vector<StoreColumn>& columns) : columns_(columns) {}
+
+const uint8_t* RowLayout::Value(const uint8_t* p, int column) const {
+  const size_t group = static_cast<size_t>(column) >> 4;
+  const size_t count = columns_.size();
+  size_t at = 0;
+  if (group > 0)
+    at = p[0] & 1 ? Take<uint32_t>(p + 1 + count + 4 * (group - 1))
+                  : Take<uint16_t>(p + 1 + count + 2 * (group - 1));
+  const uint8_t* tags = p + 1;
+  const uint8_t* values = p + ValuesStart(p);
+  for (size_t i = group << 4; i < static_cast<size_t>(column); ++i)
+    at += ValueBytes(tags[i], values + at);
+  return values + at;
 }
 
 int64_t RowLayout::GetInt(const PackedRow& row, int column) const {
-  const StoreColumn& c = columns_[column];
-  const uint8_t* p = row.Data() + Header() + c.slot;
-  switch (c.type) {
-    case FieldType::SmallInt:
-      return Take<int16_t>(p);
-    case FieldType::Integer:
-      return Take<int32_t>(p);
-    case FieldType::LargeInt:
-      return Take<int64_t>(p);
-    case FieldType::Boolean:
-      return *p;
-    case FieldType::Float:
-    case FieldType::DateTime:
-      return static_cast<int64_t>(Take<double>(p));
-    default:
-      return 0;
-  }
+  const uint8_t* p = row.Data();
+  const uint8_t tag = p[1 + column];
+  if (tag == kNull) return 0;
+  return IntOf(tag, Value(p, column));
 }
 
 double RowLayout::GetDouble(const PackedRow& row, int column) const {
-  const StoreColumn& c = columns_[column];
-  if (c.type == FieldType::Float || c.type == FieldType::DateTime) {
-    return Take<double>(row.Data() + Header() + c.slot);
-  }
-  return static_cast<double>(GetInt(row, column));
+  const uint8_t* p = row.Data();
+  const uint8_t tag = p[1 + column];
+  if (tag == kNull) return 0;
+  return RealOf(tag, Value(p, column));
 }
 
 std::string_view RowLayout::GetText(const PackedRow& row, int column) const {
-  const StoreColumn& c = columns_[column];
   const uint8_t* p = row.Data();
-  bool wide = p[0] & 1;
-  const uint8_t* offsets = p + OffsetsStart();
-  size_t width = wide ? 4 : 2;
-  auto end = [&](int i) -> size_t {
-    return wide ? Take<uint32_t>(offsets + i * 4) : Take<uint16_t>(offsets + i * 2);
-  };
-  size_t begin = c.text == 0 ? 0 : end(c.text - 1);
-  size_t stop = end(c.text);
-  const char* bytes = reinterpret_cast<const char*>(offsets + width * textCount_);
-  return std::string_view(bytes + begin, stop - begin);
+  const uint8_t tag = p[1 + column];
+  if (tag >= kLetterFirst && tag <= kLetterLast)
+    return {reinterpret_cast<const char*>(p + 1 + column), 1};
+  if (tag >= kShortText && tag < kSmall)
+    return {reinterpret_cast<const char*>(Value(p, column)), static_cast<size_t>(tag - kShortText)};
+  if (tag == kText8 || tag == kText16 || tag == kText32) {
+    const uint8_t* v = Value(p, column);
+    return {reinterpret_cast<const char*>(v + CountBytes(tag)), CountOf(tag, v)};
+  }
+  return {};
 }
 
 rtl::Variant RowLayout::Get(const PackedRow& row, int column) const {
@@ -166,126 +296,98 @@ rtl::Variant RowLayout::Get(const PackedRow& row, int column) const {
 
 size_t RowLayout::ByteSize(const PackedRow& row) const {
   const uint8_t* p = row.Data();
-  bool wide = p[0] & 1;
-  size_t width = wide ? 4 : 2;
-  size_t total = 0;
-  if (textCount_ > 0) {
-    const uint8_t* last = p + OffsetsStart() + width * (textCount_ - 1);
-    total = wide ? Take<uint32_t>(last) : Take<uint16_t>(last);
-  }
-  return OffsetsStart() + width * textCount_ + total;
+  const size_t count = columns_.size();
+  if (count == 0) return 1;
+  const int last = static_cast<int>(count) - 1;
+  const uint8_t* v = Value(p, last);
+  return static_cast<size_t>(v - p) + ValueBytes(p[1 + last], v);
 }
 
 namespace {
 
-// Writes one row from a source of values; Source gives IsNull, Int, Double, Text per column.
-template <typename Source>
-PackedRow Build(const std::vector<StoreColumn>& columns, size_t nullBytes, size_t fixedBytes,
-                int textCount, const Source& src) {
-  // First pass: the text bytes.
-  size_t textBytes = 0;
-  for (size_t i = 0; i < columns.size(); ++i) {
-    const StoreColumn& c = columns[i];
-    if (c.text >= 0 && !src.IsNull(i)) {
-      std::string_view t = src.Text(i);
-      if (c.type == FieldType::FixedChar) t = TrimBlanksRight(t);
-      textBytes += t.size();
-    }
-  }
-  bool wide = textBytes > 0xFFFF;
-  size_t width = wide ? 4 : 2;
-  size_t header = 1 + nullBytes;
-  size_t offsetsStart = header + fixedBytes;
-  size_t bytesStart = offsetsStart + width * textCount;
-  PackedRow row(bytesStart + textBytes);
-  uint8_t* p = row.Data();
-  p[0] = wide ? 1 : 0;
-  size_t at = 0;
-  for (size_t i = 0; i < columns.size(); ++i) {
-    const StoreColumn& c = columns[i];
-    bool isNull = src.IsNull(i);
-    if (isNull) p[1 + i / 8] |= static_cast<uint8_t>(1u << (i % 8));
-    if (c.text >= 0) {
-      if (!isNull) {
-        std::string_view t = src.Text(i);
-        if (c.type == FieldType::FixedChar) t = TrimBlanksRight(t);
-        if (!t.empty()) std::memcpy(p + bytesStart + at, t.data(), t.size());
-        at += t.size();
-      }
-      uint8_t* off = p + offsetsStart + width * c.text;
-      if (wide) {
-        Put<uint32_t>(off, static_cast<uint32_t>(at));
-      } else {
-        Put<uint16_t>(off, static_cast<uint16_t>(at));
-      }
-      continue;
-    }
-    if (isNull) continue;
-    uint8_t* slot = p + header + c.slot;
-    switch (c.type) {
-      case FieldType::SmallInt:
-        Put<int16_t>(slot, Narrow<int16_t>(c, src.Int(i)));
-        break;
-      case FieldType::Integer:
-        Put<int32_t>(slot, Narrow<int32_t>(c, src.Int(i)));
-        break;
-      case FieldType::LargeInt:
-        Put<int64_t>(slot, src.Int(i));
-        break;
-      case FieldType::Boolean:
-        *slot = src.Int(i) != 0 ? 1 : 0;
-        break;
-      case FieldType::Float:
-      case FieldType::DateTime:
-        Put<double>(slot, src.Double(i));
-        break;
-      default:
-        break;
-    }
-  }
-  return row;
-}
-
-struct VariantSource {
-  const std::vector<rtl::Variant>& values;
-  const std::vector<StoreColumn>& columns;
-  mutable std::vector<std::string> texts;  // keeps converted texts alive during Build
-  bool IsNull(size_t i) const { return i >= values.size() || values[i].IsNullOrEmpty(); }
-  int64_t Int(size_t i) const {
-    if (columns[i].type == FieldType::Boolean) return values[i].AsBoolean() ? 1 : 0;
-    return values[i].AsInt64();
-  }
-  double Double(size_t i) const {
-    return columns[i].type == FieldType::DateTime ? values[i].AsDateTime() : values[i].AsDouble();
-  }
-  std::string_view Text(size_t i) const {
-    if (texts.empty()) texts.resize(values.size());
-    if (texts[i].empty()) texts[i] = values[i].AsString();
-    return texts[i];
-  }
+// The scratch of the encoders that have no plan of their own.
+struct SharedScratch {
+  RowScratch scratch;
+  std::vector<uint32_t> marks;
 };
+SharedScratch& Scratch(size_t marks) {
+  thread_local SharedScratch shared;
+  if (shared.marks.size() < marks) shared.marks.resize(marks);
+  return shared;
+}
 
 }  // namespace
 
 PackedRow RowLayout::Encode(const std::vector<rtl::Variant>& values) const {
-  VariantSource src{values, columns_, {}};
-  return Build(columns_, nullBytes_, fixedBytes_, textCount_, src);
+  SharedScratch& shared = Scratch(Marks());
+  RowWriter w(*this, shared.scratch);
+  w.marks = shared.marks.data();
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    const StoreColumn& c = columns_[i];
+    if (i >= values.size() || values[i].IsNullOrEmpty()) {
+      w.Null();
+      continue;
+    }
+    const rtl::Variant& v = values[i];
+    switch (c.type) {
+      case FieldType::SmallInt:
+      case FieldType::Integer:
+      case FieldType::LargeInt:
+        w.Int(IntegerFor(c, v.AsInt64()));
+        break;
+      case FieldType::Boolean:
+        w.Int(v.AsBoolean() ? 1 : 0);
+        break;
+      case FieldType::Float:
+        w.Real(v.AsDouble());
+        break;
+      case FieldType::DateTime:
+        w.Real(v.AsDateTime());
+        break;
+      case FieldType::FixedChar:
+        w.Text(TrimBlanksRight(v.AsString()));
+        break;
+      default:
+        w.Text(v.AsString());
+        break;
+    }
+  }
+  return w.Finish();
 }
 
 PackedRow RowLayout::Encode(const RowReader& reader, const std::vector<int>& map) const {
-  struct Src {
-    const RowReader& reader;
-    const std::vector<int>& map;
-    const std::vector<StoreColumn>& columns;
-    bool IsNull(size_t i) const { return map[i] < 0 || reader.IsNull(map[i]); }
-    int64_t Int(size_t i) const { return reader.AsInt64(map[i]); }
-    double Double(size_t i) const {
-      return columns[i].type == FieldType::DateTime ? reader.AsDateTime(map[i])
-                                                    : reader.AsDouble(map[i]);
+  SharedScratch& shared = Scratch(Marks());
+  RowWriter w(*this, shared.scratch);
+  w.marks = shared.marks.data();
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    const StoreColumn& c = columns_[i];
+    const int cell = i < map.size() ? map[i] : -1;
+    if (cell < 0 || reader.IsNull(cell)) {
+      w.Null();
+      continue;
     }
-    std::string_view Text(size_t i) const { return reader.AsText(map[i]); }
-  } src{reader, map, columns_};
-  return Build(columns_, nullBytes_, fixedBytes_, textCount_, src);
+    switch (c.type) {
+      case FieldType::SmallInt:
+      case FieldType::Integer:
+      case FieldType::LargeInt:
+      case FieldType::Boolean:
+        w.Int(IntegerFor(c, reader.AsInt64(cell)));
+        break;
+      case FieldType::Float:
+        w.Real(reader.AsDouble(cell));
+        break;
+      case FieldType::DateTime:
+        w.Real(reader.AsDateTime(cell));
+        break;
+      case FieldType::FixedChar:
+        w.Text(TrimBlanksRight(reader.AsText(cell)));
+        break;
+      default:
+        w.Text(reader.AsText(cell));
+        break;
+    }
+  }
+  return w.Finish();
 }
 
 namespace {
@@ -311,141 +413,103 @@ int CellKind(FieldType t) {
 
 RowLayout::FillPlan RowLayout::PlanFill(const std::vector<int>& map,
                                         const std::vector<FieldDef>& fields) const {
+  using How = FillPlan::How;
   FillPlan plan;
   for (size_t i = 0; i < columns_.size(); ++i) {
     const StoreColumn& c = columns_[i];
     const int cell = i < map.size() ? map[i] : -1;
-    const int column = static_cast<int>(i);
     const bool direct = cell >= 0 && static_cast<size_t>(cell) < fields.size() &&
                         CellKind(c.type) != 0 &&
                         CellKind(c.type) == CellKind(fields[static_cast<size_t>(cell)].type);
-    if (c.text >= 0) {
-      plan.texts.push_back({column, cell, c.type == FieldType::FixedChar, direct});
-    } else if (cell < 0) {
-      plan.absent.push_back({column, cell, c.slot, c.type, false});
-    } else {
-      plan.fixed.push_back({column, cell, c.slot, c.type, direct});
-    }
-  }
-  return plan;
-}
-
-PackedRow RowLayout::Encode(const RowReader& reader, const FillPlan& plan) const {
-  const RowCell* cells = reader.Cells();
-  const size_t textCount = plan.texts.size();
-  constexpr size_t kInline = 128;
-  std::string_view inlineTexts[kInline];
-  std::vector<std::string_view> heapTexts;
-  std::string_view* texts = inlineTexts;
-  if (textCount > kInline) {
-    heapTexts.resize(textCount);
-    texts = heapTexts.data();
-  }
-  // The texts first: their sizes give the row's. A null text is a view without data. A text
-  // read through the calls may last only until the next call: it is asked for again to copy it.
-  auto readText = [&reader](const FillPlan::Text& op) {
-    if (reader.IsNull(op.cell)) return std::string_view();
-    std::string_view v = reader.AsText(op.cell);
-    if (!v.data()) v = std::string_view("", 0);
-    return op.fixed ? TrimBlanksRight(v) : v;
-  };
-  size_t textBytes = 0;
-  for (size_t t = 0; t < textCount; ++t) {
-    const FillPlan::Text& op = plan.texts[t];
-    std::string_view v;
-    if (op.cell < 0) {
-      v = {};
-    } else if (op.direct && cells) {
-      const RowCell& cell = cells[op.cell];
-      if (!cell.null) v = cell.text.data() ? cell.text : std::string_view("", 0);
-      if (op.fixed && v.data()) v = TrimBlanksRight(v);
-    } else {
-      v = readText(op);
-    }
-    texts[t] = v;
-    textBytes += v.size();
-  }
-  const bool wide = textBytes > 0xFFFF;
-  const size_t width = wide ? 4 : 2;
-  const size_t header = Header();
-  const size_t offsetsStart = OffsetsStart();
-  const size_t bytesStart = offsetsStart + width * textCount;
-  PackedRow row(bytesStart + textBytes);
-  uint8_t* const p = row.Data();
-  p[0] = wide ? 1 : 0;
-  auto setNull = [p](int column) { p[1 + column / 8] |= static_cast<uint8_t>(1u << (column % 8)); };
-  uint8_t* const bytes = p + bytesStart;
-  uint8_t* const offsets = p + offsetsStart;
-  size_t at = 0;
-  for (size_t t = 0; t < textCount; ++t) {
-    const FillPlan::Text& op = plan.texts[t];
-    std::string_view v = texts[t];
-    if (!v.data()) {
-      setNull(op.column);
-    } else if (!v.empty()) {
-      if (op.cell >= 0 && !(op.direct && cells)) v = readText(op).substr(0, v.size());
-      std::memcpy(bytes + at, v.data(), v.size());
-      at += v.size();
-    }
-    if (wide) {
-      Put<uint32_t>(offsets + 4 * t, static_cast<uint32_t>(at));
-    } else {
-      Put<uint16_t>(offsets + 2 * t, static_cast<uint16_t>(at));
-    }
-  }
-  for (const FillPlan::Fixed& op : plan.absent) setNull(op.column);
-  uint8_t* const slots = p + header;
-  for (const FillPlan::Fixed& op : plan.fixed) {
-    int64_t integer = 0;
-    double number = 0;
-    if (op.direct && cells) {
-      const RowCell& cell = cells[op.cell];
-      if (cell.null) {
-        setNull(op.column);
-        continue;
-      }
-      integer = cell.integer;
-      number = cell.number;
-    } else {
-      if (reader.IsNull(op.cell)) {
-        setNull(op.column);
-        continue;
-      }
-      switch (op.type) {
-        case FieldType::Float:
-          number = reader.AsDouble(op.cell);
-          break;
-        case FieldType::DateTime:
-          number = reader.AsDateTime(op.cell);
-          break;
-        default:
-          integer = reader.AsInt64(op.cell);
-          break;
-      }
-    }
-    uint8_t* slot = slots + op.slot;
-    switch (op.type) {
+    How how = How::Text;
+    switch (c.type) {
       case FieldType::SmallInt:
-        Put<int16_t>(slot, Narrow<int16_t>(columns_[op.column], integer));
-        break;
       case FieldType::Integer:
-        Put<int32_t>(slot, Narrow<int32_t>(columns_[op.column], integer));
-        break;
       case FieldType::LargeInt:
-        Put<int64_t>(slot, integer);
-        break;
       case FieldType::Boolean:
-        *slot = integer != 0 ? 1 : 0;
+        how = How::Integer;
         break;
       case FieldType::Float:
+        how = How::Real;
+        break;
       case FieldType::DateTime:
-        Put<double>(slot, number);
+        how = How::Date;
+        break;
+      case FieldType::FixedChar:
+        how = How::FixedText;
         break;
       default:
         break;
     }
+    if (cell < 0) how = How::Absent;
+    plan.columns.push_back({cell, how, direct});
   }
-  return row;
+  plan.marks.resize(Marks());
+  return plan;
+}
+
+PackedRow RowLayout::Encode(const RowReader& reader, FillPlan& plan) const {
+  using How = FillPlan::How;
+  const RowCell* cells = reader.Cells();
+  RowWriter w(*this, plan.scratch);
+  w.marks = plan.marks.data();
+  const size_t count = plan.columns.size();
+  for (size_t i = 0; i < count; ++i) {
+    const FillPlan::Column& op = plan.columns[i];
+    if (op.how == How::Absent) {
+      w.Null();
+      continue;
+    }
+    if (op.direct && cells) {
+      const RowCell& cell = cells[op.cell];
+      if (cell.null) {
+        w.Null();
+        continue;
+      }
+      switch (op.how) {
+        case How::Integer:
+          w.Int(IntegerFor(columns_[i], cell.integer));
+          break;
+        case How::Real:
+        case How::Date:
+          w.Real(cell.number);
+          break;
+        case How::Text:
+          w.Text(cell.text);
+          break;
+        case How::FixedText:
+          w.Text(TrimBlanksRight(cell.text));
+          break;
+        case How::Absent:
+          break;
+      }
+      continue;
+    }
+    if (reader.IsNull(op.cell)) {
+      w.Null();
+      continue;
+    }
+    switch (op.how) {
+      case How::Integer:
+        w.Int(IntegerFor(columns_[i], reader.AsInt64(op.cell)));
+        break;
+      case How::Real:
+        w.Real(reader.AsDouble(op.cell));
+        break;
+      case How::Date:
+        w.Real(reader.AsDateTime(op.cell));
+        break;
+      case How::Text:
+        w.Text(reader.AsText(op.cell));
+        break;
+      case How::FixedText:
+        w.Text(TrimBlanksRight(reader.AsText(op.cell)));
+        break;
+      case How::Absent:
+        break;
+    }
+  }
+  return w.Finish();
 }
 
 void RowStore::Reset(RowLayout layout) {

@@ -1,9 +1,18 @@
 #pragma once
 // The compact store of a dataset's rows. A row is one byte buffer:
-//   flags (1) | null bits | fixed slots (numbers, dates, booleans) | text end offsets | text bytes
-// Offsets are 16-bit unless the row's texts pass 64 KiB (a flag then widens them to 32 bits).
+//   flags (1) | one tag a column | group marks | values
+// A column's tag says what its value is and how many bytes it takes among the values: null (none),
+// an integer of 1 to 8 bytes, a whole number up to 63 held in the tag itself, a double, a text of
+// up to 63 bytes whose length is the tag, a one-letter text that is the tag itself (the printable
+// letters), or a longer text with its length before its bytes. Numbers of every type take the
+// bytes their value needs (a whole-valued float or date as an integer), so the most common codes,
+// flags and levels cost one byte or two. A value is found by adding the sizes of the tags before
+// it from the mark of its group of 16 columns (the offset of the group's first value; 16-bit
+// unless the row's values pass 64 KiB, when a flag widens the marks to 32 bits).
 // Fixed texts are kept without their trailing blanks and padded again when read.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,10 +27,11 @@ namespace data {
 class PackedRow {
  public:
   PackedRow() = default;
-  explicit PackedRow(size_t size) : bytes_(new uint8_t[size]()) {}
+  PackedRow(const uint8_t* bytes, size_t size) : bytes_(new uint8_t[size]) {
+    std::memcpy(bytes_.get(), bytes, size);
+  }
   PackedRow(PackedRow&&) noexcept = default;
   PackedRow& operator=(PackedRow&&) noexcept = default;
-  uint8_t* Data() { return bytes_.get(); }
   const uint8_t* Data() const { return bytes_.get(); }
   bool IsEmpty() const { return !bytes_; }
 
@@ -32,9 +42,27 @@ class PackedRow {
 struct StoreColumn {
   FieldType type = FieldType::Unknown;
   int size = 0;        // characters of texts (fixed texts are padded to it)
-  int slot = -1;       // byte offset of a fixed slot
-  int text = -1;       // index among the text columns
   std::string name{};  // the field's label, for messages
+};
+
+// Where a row is written before it is copied to its own buffer; kept between the rows of a fetch.
+class RowScratch {
+ public:
+  // At least `bytes` of room, the first `keep` of them as they were.
+  uint8_t* Reserve(size_t bytes, size_t keep) {
+    if (bytes > capacity_) {
+      size_t grown = std::max(bytes, capacity_ * 2);
+      std::unique_ptr<uint8_t[]> next(new uint8_t[grown]);
+      if (keep) std::memcpy(next.get(), bytes_.get(), keep);
+      bytes_ = std::move(next);
+      capacity_ = grown;
+    }
+    return bytes_.get();
+  }
+
+ private:
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t capacity_ = 0;
 };
 
 class RowLayout {
@@ -44,7 +72,7 @@ class RowLayout {
   int ColumnCount() const { return static_cast<int>(columns_.size()); }
   const StoreColumn& Column(int i) const { return columns_[i]; }
 
-  bool IsNull(const PackedRow& row, int column) const;
+  bool IsNull(const PackedRow& row, int column) const { return row.Data()[1 + column] == 0; }
   int64_t GetInt(const PackedRow& row, int column) const;
   double GetDouble(const PackedRow& row, int column) const;          // floats and dates
   std::string_view GetText(const PackedRow& row, int column) const;  // stored bytes (no padding)
@@ -52,7 +80,7 @@ class RowLayout {
   size_t ByteSize(const PackedRow& row) const;
 
   // Every Encode raises rtl::ERangeError, naming the column, for a number that its 16- or 32-bit
-  // slot cannot hold.
+  // type cannot hold.
   // Builds a row from values (one a column; converted to the column's type beforehand).
   PackedRow Encode(const std::vector<rtl::Variant>& values) const;
   // Builds a row straight from a provider's row; map[column] is the reader's column or -1.
@@ -61,33 +89,28 @@ class RowLayout {
   // the types of the reader's fields (RowSink::Begin). Columns whose field type holds what the
   // column stores are taken from the reader's cells when it offers them.
   struct FillPlan {
-    struct Text {
-      int column;  // store column (its null bit)
-      int cell;    // reader's column
-      bool fixed;  // trailing blanks dropped
+    enum class How : uint8_t { Absent, Integer, Real, Date, Text, FixedText };
+    struct Column {
+      int cell;  // reader's column, -1 when absent
+      How how;
       bool direct;
     };
-    struct Fixed {
-      int column;
-      int cell;
-      int slot;
-      FieldType type;
-      bool direct;
-    };
-    std::vector<Text> texts;  // in the order of the text offsets
-    std::vector<Fixed> fixed;
-    std::vector<Fixed> absent;  // columns the reader does not have: null
+    std::vector<Column> columns;  // one a store column, in order
+    RowScratch scratch;
+    std::vector<uint32_t> marks;
   };
   FillPlan PlanFill(const std::vector<int>& map, const std::vector<FieldDef>& fields) const;
-  PackedRow Encode(const RowReader& reader, const FillPlan& plan) const;
+  PackedRow Encode(const RowReader& reader, FillPlan& plan) const;
 
  private:
-  size_t Header() const { return 1 + nullBytes_; }
-  size_t OffsetsStart() const { return Header() + fixedBytes_; }
+  friend class RowWriter;
+  size_t Marks() const { return columns_.empty() ? 0 : (columns_.size() - 1) / 16; }
+  // Where the row's values start, and where a column's value is.
+  size_t ValuesStart(const uint8_t* p) const {
+    return 1 + columns_.size() + Marks() * (p[0] & 1 ? 4 : 2);
+  }
+  const uint8_t* Value(const uint8_t* p, int column) const;
   std::vector<StoreColumn> columns_;
-  size_t nullBytes_ = 0;
-  size_t fixedBytes_ = 0;
-  int textCount_ = 0;
 };
 
 // One stored record: its row and its place in the change log.
