@@ -110,6 +110,18 @@ CommandRows ScreenEditCommands(Transcript& t) {
          Argumentos(c, 1);
          ControlDePantalla(c.args[0]).UserClick();
        }},
+      // The lookups: a double-click on a code edit opens the general search over its names.
+      {"dblclick", "dblclick <control>",
+       "double-clicks an edit, a grid or a tree view (a tree's focused node, chosen with choose)",
+       [](const CommandLine& c) {
+         Argumentos(c, 1);
+         ui::TControl& control = ControlDePantalla(c.args[0]);
+         if (dynamic_cast<ui::TCustomEdit*>(&control) == nullptr &&
+             dynamic_cast<ui::TDBGrid*>(&control) == nullptr &&
+             dynamic_cast<ui::TTreeView*>(&control) == nullptr)
+           throw rtl::Exception("the control " + c.args[0] + " is not an edit, grid or tree view");
+         control.UserDblClick();
+       }},
       {"tick", "tick <control>", "ticks a check box", marca(true)},
       {"untick", "untick <control>", "unticks a check box", marca(false)},
       {"screen", "screen [<control>]", "the visible controls of the screen",

@@ -359,6 +359,28 @@ TEST_F(LookupTest, ANewContractTakesItsSalaryDateFromTheEntryWithThePosition) {
 // ---------------------------------------------------------------------------------------------
 // The dialog.
 
+TEST_F(LookupTest, TheDialogServesTheLookupButtonsWhileItExists) {
+  Cargar("ADMIN", 1);
+  EXPECT_EQ(Captura->Width(), 721);
+  EXPECT_EQ(Captura->Height(), 409);
+  EXPECT_EQ(ui::PropertyAsString(Captura->GetProperty("Position"), "Position"), "poScreenCenter");
+  // A button that only carries its description opens the dialog through the hook.
+  base::TZPField& boton = B("ZPFldcod_turn");
+  boton.SQL().SetText("SELECT cod_turn, nom_turn FROM nm_turno");
+  dialogs_->QueuePick("Cancelar");
+  EXPECT_FALSE(boton.Ejecutar());
+  EXPECT_EQ(visto_.caption, " Lista de Valores");
+  const rtl::TDateTime hoy = rtl::Date();
+  EXPECT_EQ(Captura->LblVersion->Caption(), "Versión " + rtl::FormatDateTime("yy", hoy) + ".0 " +
+                                                rtl::FormatDateTime("yyyy", hoy));
+  EXPECT_FALSE(Captura->ZSDBQbe1->Flat());
+  ui::TComponent::Free(Captura);
+  EXPECT_EQ(Captura, nullptr);
+  const size_t antes = NDialogos();
+  EXPECT_FALSE(boton.Ejecutar());
+  EXPECT_EQ(NDialogos(), antes);
+}
+
 TEST_F(LookupTest, AWhereInAnyLetterCaseMakesTheColumnsQueryAddToIt) {
   Cargar("ADMIN", 1);
   data::TParams valores;
