@@ -259,6 +259,22 @@ TEST_F(LookupTest, AcceptedRowsWriteTheContractThroughItsFieldRules) {
   EXPECT_EQ(rtl::Trim(F("ARB_CPRO").AsString()), "PRY-002");
 }
 
+TEST_F(LookupTest, ASubCostCentreGoesIntoTheVariableBeingEdited) {
+  Cargar("ADMIN", 1);
+  Ir(79123456, "1");
+  // Only while a variable is edited.
+  const size_t antes = NDialogos();
+  Pulsar("ZPFNmSubcc");
+  EXPECT_EQ(NDialogos(), antes);
+  DtmLorvane->QryNmDecon1->Insert();
+  dialogs_->QueuePick("2");
+  dialogs_->QueuePick("Aceptar");
+  Pulsar("ZPFNmSubcc");
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(rtl::Trim(DtmLorvane->QryNmDecon1->FieldByName("VAL_VARI").AsString()), "SC02");
+  EXPECT_EQ(C().State(), data::DataSetState::Browse);
+}
+
 TEST_F(LookupTest, TheEmployeeLookupRunsOnlyOnANewContract) {
   Cargar("ADMIN", 1);
   Editar(79123456, "1");
