@@ -1,6 +1,7 @@
 #include "sqlparser/vqBasicSQLParser.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <initializer_list>
@@ -38,15 +39,22 @@ const char* const kTokenKindNames[] = {
     "stFiredacConditionEnd",
 };
 
-bool IsAsciiLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+constexpr bool IsAsciiLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
+constexpr bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 // Characters that continue a symbol; an invalid byte is taken as one, as a character of
 // U+007F..U+00FF is.
-bool IsSymbolChar(char32_t c) {
+constexpr bool IsSymbolChar(char32_t c) {
   return c == U'"' || c == U'$' || IsDigit(c) || IsAsciiLetter(c) || c == U'_' ||
          (c >= 127 && c <= 255) || IsInvalidByte(c);
 }
+
+// IsSymbolChar of the ASCII characters, by byte (false for every byte from 0x80 on).
+constexpr auto kAsciiSymbolChar = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 0x80; ++c) t[c] = IsSymbolChar(static_cast<char32_t>(c));
+  return t;
+}();
 
 bool IsNumberChar(char32_t c) {
   return c == U'+' || c == U'-' || c == U'.' || IsDigit(c) || c == U'E' || c == U'e';
@@ -193,19 +201,6 @@ void TvqBasicSQLParser::DoTokenParsed() {
   if (OnTokenParsed) OnTokenParsed(*this);
 }
 
-char32_t TvqBasicSQLParser::At(size_t pos) const {
-  if (pos >= chars_.size()) return U'\0';
-  size_t len = 0;
-  return DecodeUtf8(chars_, pos, len);
-}
-
-size_t TvqBasicSQLParser::After(size_t pos) const {
-  if (pos >= chars_.size()) return pos;
-  size_t len = 0;
-  DecodeUtf8(chars_, pos, len);
-  return pos + len;
-}
-
 std::string TvqBasicSQLParser::PeekAlphanumerics(int N) const {
   std::string out;
   for (size_t p = After(CurrentPos); p < chars_.size() && chars_[p] != '\0'; p = After(p)) {
@@ -219,8 +214,31 @@ std::string TvqBasicSQLParser::PeekAlphanumerics(int N) const {
 }
 
 TvqSQLToken TvqBasicSQLParser::NextToken() {
+  if (token_ != stEnd) tokenString_.clear();
+  const TvqSQLToken kind = ScanNext();
+  std::string_view piece(chars_.data() + TokenStart, TokenEnd - TokenStart);
+  if (undouble_) {
+    const std::string quote = Utf8(endQuote_);
+    std::string single;
+    for (size_t k = 0; k < piece.size();) {
+      if (piece.compare(k, quote.size(), quote) == 0) {
+        single += quote;
+        k += quote.size();
+        if (piece.compare(k, quote.size(), quote) == 0) k += quote.size();
+        continue;
+      }
+      single.push_back(piece[k++]);
+    }
+    tokenString_ = std::move(single);
+  } else {
+    tokenString_.assign(piece);
+  }
+  DoTokenParsed();
+  return kind;
+}
+
+TvqSQLToken TvqBasicSQLParser::ScanNext() {
   if (token_ == stEnd) rtl::Abort();
-  tokenString_.clear();
   tokenQuoted_ = false;
   undouble_ = false;
   startQuote_ = U' ';
@@ -268,25 +286,7 @@ TvqSQLToken TvqBasicSQLParser::NextToken() {
 
   SourcePtr = CurrentPos;
   if (TokenEnd == kNoPos) TokenEnd = CurrentPos;
-  std::string_view piece(chars_.data() + TokenStart, TokenEnd - TokenStart);
-  if (undouble_) {
-    const std::string quote = Utf8(endQuote_);
-    std::string single;
-    for (size_t k = 0; k < piece.size();) {
-      if (piece.compare(k, quote.size(), quote) == 0) {
-        single += quote;
-        k += quote.size();
-        if (piece.compare(k, quote.size(), quote) == 0) k += quote.size();
-        continue;
-      }
-      single.push_back(piece[k++]);
-    }
-    tokenString_ = std::move(single);
-  } else {
-    tokenString_.assign(piece);
-  }
   token_ = kind;
-  DoTokenParsed();
   return kind;
 }
 
@@ -298,7 +298,15 @@ TvqSQLToken TvqBasicSQLParser::ScanBlanks() {
 
 TvqSQLToken TvqBasicSQLParser::ScanSymbol() {
   CurrentPos = After(CurrentPos);
-  while (IsSymbolChar(At(CurrentPos))) CurrentPos = After(CurrentPos);
+  const size_t n = chars_.size();
+  for (;;) {
+    // Plain ASCII a byte at a time; other characters decoded.
+    while (CurrentPos < n && kAsciiSymbolChar[static_cast<unsigned char>(chars_[CurrentPos])])
+      ++CurrentPos;
+    if (CurrentPos >= n || static_cast<unsigned char>(chars_[CurrentPos]) < 0x80) break;
+    if (!IsSymbolChar(At(CurrentPos))) break;
+    CurrentPos = After(CurrentPos);
+  }
   return stSymbol;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rtl/stringlist.h"
+#include "sqlparser/vqSQLTextScan.h"
 
 // Token kinds; the order is part of the interface (ordinal values 0 to 17).
 enum TvqSQLToken : int {
@@ -155,8 +156,22 @@ class TvqBasicSQLParser {
   size_t TokenEnd = kNoPos;
 
   // The scanners: each starts at CurrentPos and leaves it after the token.
-  char32_t At(size_t pos) const;   // the character at pos; #0 at the end
-  size_t After(size_t pos) const;  // where the character after the one at pos starts
+  // The character at pos; #0 at the end.
+  char32_t At(size_t pos) const {
+    if (pos >= chars_.size()) return U'\0';
+    const unsigned char c = static_cast<unsigned char>(chars_[pos]);
+    if (c < 0x80) return c;
+    size_t len = 0;
+    return vqtext::DecodeUtf8(chars_, pos, len);
+  }
+  // Where the character after the one at pos starts.
+  size_t After(size_t pos) const {
+    if (pos >= chars_.size()) return pos;
+    if (static_cast<unsigned char>(chars_[pos]) < 0x80) return pos + 1;
+    size_t len = 0;
+    vqtext::DecodeUtf8(chars_, pos, len);
+    return pos + len;
+  }
   std::string PeekAlphanumerics(int N) const;
   TvqSQLToken ScanBlanks();
   TvqSQLToken ScanSymbol();
@@ -170,6 +185,8 @@ class TvqBasicSQLParser {
   TvqSQLToken ScanFiredacCondition(const std::string& pair);
 
  private:
+  // Scans the next token (kind, bounds and quotes) without making its text or counting it.
+  TvqSQLToken ScanNext();
   void SQLTextChanged();
   // Text's string, to be written (not the one a scan reads).
   std::string& WritableText();

@@ -1,6 +1,7 @@
 // The normaliser: brings every SQL text into one layout before it is scanned (class methods of
 // the tokenizer; no state of their own beyond the scratch buffers a thread keeps).
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <initializer_list>
@@ -52,36 +53,125 @@ bool HSpaceAt(std::string_view s, size_t pos, size_t end, size_t& len) {
   return IsHSpace(DecodeUtf8(s, pos, len)) && pos + len <= end;
 }
 
+bool IsPlainHSpace(char c) { return c == ' ' || c == '\t'; }
+
+// Whether [ls, le) holds a horizontal blank beyond ASCII (U+00A0, U+1680, U+180E, U+2000..U+200A,
+// U+202F, U+205F, U+3000: their first bytes are C2, E1, E2 or E3).
+bool HoldsWideHSpace(std::string_view v, size_t ls, size_t le) {
+  for (size_t k = ls; k < le; ++k) {
+    while (k + 8 <= le) {  // eight ASCII bytes at a time
+      uint64_t eight;
+      std::memcpy(&eight, v.data() + k, 8);
+      if (eight & 0x8080808080808080u) break;
+      k += 8;
+    }
+    if (k >= le) break;
+    const unsigned char u = static_cast<unsigned char>(v[k]);
+    if (u != 0xC2 && (u < 0xE1 || u > 0xE3)) continue;
+    size_t len = 0;
+    if (IsHSpace(DecodeUtf8(v, k, len)) && k + len <= le) return true;
+  }
+  return false;
+}
+
+// The text in lower case as the keywords are compared: ASCII letters only, eight bytes at a time
+// (a byte from 'A' to 'Z' gets bit 5; bytes from 0x80 on are left as they are).
+void LowerAscii(std::string_view v, std::string& out) {
+  out.resize(v.size());
+  const size_t n = v.size();
+  size_t i = 0;
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, v.data() + i, 8);
+    const uint64_t b = x & (0x7F * kOnes);
+    const uint64_t atLeastA = b + (0x80 - 'A') * kOnes;
+    const uint64_t aboveZ = b + (0x80 - 'Z' - 1) * kOnes;
+    const uint64_t upper = atLeastA & ~aboveZ & ~x & (0x80 * kOnes);
+    x |= upper >> 2;
+    std::memcpy(out.data() + i, &x, 8);
+  }
+  for (; i < n; ++i) {
+    const char c = v[i];
+    out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
+  }
+}
+
+// BreakLine on a line without blanks beyond ASCII, with a keyword of ASCII letters other than s
+// and k: the only horizontal blanks are the space and the tab, only the keyword's own letters
+// match it, and any other byte (of a character beyond ASCII, or an invalid one) is a character
+// or a piece of one that neither blanks nor matches, so the line goes byte by byte. v is the
+// line, lv the line in lower case (LowerAscii), lt the keyword in lower case. Returns whether a
+// line break was put in.
+bool BreakPlainLine(std::string_view v, std::string_view lv, std::string_view lt,
+                    std::string& out, std::string& lout) {
+  const size_t n = v.size(), tl = lt.size();
+  // The last keyword with a blank right before it and a character before that.
+  size_t last = std::string_view::npos;
+  for (size_t q = lv.find(lt, 2); q != std::string_view::npos; q = lv.find(lt, q + 1))
+    if (IsPlainHSpace(v[q - 1])) last = q;
+  if (last == std::string_view::npos || v.substr(0, last - 1).find("--") != std::string_view::npos) {
+    out.append(v);
+    lout.append(lv);
+    return false;
+  }
+  const size_t mEnd = last + tl;
+  // "([^\n])\h+(T)" -> "$1", CRLF, "$2" over the match, left to right, without overlaps: a run of
+  // blanks right before a keyword, with a character before the run that no earlier replacement
+  // took (a run at the start of what is left keeps its first blank as that character).
+  size_t copied = 0;
+  bool broke = false;
+  for (size_t q = lv.find(lt); q != std::string_view::npos && q + tl <= mEnd;
+       q = lv.find(lt, q + 1)) {
+    if (q < copied) continue;
+    size_t a = q;
+    while (a > copied && IsPlainHSpace(v[a - 1])) --a;
+    if (a == q) continue;
+    size_t keep;  // where the text before the line break ends
+    if (a > copied)
+      keep = a;
+    else if (q - a >= 2)
+      keep = a + 1;
+    else
+      continue;
+    out.append(v, copied, keep - copied);
+    out += "\r\n";
+    out.append(v, q, tl);
+    lout.append(lv, copied, keep - copied);
+    lout += "\r\n";
+    lout.append(lv, q, tl);
+    copied = q + tl;
+    broke = true;
+  }
+  out.append(v, copied, n - copied);
+  lout.append(lv, copied, n - copied);
+  return broke;
+}
+
 // Breaks one line [ls, le) (no line feed in it) before the keyword, as AgregarSaltoLineaEnToken
 // says, appending the result to out.
 void BreakLine(std::string_view v, size_t ls, size_t le, std::string_view t, std::string& out) {
   // The match runs from the line's first character to the last keyword that has horizontal
   // white space right before it and at least one character before that white space.
   size_t last = std::string_view::npos, lastLen = 0, lastH = 0;
-  // On a line of plain ASCII with a keyword of ASCII letters other than s and k, every byte is a
-  // character and only the keyword's own letters match it: the last match is searched from the
-  // end.
-  bool plain = true;
-  for (size_t k = ls; k < le && plain; ++k) plain = static_cast<unsigned char>(v[k]) < 0x80;
+  // With a keyword of ASCII letters other than s and k, no character beyond ASCII (nor an
+  // invalid byte) matches a letter of it: on a line without blanks beyond ASCII, the line goes
+  // byte by byte.
+  bool plain = !HoldsWideHSpace(v, ls, le);
   for (char c : t) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u >= 0x80 || (u | 0x20) == 's' || (u | 0x20) == 'k') plain = false;
   }
   if (plain && !t.empty()) {
-    for (size_t p = le >= t.size() ? le - t.size() + 1 : ls; p-- > ls + 1;) {
-      if ((v[p - 1] == ' ' || v[p - 1] == '\t') && p - 1 > ls) {
-        if (size_t tl = TokenAt(v, p, le, t)) {
-          last = p;
-          lastLen = tl;
-          lastH = p - 1;
-          break;
-        }
-      }
-    }
+    std::string lv, lt, lout;
+    LowerAscii(v.substr(ls, le - ls), lv);
+    LowerAscii(t, lt);
+    BreakPlainLine(v.substr(ls, le - ls), lv, lt, out, lout);
+    return;
   }
   bool prevH = false;
   size_t prevStart = ls;
-  for (size_t p = plain ? le : ls; p < le;) {
+  for (size_t p = ls; p < le;) {
     size_t len = 0;
     const char32_t c = DecodeUtf8(v, p, len);
     if (prevH && prevStart > ls) {
@@ -157,8 +247,71 @@ bool MayHoldKeyword(std::string_view v, size_t ls, size_t le, std::string_view t
 // Runs AgregarSaltoLineaEnToken for each keyword in turn. A pass only ever changes a line within
 // itself, so each line of the text goes through all the keywords before the next one is read:
 // one walk over the text instead of one per keyword, on a line buffer that stays in the cache.
+// Whether BreakPlainLine takes the keyword: ASCII letters other than s and k.
+bool IsPlainKeyword(std::string_view t) {
+  if (t.empty()) return false;
+  for (char c : t) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x80 || (u | 0x20) == 's' || (u | 0x20) == 'k') return false;
+  }
+  return true;
+}
+
+// BreakBeforeKeywords on a text without blanks beyond ASCII, with plain keywords only: each line
+// of the text through the keywords in turn, a keyword's search done on the line in lower case.
+void BreakBeforePlainKeywords(std::string_view Value,
+                              std::initializer_list<std::string_view> keywords, std::string& out) {
+  out.clear();
+  std::vector<std::string> lowerKeywords;
+  for (std::string_view kw : keywords) {
+    lowerKeywords.emplace_back();
+    LowerAscii(kw, lowerKeywords.back());
+  }
+  std::string lower, cur, lcur, next, lnext;
+  LowerAscii(Value, lower);
+  size_t ls = 0;
+  for (;;) {
+    size_t le = Value.find('\n', ls);
+    if (le == std::string_view::npos) le = Value.size();
+    std::string_view line = Value.substr(ls, le - ls);
+    std::string_view lline = std::string_view(lower).substr(ls, le - ls);
+    for (const std::string& lt : lowerKeywords) {
+      if (lline.find(lt) == std::string_view::npos) continue;
+      next.clear();
+      lnext.clear();
+      bool broke = false;
+      for (size_t ps = 0;;) {
+        size_t pe = line.find('\n', ps);
+        if (pe == std::string_view::npos) pe = line.size();
+        if (pe > ps)
+          broke |= BreakPlainLine(line.substr(ps, pe - ps), lline.substr(ps, pe - ps), lt, next,
+                                  lnext);
+        if (pe == line.size()) break;
+        next.push_back('\n');
+        lnext.push_back('\n');
+        ps = pe + 1;
+      }
+      if (!broke) continue;
+      cur.swap(next);
+      lcur.swap(lnext);
+      line = cur;
+      lline = lcur;
+    }
+    out.append(line);
+    if (le == Value.size()) break;
+    out.push_back('\n');
+    ls = le + 1;
+  }
+}
+
 void BreakBeforeKeywords(std::string_view Value, std::initializer_list<std::string_view> keywords,
                          std::string& out) {
+  bool plain = !HoldsWideHSpace(Value, 0, Value.size());
+  for (std::string_view kw : keywords) plain = plain && IsPlainKeyword(kw);
+  if (plain) {
+    BreakBeforePlainKeywords(Value, keywords, out);
+    return;
+  }
   out.clear();
   std::string cur, next;
   // The keywords that MayHoldKeyword looks for directly (in lower case, and only the first 64)
@@ -343,10 +496,66 @@ std::string TvqBasicSQLParser::AgregarSaltoLineaEnToken(std::string_view Value,
 
 namespace {
 
+// Whether s is valid UTF-8 (the patterns read a text that is not in a mode of their own, where
+// the line starts of "^" are not those of a valid text).
+bool IsValidUtf8(std::string_view s) {
+  const size_t n = s.size();
+  for (size_t i = 0; i < n;) {
+    if (i + 8 <= n) {  // eight ASCII bytes at a time
+      uint64_t eight;
+      std::memcpy(&eight, s.data() + i, 8);
+      if ((eight & 0x8080808080808080u) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len = 0;
+    if (vqtext::IsInvalidByte(DecodeUtf8(s, i, len))) return false;
+    i += len;
+  }
+  return true;
+}
+
+// A byte of the patterns' "\s": the six ASCII blanks.
+bool IsPatternBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Whether "(\n\s*\n|\r\s*\r|\r\n\s*\r\n|\n\r\s*\n\r)" can match s: a run of blanks that holds
+// two line feeds or two carriage returns (the last two alternatives hold the first two).
+bool MayHoldBlankLines(std::string_view s) {
+  const size_t n = s.size();
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  for (size_t i = 0; i < n; ++i) {
+    while (i + 8 <= n) {  // eight bytes at a time while none is below #14
+      uint64_t eight;
+      std::memcpy(&eight, s.data() + i, 8);
+      if (((eight - 14 * kOnes) & ~eight & (0x80 * kOnes)) != 0) break;
+      i += 8;
+    }
+    if (i >= n) break;
+    if (s[i] != '\n' && s[i] != '\r') continue;
+    int lf = 0, cr = 0;
+    size_t j = i;
+    while (j > 0 && IsPatternBlank(static_cast<unsigned char>(s[j - 1]))) --j;
+    for (; j < n && IsPatternBlank(static_cast<unsigned char>(s[j])); ++j) {
+      if (s[j] == '\n') ++lf;
+      if (s[j] == '\r') ++cr;
+    }
+    if (lf >= 2 || cr >= 2) return true;
+    i = j;
+  }
+  return false;
+}
+
 // LimpiarSaltosDeLineaContinuos on the text of s.
 void CollapseLineBreaks(StepBuffers& s) {
   s.Trim();
-  while (TvqBasicSQLParser::regexMatch(
+  // Most texts have no blank line: the pattern is only asked when one may be there.
+  const bool valid = IsValidUtf8(s.Text());
+  while ((!valid || MayHoldBlankLines(s.Text())) && TvqBasicSQLParser::regexMatch(
       s.Text(), "(\\n\\s*\\n|\\r\\s*\\r|\\r\\n\\s*\\r\\n|\\n\\r\\s*\\n\\r)")) {
     s.Out() = TvqBasicSQLParser::regexReplace(s.Text(), "\\r\\n\\s*\\r\\n", "\r\n");
     s.Wrote();
@@ -363,7 +572,14 @@ void DropEdgeLineBreaks(StepBuffers& s) {
   // The replacement runs only where the pattern matches (without the dot-all option: the pattern
   // has no dot).
   static constexpr std::string_view kLineStart = "^(\\n|\\r|\\r\\n|\\n\\r)";
-  if (TvqBasicSQLParser::regexMatch(s.Text(), kLineStart)) {
+  // A line starts at the text's start or after a line break (a line feed, or a carriage return
+  // where that ends a line): only a line break there can match.
+  const std::string_view t = s.Text();
+  const bool mayMatch = !IsValidUtf8(t) || (!t.empty() && (t[0] == '\n' || t[0] == '\r')) ||
+                        t.find("\n\n") != std::string_view::npos ||
+                        t.find("\n\r") != std::string_view::npos ||
+                        t.find("\r\r") != std::string_view::npos;
+  if (mayMatch && TvqBasicSQLParser::regexMatch(s.Text(), kLineStart)) {
     s.Out() = TvqBasicSQLParser::regexReplace(s.Text(), kLineStart, "");
     s.Wrote();
   }
@@ -393,34 +609,54 @@ const char* const kUpperWords[] = {"SELECT",  "DISTINCT", "AS",   "COALESCE", "S
                                    "BETWEEN", "ORDER BY", "ASC",  "DESC",     "GROUP BY"};
 
 // A character of "\w" as the patterns read it (no Unicode properties: ASCII only).
-bool IsWordByte(char c) {
+constexpr bool IsWordChar(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
+constexpr auto kWordByte = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = IsWordChar(static_cast<unsigned char>(c));
+  return t;
+}();
+bool IsWordByte(char c) { return kWordByte[static_cast<unsigned char>(c)]; }
 
-// kUpperWords split at their blank ("ORDER BY": "ORDER" and "BY"; the others have no second).
+// A word of up to eight bytes with its letters in upper case (bit 5 of every byte cleared, which
+// leaves digits and "_" apart from every letter), packed in one number.
+uint64_t FoldedWord(const char* p, size_t n) {
+  uint64_t w = 0;
+  for (size_t k = 0; k < n; ++k) w |= uint64_t(static_cast<unsigned char>(p[k]) & ~0x20) << (8 * k);
+  return w;
+}
+
+// kUpperWords by length: each word packed as FoldedWord packs it, with whether " BY" must follow
+// ("ORDER BY", "GROUP BY": only that pair is written in upper case).
 struct UpperWord {
-  std::string_view first, second;
+  uint64_t folded;
+  bool pair;
 };
-
-const std::vector<UpperWord>& UpperWordTable() {
-  static const std::vector<UpperWord> table = [] {
-    std::vector<UpperWord> t;
+struct UpperWordTable {
+  std::vector<UpperWord> byLength[9];
+  // The bytes a word of the table starts with, in either case.
+  std::array<bool, 256> starts{};
+  UpperWordTable() {
     for (const char* w : kUpperWords) {
       const std::string_view kw(w);
       const size_t sp = kw.find(' ');
-      t.push_back(sp == std::string_view::npos ? UpperWord{kw, {}}
-                                               : UpperWord{kw.substr(0, sp), kw.substr(sp + 1)});
+      const std::string_view first = sp == std::string_view::npos ? kw : kw.substr(0, sp);
+      starts[static_cast<unsigned char>(first[0])] = true;
+      starts[static_cast<unsigned char>(first[0]) | 0x20] = true;
+      byLength[first.size()].push_back(
+          UpperWord{FoldedWord(first.data(), first.size()), sp != std::string_view::npos});
     }
-    return t;
-  }();
+  }
+};
+const UpperWordTable& UpperWords() {
+  static const UpperWordTable table;
   return table;
 }
 
-bool SameWord(std::string_view s, std::string_view upper) {
-  if (s.size() != upper.size()) return false;
-  for (size_t k = 0; k < s.size(); ++k)
-    if ((s[k] & ~0x20) != upper[k]) return false;
-  return true;
+void UpperCaseRange(std::string& out, size_t b, size_t e) {
+  for (size_t k = b; k < e; ++k)
+    if (out[k] >= 'a' && out[k] <= 'z') out[k] = static_cast<char>(out[k] - 32);
 }
 
 // IdentificadoresEnMayusculas on out itself.
@@ -434,6 +670,8 @@ void UpperCaseKeywords(std::string& out) {
   // Otherwise in one walk: every whole word that is one of the words (or "ORDER"/"GROUP", one
   // blank and "BY") is written in upper case. The words never overlap, so the order of the
   // patterns does not matter.
+  const uint64_t by = FoldedWord("BY", 2);
+  const UpperWordTable& table = UpperWords();
   const size_t n = out.size();
   for (size_t i = 0; i < n;) {
     if (!IsWordByte(out[i])) {
@@ -442,32 +680,22 @@ void UpperCaseKeywords(std::string& out) {
     }
     const size_t b = i;
     while (i < n && IsWordByte(out[i])) ++i;
-    const std::string_view word(out.data() + b, i - b);
     // The words are two to eight letters long.
-    if (word.size() < 2 || word.size() > 8) continue;
-    const char first = static_cast<char>(word[0] & ~0x20);
-    bool upper = false;
-    for (const UpperWord& w : UpperWordTable()) {
-      if (w.first[0] != first || w.first.size() != word.size()) continue;
-      if (!w.second.empty()) {
+    const size_t len = i - b;
+    if (len < 2 || len > 8 || !table.starts[static_cast<unsigned char>(out[b])]) continue;
+    const uint64_t folded = FoldedWord(out.data() + b, len);
+    for (const UpperWord& w : table.byLength[len]) {
+      if (w.folded != folded) continue;
+      if (!w.pair) {
+        UpperCaseRange(out, b, i);
+      } else if (i + 3 <= n && out[i] == ' ' && FoldedWord(out.data() + i + 1, 2) == by &&
+                 (i + 3 == n || !IsWordByte(out[i + 3]))) {
         // "ORDER BY": the first word, one blank, then "BY" as a whole word.
-        if (SameWord(word, w.first) && i + 3 <= n && out[i] == ' ' &&
-            SameWord(std::string_view(out.data() + i + 1, 2), w.second) &&
-            (i + 3 == n || !IsWordByte(out[i + 3]))) {
-          for (size_t k = b; k < i + 3; ++k)
-            if (out[k] >= 'a' && out[k] <= 'z') out[k] = static_cast<char>(out[k] - 32);
-          i += 3;
-          upper = false;
-          break;
-        }
-      } else if (SameWord(word, w.first)) {
-        upper = true;
-        break;
+        UpperCaseRange(out, b, i + 3);
+        i += 3;
       }
+      break;
     }
-    if (upper)
-      for (size_t k = b; k < i; ++k)
-        if (out[k] >= 'a' && out[k] <= 'z') out[k] = static_cast<char>(out[k] - 32);
   }
 }
 
@@ -543,35 +771,15 @@ namespace {
 // included. "\h" also takes a few non-ASCII spaces. On a text that is valid UTF-8 and holds none
 // of those spaces, the walks below give what the patterns give; any other text goes through the
 // patterns (where a broken sequence is no character and matches nothing).
-bool IsBlankByte(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+constexpr auto kBlankByte = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) t[c] = true;
+  return t;
+}();
+bool IsBlankByte(char c) { return kBlankByte[static_cast<unsigned char>(c)]; }
 
 bool WalkableText(std::string_view s) {
-  const size_t n = s.size();
-  for (size_t i = 0; i < n;) {
-    if (i + 8 <= n) {  // eight ASCII bytes at a time
-      uint64_t eight;
-      std::memcpy(&eight, s.data() + i, 8);
-      if ((eight & 0x8080808080808080u) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len = 0;
-    const char32_t cp = DecodeUtf8(s, i, len);
-    if (vqtext::IsInvalidByte(cp)) return false;
-    if (cp == 0xA0 || cp == 0x1680 || cp == 0x180E || (cp >= 0x2000 && cp <= 0x200A) ||
-        cp == 0x202F || cp == 0x205F || cp == 0x3000)
-      return false;
-    i += len;
-  }
-  return true;
+  return IsValidUtf8(s) && !HoldsWideHSpace(s, 0, s.size());
 }
 
 size_t BlankRunEnd(std::string_view s, size_t i) {
@@ -816,7 +1024,8 @@ void TvqBasicSQLParser::FixSQLtextInto(std::string_view Value, std::string& Resu
     scanner.token_ = stSymbol;
     std::vector<std::pair<size_t, size_t>> ranges;
     try {
-      for (TvqSQLToken k = scanner.NextToken(); k != stEnd; k = scanner.NextToken()) {
+      // Only the bounds are needed: no token text is made.
+      for (TvqSQLToken k = scanner.ScanNext(); k != stEnd; k = scanner.ScanNext()) {
         if (scanner.tokenQuoted_ && scanner.TokenEnd > scanner.TokenStart)
           ranges.emplace_back(scanner.TokenStart, scanner.TokenEnd);
       }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rtl/regex.h"
+#include "rtl/strings.h"
 #include "sqlparser/vqBasicSQLParser.h"
 #include "spacing_reference.h"
 
@@ -192,6 +193,63 @@ TEST(FixSpacing, AgreesWithThePatternsOnRandomTexts) {
         TvqBasicSQLParser::BreakBeforeLongBlanks(text),
         rtl::RegexReplace(text, "(\\S)(\\s{3,})", "$1\r\n$2", rtl::roIgnoreCase | rtl::roMultiLine))
         << "input: " << text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The line-break steps as their patterns state them.
+std::string ReferenceCollapse(std::string s) {
+  s = rtl::Trim(s);
+  const unsigned o = rtl::roIgnoreCase | rtl::roMultiLine;
+  while (rtl::RegexIsMatch(s, "(\\n\\s*\\n|\\r\\s*\\r|\\r\\n\\s*\\r\\n|\\n\\r\\s*\\n\\r)", o)) {
+    s = rtl::RegexReplace(s, "\\r\\n\\s*\\r\\n", "\r\n", o | rtl::roSingleLine);
+    s = rtl::RegexReplace(s, "\\r\\s*\\r", "\r", o | rtl::roSingleLine);
+    s = rtl::RegexReplace(s, "\\n\\s*\\n", "\n", o | rtl::roSingleLine);
+  }
+  return s;
+}
+
+// The replacement runs where the pattern finds a match (on a text that is not valid UTF-8 the
+// two can disagree).
+std::string ReferenceEdges(std::string s) {
+  s = rtl::Trim(s);
+  const char* const lineStart = "^(\\n|\\r|\\r\\n|\\n\\r)";
+  if (!rtl::RegexIsMatch(s, lineStart, rtl::roIgnoreCase | rtl::roMultiLine)) return s;
+  return rtl::RegexReplace(s, lineStart, "",
+                           rtl::roIgnoreCase | rtl::roMultiLine | rtl::roSingleLine);
+}
+
+// The whole normaliser against its stages run one by one (texts without quotes, so no literal is
+// set aside): the keywords are broken in one walk over the lines, and the line-break steps look
+// at the text before asking their patterns.
+TEST(FixSQLtext, AgreesWithItsStagesOnRandomTexts) {
+  const std::vector<std::string> pieces = {
+      " ",     "  ",    "   ",   "\t",   "\n",     "\r\n",   "\r",    "\n\r",  " \r\n ",
+      "from",  "FROM",  "inner", "Left", "right",  "where",  "ORDER", "group", "having",
+      "by",    "a",     "x1",    "c.d",  ",",      "=",      "(",     ")",     "--",
+      "ñ",     "ſ",     "\xc2\xa0", "\xe3\x80\x80", "\xff", "select", "order by", "\v"};
+  const char* const keywords[] = {"FROM",  "INNER", "LEFT",  "RIGHT",
+                                  "WHERE", "ORDER", "GROUP", "HAVING"};
+  std::mt19937 rng(20261228);
+  for (int n = 0; n < 4000; ++n) {
+    std::string text;
+    const int len = 1 + static_cast<int>(rng() % 24);
+    for (int k = 0; k < len; ++k) text += pieces[rng() % pieces.size()];
+    ASSERT_EQ(TvqBasicSQLParser::LimpiarSaltosDeLineaContinuos(text), ReferenceCollapse(text))
+        << "input: " << text;
+    ASSERT_EQ(TvqBasicSQLParser::LimpiarSaltoDeLineaInicioFinal(text), ReferenceEdges(text))
+        << "input: " << text;
+    std::string staged = TvqBasicSQLParser::BreakBeforeLongBlanks(text);
+    for (const char* kw : keywords) staged = TvqBasicSQLParser::AgregarSaltoLineaEnToken(staged, kw);
+    staged = TvqBasicSQLParser::LimpiarSaltosDeLineaContinuos(staged);
+    staged = TvqBasicSQLParser::FixSpacing(staged);
+    staged = TvqBasicSQLParser::LimpiarSaltosDeLineaContinuos(staged);
+    staged = TvqBasicSQLParser::LimpiarSaltoDeLineaInicioFinal(staged);
+    staged = TvqBasicSQLParser::IdentificadoresEnMayusculas(staged);
+    ASSERT_EQ(TvqBasicSQLParser::FixSQLtext(text), staged) << "input: " << text;
   }
 }
 
