@@ -11,6 +11,7 @@
 #include "base/globals.h"
 #include "rtl/exceptions.h"
 #include "commands_edit.h"
+#include "commands_report.h"
 #include "commands_screen.h"
 #include "sql_reader.h"
 #include "ui/dialogs.h"
@@ -92,7 +93,9 @@ CommandRows Session::Commands() {
 
 void Session::Register() {
   for (CommandRows rows : {Commands(), ui_->Commands(), ScreenListCommands(transcript_),
-                           ScreenEditCommands(transcript_)}) {
+                           ScreenEditCommands(transcript_),
+                           // The contract list report.
+                           ReportCommands(transcript_, options_)}) {
     for (HostCommand& row : rows) {
       auto [it, added] = commands_.try_emplace(row.name, row);
       if (added) continue;

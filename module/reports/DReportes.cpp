@@ -11,6 +11,32 @@
 
 TDtmReportes* DtmReportes = nullptr;
 
+TDtmReportes::TDtmReportes() {
+  frxDtsGnEmpre = ui::Create<report::TReportDataSet>(this, "frxDtsGnEmpre");
+  frxDtsGnEmpre->SetUserName("QryGnEmpre");
+  frxDtsGnEmpre->SetFields({"COD_EMPR", "NOM_EMPR", "NIT_EMPR", "PAI_EMPR", "BMP_REPO", "GRU_EMPR",
+                            "MAN_VIST", "TIP_ENTI", "RIF_EMPR", "INI_EMPR"});
+  frxDtsNmContr = ui::Create<report::TReportDataSet>(this, "frxDtsNmContr");
+  frxDtsNmContr->SetUserName("QryNmContr");
+  frxDtsNmPectr = ui::Create<report::TReportDataSet>(this, "frxDtsNmPectr");
+  frxDtsNmPectr->SetUserName("QryNmPectr");
+  for (report::TReportDataSet* ds : {frxDtsGnEmpre, frxDtsNmContr, frxDtsNmPectr})
+    ds->SetCloseDataSource(false);
+
+  frxPDFExport1 = ui::Create<report::TPdfExport>(this, "frxPDFExport1");
+  frxPDFExport1->SetImageQuality(95);
+  frxPDFExport1->SetHtmlTags(true);
+  PrinterSetupDialog = ui::Create<report::TPrinterSetupDialog>(this, "PrinterSetupDialog");
+
+  RptNmContr = ui::Create<report::TReport>(this, "RptNmContr");
+  RptNmContr->SetPdfExport(frxPDFExport1);
+  RptNmContr->SetPrinterSetupDialog(PrinterSetupDialog);
+  RptNmContr->OnGetValue = [this](const std::string& name, rtl::Variant& value) {
+    RptNmContrGetValue(name, value);
+  };
+  CrearPlantilla();
+}
+
 TDtmReportes::~TDtmReportes() {
   if (DtmReportes == this) DtmReportes = nullptr;
 }
@@ -119,8 +145,20 @@ void TDtmReportes::AntesDeContrato(const data::TDataSet& contrato, const data::T
   }
 }
 
+void TDtmReportes::EnlazarDatos() {
+  TDtmLorvane& dtm = Datos();
+  frxDtsGnEmpre->SetDataSet(dtm.QryGnEmpre);
+  frxDtsNmContr->SetDataSet(dtm.QryNmContr);
+  frxDtsNmPectr->SetDataSet(dtm.QryNmPectr);
+}
+
 void TDtmReportes::GenerarReporte(const std::string& pStTipSalRpt) {
-  if (pStTipSalRpt != "P" && pStTipSalRpt != "R" && pStTipSalRpt != "B") return;
-  // The report itself comes with the report engine.
-  throw rtl::Exception("El reporte de contratos aún no está disponible");
+  if (pStTipSalRpt == "P") {
+    EnlazarDatos();
+    RptNmContr->ShowReport(true);
+  } else if (pStTipSalRpt == "R" || pStTipSalRpt == "B") {
+    EnlazarDatos();
+    RptNmContr->PrepareReport();
+    RptNmContr->Print();
+  }
 }

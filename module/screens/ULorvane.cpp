@@ -34,6 +34,7 @@ TFrmLorvane::TFrmLorvane() {
   LoadGridColumns(TFrmLorvaneDescription());
   BindControls();
   SpdBttnPlanta->OnClick = [this](ui::TComponent* sender) { SpdBttnPlantaClick(sender); };
+  EnlazarBotonesReporte();
   EnlazarEventosPermisos();
   EnlazarLupas();
   // The data module was created before the screen: its datasets reach the server through the

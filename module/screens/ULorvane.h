@@ -88,6 +88,10 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   std::string SimboloMoneda() const override { return gStSimMone; }
   // The staff-plant button of the organisation tab (planta_boton.cpp).
   void SpdBttnPlantaClick(ui::TComponent* Sender);
+  // The report buttons and menu entries of the base form: preview or print the contract list
+  // (report_buttons.cpp).
+  void spbPreviewClick(ui::TComponent* Sender);
+  void EnlazarBotonesReporte();
   std::string ManejaPlanta() override { return gStManejaPlanta; }
   std::string MetodoAntiguedad() override { return gStMetodoAntiguedad; }
   int32_t DiasAntiguedad() override { return gInDiasAntiguedad; }

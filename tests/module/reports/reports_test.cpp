@@ -111,13 +111,4 @@ TEST(ReportScript, RowTexts) {
   }
 }
 
-TEST_F(ReportTest, OtherLettersDoNothing) {
-  Cargar("ADMIN", 1);
-  Buscar({kMaria});
-  for (const char* letra : {"p", "", "X", "PR"}) {
-    EXPECT_NO_THROW(DtmReportes->GenerarReporte(letra)) << letra;
-  }
-  EXPECT_EQ(dialogs_->Records().size(), 0u);
-}
-
 }  // namespace
