@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 
 #include "report/print.h"
 #include "rtl/strings.h"
 #include "tests/module/reports/reports_fixture.h"
+#include "tests/support/program_output.h"
 
 namespace {
 
@@ -242,15 +242,6 @@ TEST_F(ContractReportTest, TheScreensReportControls) {
   EXPECT_TRUE(errors_.empty());
 }
 
-std::string Salida(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(command.c_str(), "r"), pclose);
-  char buf[4096];
-  size_t n;
-  while (p && (n = fread(buf, 1, sizeof buf, p.get())) > 0) out.append(buf, n);
-  return out;
-}
-
 TEST_F(ContractReportTest, ThePdfOfThePreviewReadsAsTheReport) {
   Cargar("ADMIN", 1);
   Buscar({kMaria});
@@ -261,8 +252,10 @@ TEST_F(ContractReportTest, ThePdfOfThePreviewReadsAsTheReport) {
   dialogs_->QueuePick("Cerrar");
   DtmReportes->GenerarReporte("P");
   ASSERT_TRUE(errors_.empty()) << errors_.front();
-  EXPECT_NE(Salida("pdfinfo '" + pdf + "'").find("612 x 792 pts"), std::string::npos);
-  const std::string text = Salida("pdftotext -layout '" + pdf + "' -");
+  const std::string info = lorvane_testing::ProgramOutput({"pdfinfo", pdf}).value_or("");
+  EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
+  const std::string text =
+      lorvane_testing::ProgramOutput({"pdftotext", "-layout", pdf, "-"}).value_or("");
   for (const char* part : {"Nómina - Reporte de Contratos", "Identificación: 52987654",
                            "MARÍA FERNANDA LÓPEZ RUIZ", "Total Registros de Detalle :",
                            "Código Empresa Igual a 1 y Identificación Igual a 52987654"})
