@@ -54,7 +54,8 @@ Session::Session(Options options, std::ostream& out)
   }
   if (options_.plugins.empty()) options_.plugins = ProgramDirectory() + "/plugins";
   if (options_.modulePath.empty()) options_.modulePath = ProgramDirectory() + "/ZLorvane.ezrq";
-  ui_ = std::make_unique<Ui>(transcript_, options_);
+  if (options_.script.empty()) terminal_ = std::make_unique<Terminal>(std::cin, std::cout);
+  ui_ = std::make_unique<Ui>(transcript_, options_, terminal_.get());
   Register();
 }
 
@@ -164,13 +165,23 @@ bool Session::Execute(const std::string& line) {
 int Session::Run(std::istream& in, bool interactive) {
   std::string line;
   while (true) {
-    if (interactive) {
-      std::cout << "lorvane> " << std::flush;
+    bool read = false;
+    if (interactive && terminal_) {
+      read = terminal_->ReadCommand(line);
+    } else {
+      if (interactive) std::cout << kCommandPrompt << std::flush;
+      read = static_cast<bool>(std::getline(in, line));
     }
-    if (!std::getline(in, line)) {
+    if (!read) {
       if (interactive) {
         Execute("quit");
         if (quit_) break;
+        if (!terminal_ || terminal_->Ended()) {
+          // Nothing more can be read, not even an answer: staying is not possible.
+          transcript_.Error("the input ended with the contract in " + ContractState() +
+                            " state: its changes are not saved");
+          return kExitScriptWrong;
+        }
         continue;  // the person chose to stay
       }
       const std::string state = ContractState();

@@ -11,6 +11,7 @@
 #include "module_library.h"
 #include "options.h"
 #include "script.h"
+#include "terminal.h"
 #include "transcript.h"
 
 namespace host {
@@ -48,6 +49,7 @@ class Session {
 
   Options options_;
   Transcript transcript_;
+  std::unique_ptr<Terminal> terminal_;  // interactive runs: the terminal commands come from
   std::map<std::string, HostCommand> commands_;
   std::unique_ptr<ModuleLibrary> module_;
   uint32_t handle_ = 0;

@@ -31,11 +31,11 @@ namespace {
 
 }  // namespace
 
-UiBridge::UiBridge(Transcript& transcript, const Options& options)
+UiBridge::UiBridge(Transcript& transcript, const Options& options, Terminal* terminal)
     : transcript_(transcript), options_(options) {
   std::unique_ptr<ui::DialogService> service;
-  if (options.script.empty()) {
-    service = std::make_unique<ui::ConsoleDialogs>(std::cin, std::cout);
+  if (terminal != nullptr) {
+    service = std::make_unique<TerminalDialogs>(*terminal);
   } else {
     auto s = std::make_unique<ui::ScriptedDialogs>();
     scripted_ = s.get();

@@ -8,6 +8,7 @@
 #include "command.h"
 #include "rtl/exceptions.h"
 #include "options.h"
+#include "terminal.h"
 #include "transcript.h"
 #include "ui/dialogs.h"
 
@@ -16,7 +17,8 @@ namespace host {
 
 class UiBridge {
  public:
-  UiBridge(Transcript& transcript, const Options& options);
+  // Without a terminal the dialogs are answered by the script's `answer` and `pick`.
+  UiBridge(Transcript& transcript, const Options& options, Terminal* terminal);
   virtual ~UiBridge();
 
   // The rows of the commands that answer dialogs and read the screen's state.

@@ -272,6 +272,19 @@ std::string ScriptedDialogs::DoRunModal(TForm& form, const DialogRequest& reques
 // ---------------------------------------------------------------------------------------------
 // ConsoleDialogs
 
+int ButtonOfTypedAnswer(const DialogRequest& request, const std::string& typed) {
+  const std::string line = rtl::Trim(typed);
+  const int count = static_cast<int>(request.buttons.size());
+  if (line.empty()) return request.defaultButton >= 0 && request.defaultButton < count
+                               ? request.defaultButton
+                               : -1;
+  int number = 0;
+  if (rtl::TryStrToInt(line, number) && number >= 1 && number <= count) return number - 1;
+  for (int i = 0; i < count; ++i)
+    if (SameCaption(request.buttons[static_cast<size_t>(i)], line)) return i;
+  return -1;
+}
+
 bool ConsoleDialogs::ReadLine(std::string& line) {
   out_ << "> " << std::flush;
   if (!std::getline(in_, line)) return false;
@@ -286,16 +299,8 @@ int ConsoleDialogs::DoChooseButton(const DialogRequest& request) {
     out_ << "  " << (i + 1) << ") " << request.buttons[i] << "\n";
   std::string line;
   while (ReadLine(line)) {
-    if (line.empty() && request.defaultButton >= 0 &&
-        request.defaultButton < static_cast<int>(request.buttons.size()))
-      return request.defaultButton;
-    int number = 0;
-    if (rtl::TryStrToInt(line, number) && number >= 1 &&
-        number <= static_cast<int>(request.buttons.size()))
-      return number - 1;
-    for (size_t i = 0; i < request.buttons.size(); ++i) {
-      if (SameCaption(request.buttons[i], line)) return static_cast<int>(i);
-    }
+    const int chosen = ButtonOfTypedAnswer(request, line);
+    if (chosen >= 0) return chosen;
     out_ << "Choose one of " << ButtonList(request.buttons) << "\n";
   }
   // End of input: the answer that changes least.

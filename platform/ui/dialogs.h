@@ -234,6 +234,9 @@ int CustomMessageDlg(const std::string& text, TMsgDlgType type,
 // The button that changes least, which a dialog closed without a choice stands for: the first
 // captioned Cancel, Cancelar, No, Close or Cerrar (in that preference), otherwise the last one.
 int CancellingButton(const std::vector<std::string>& captions);
+// The button a person's typed answer names: an empty line the default button, a number from 1 the
+// button in that place, else the button with that caption; -1 when it names none.
+int ButtonOfTypedAnswer(const DialogRequest& request, const std::string& typed);
 // The plain message box; the answer is one of the kId... values.
 int MessageBoxDlg(const std::string& text, const std::string& caption, unsigned flags);
 void ShowMessage(const std::string& text);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "sql_reader.h"
+#include "terminal.h"
 #include "transcript.h"
 
 namespace host {
@@ -133,6 +134,41 @@ TEST_F(SqlReader, SecretColumnsReadNullInAnyExpression) {
       {"SELECT B FROM T WHERE A = 1", {"B=uno"}},  // other columns read as they are
   };
   for (const auto& c : cases) EXPECT_EQ(ReadOnlyQuery(file_, c.select), c.rows) << c.select;
+}
+
+// What the terminal shows of a dialog: one line a text, and what an empty line answers.
+TEST(Terminal, TextsStayOnOneLineAndPromptsSayWhatAnEmptyLineGives) {
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"Contrato Inactivo.\r Desea Continuar ?", "Contrato Inactivo.\\r Desea Continuar ?"},
+      {"a\r\nb\tc\\d", "a\\r\\nb\\tc\\\\d"},
+      {"bell\a esc\x1b[2J del\x7f", "bell\\x07 esc\\x1b[2J del\\x7f"},
+      {"acción \"ya\"", "acción \"ya\""},
+  };
+  for (const auto& [text, shown] : texts) EXPECT_EQ(OneLine(text), shown) << text;
+
+  ui::DialogRequest question;
+  question.buttons = {"No", "OK"};
+  question.defaultButton = 1;
+  EXPECT_EQ(TerminalDialogs::ButtonPrompt(question), "answer 1-2 or a caption (empty line: OK)? ");
+  question.defaultButton = -1;
+  EXPECT_EQ(TerminalDialogs::ButtonPrompt(question), "answer 1-2 or a caption? ");
+
+  ui::DialogRequest save;
+  save.kind = ui::DialogKind::Save;
+  EXPECT_EQ(TerminalDialogs::ValuePrompt(save),
+            "file name (empty line: cancel; \"cancel\" cancels)? ");
+  save.current = "contratos.xlsx";
+  EXPECT_EQ(TerminalDialogs::ValuePrompt(save),
+            "file name (empty line: \"contratos.xlsx\"; \"cancel\" cancels)? ");
+  ui::DialogRequest pick;
+  pick.kind = ui::DialogKind::Picker;
+  pick.items = {"A", "B", "C"};
+  pick.current = "B";
+  EXPECT_EQ(TerminalDialogs::ValuePrompt(pick), "value, 1-3 (empty line: \"B\"; \"cancel\" cancels)? ");
+  // None of them can be taken for the command prompt.
+  for (const std::string& p : {TerminalDialogs::ButtonPrompt(question),
+                               TerminalDialogs::ValuePrompt(save), TerminalDialogs::ValuePrompt(pick)})
+    EXPECT_EQ(p.find(kCommandPrompt), std::string::npos) << p;
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "base/export/xlsx_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "rtl/exceptions.h"
@@ -17,11 +22,78 @@ struct WorkbookCloser {
   }
 };
 
-void Check(lxw_error error, const std::string& path) {
-  if (error != LXW_NO_ERROR) {
-    throw rtl::Exception("No se pudo escribir el archivo " + path + ": " + lxw_strerror(error));
+std::string CannotWrite(const std::string& path, const std::string& reason) {
+  return "No se pudo escribir el archivo " + path + ": " + reason;
+}
+
+// Why the system refused a file, in the person's words.
+std::string SystemReason(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return "no hay permiso para escribir en esa carpeta";
+    case ENOENT:
+      return "la carpeta no existe";
+    case ENOTDIR:
+      return "una parte de la ruta no es una carpeta";
+    case EISDIR:
+      return "el nombre es el de una carpeta";
+    case ENOSPC:
+      return "el disco está lleno";
+    case EROFS:
+      return "el disco es de solo lectura";
+    default:
+      return std::strerror(error);
   }
 }
+
+void Check(lxw_error error, const std::string& path) {
+  if (error != LXW_NO_ERROR) throw rtl::Exception(CannotWrite(path, lxw_strerror(error)));
+}
+
+// The library writes its own lines on the error output ("[ERROR]...") besides the error it
+// returns; while it works they go nowhere, so that the person reads one message: ours.
+class QuietErrorOutput {
+ public:
+  QuietErrorOutput() {
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietErrorOutput() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietErrorOutput(const QuietErrorOutput&) = delete;
+  QuietErrorOutput& operator=(const QuietErrorOutput&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// The file is opened first by us: the library only says that it could not create it, with a
+// guess at the reason. A file made here and not written is removed again.
+class TargetFile {
+ public:
+  explicit TargetFile(const std::string& path) : path_(path) {
+    struct stat st;
+    existed_ = stat(path.c_str(), &st) == 0;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0666);
+    if (fd < 0) throw rtl::Exception(CannotWrite(path, SystemReason(errno)));
+    close(fd);
+  }
+  ~TargetFile() {
+    if (!written_ && !existed_) unlink(path_.c_str());
+  }
+  void Written() { written_ = true; }
+
+ private:
+  std::string path_;
+  bool existed_ = false;
+  bool written_ = false;
+};
 
 // Sheet names may not hold []:*?/\ and have at most 31 characters.
 std::string SheetName(const std::string& name) {
@@ -34,6 +106,8 @@ std::string SheetName(const std::string& name) {
 }  // namespace
 
 void WriteXlsx(const std::string& path, const SheetTable& table) {
+  TargetFile target(path);
+  QuietErrorOutput quiet;
   lxw_workbook* raw = workbook_new(path.c_str());
   if (raw == nullptr) throw rtl::Exception("No se pudo crear el archivo " + path);
   std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(raw);
@@ -84,8 +158,14 @@ void WriteXlsx(const std::string& path, const SheetTable& table) {
     }
     ++r;
   }
+  errno = 0;
   lxw_error error = workbook_close(workbook.release());
+  if (error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE) {
+    const int why = errno;
+    throw rtl::Exception(CannotWrite(path, why != 0 ? SystemReason(why) : lxw_strerror(error)));
+  }
   Check(error, path);
+  target.Written();
 }
 
 }  // namespace base
