@@ -244,6 +244,8 @@ TEST_F(ContractReportTest, TheScreensReportControls) {
 
 TEST_F(ContractReportTest, ThePdfOfThePreviewReadsAsTheReport) {
   Cargar("ADMIN", 1);
+  // Data that looks like markup prints as written.
+  Sql("UPDATE BI_EMPLE SET APE_EMPL = 'LÓPEZ <b>x</b>' WHERE COD_EMPL = 52987654");
   Buscar({kMaria});
   const std::string pdf = db_.string() + ".pdf";
   // The preview's export asks for the file, writes it and the preview is closed.
@@ -257,7 +259,7 @@ TEST_F(ContractReportTest, ThePdfOfThePreviewReadsAsTheReport) {
   const std::string text =
       lorvane_testing::ProgramOutput({"pdftotext", "-layout", pdf, "-"}).value_or("");
   for (const char* part : {"Nómina - Reporte de Contratos", "Identificación: 52987654",
-                           "MARÍA FERNANDA LÓPEZ RUIZ", "Total Registros de Detalle :",
+                           "MARÍA FERNANDA LÓPEZ <b>x</b>", "Total Registros de Detalle :",
                            "Código Empresa Igual a 1 y Identificación Igual a 52987654"})
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   std::remove(pdf.c_str());
