@@ -61,6 +61,42 @@ std::string ContractQuery() {
   return Seconds(start, end);
 }
 
+// The same, reading each column through its value (one call into the statement a column, as the
+// provider reads): shown beside the figure, to tell what the provider adds from what the way of
+// reading saves.
+[[gnu::noinline]] double RawValueFetch(appserver::Database& db, const std::string& sql,
+                                       int64_t& rows) {
+  auto start = Clock::now();
+  appserver::Statement st = db.Prepare(appserver::TranslateSql(sql));
+  st.BindInt64(1, 1);
+  sqlite3_stmt* h = st.Handle();
+  int n = sqlite3_column_count(h);
+  int64_t checksum = 0;
+  rows = 0;
+  while (st.Step()) {
+    for (int i = 0; i < n; ++i) {
+      sqlite3_value* v = sqlite3_column_value(h, i);
+      switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+          checksum += sqlite3_value_int64(v);
+          break;
+        case SQLITE_FLOAT:
+          checksum += static_cast<int64_t>(sqlite3_value_double(v));
+          break;
+        case SQLITE_TEXT:
+          checksum += sqlite3_value_bytes(v) + sqlite3_value_text(v)[0];
+          break;
+        default:
+          break;
+      }
+    }
+    ++rows;
+  }
+  auto end = Clock::now();
+  if (checksum == 42) std::puts("");
+  return Seconds(start, end);
+}
+
 [[gnu::noinline]] double ProviderFetch(appserver::EmbeddedServer& server, const std::string& sql,
                                        int64_t& rows) {
   auto start = Clock::now();
@@ -139,10 +175,11 @@ int main(int argc, char** argv) {
   appserver::EmbeddedServer server(so);
   const std::string sql = ContractQuery();
 
-  double raw = 1e9, provider = 1e9, sink = 1e9;
-  int64_t rawRows = 0, providerRows = 0, sinkRows = 0;
+  double raw = 1e9, rawValues = 1e9, provider = 1e9, sink = 1e9;
+  int64_t rawRows = 0, rawValueRows = 0, providerRows = 0, sinkRows = 0;
   for (int round = 0; round < 3; ++round) {
     raw = std::min(raw, RawFetch(server.Db(), sql, rawRows));
+    rawValues = std::min(rawValues, RawValueFetch(server.Db(), sql, rawValueRows));
     provider = std::min(provider, ProviderFetch(server, sql, providerRows));
     sink = std::min(sink, SinkFetch(server, sql, sinkRows));
   }
@@ -154,9 +191,10 @@ int main(int argc, char** argv) {
   std::printf("figure provider_fetch_ratio %.3f\n", provider / raw);
   std::fprintf(stderr,
                "fetch of %lld contracts: %.1f ms raw, %.1f ms into a client dataset, %.1f ms "
-               "through the provider into a compact sink (ratio %.3f)\n",
+               "through the provider into a compact sink (ratio %.3f); %.1f ms raw through the "
+               "column values (dataset over it %.3f)\n",
                static_cast<long long>(rawRows), raw * 1000, provider * 1000, sink * 1000,
-               sink / raw);
+               sink / raw, rawValues * 1000, provider / rawValues);
 
   // Saving one changed contract: the change log of one modified row, applied.
   data::Delta delta;

@@ -51,7 +51,8 @@ class StoreSink : public RowSink {
     plan_ = layout.PlanFill(map, defs);
   }
   void Row(const RowReader& row) override {
-    ds_.store_->Append(ds_.store_->Layout().Encode(row, plan_));
+    RowStore& store = *ds_.store_;
+    store.Append(store.Layout().Encode(row, plan_, &store.Arena()));
   }
 
  private:

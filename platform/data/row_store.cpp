@@ -190,21 +190,21 @@ class RowWriter {
     Tag(tag);
   }
 
-  PackedRow Finish() {
+  PackedRow Finish(RowArena* arena = nullptr) {
     const size_t values = at_ - valuesStart_;
     size_t size = at_;
     if (values > 0xFFFF && marks_ > 0) {
       // Marks of 32 bits: the values move up to make room for them.
       p_ = scratch_.Reserve(at_ + 2 * marks_, at_);
       std::memmove(p_ + valuesStart_ + 2 * marks_, p_ + valuesStart_, values);
-      p_[0] = 1;
+      p_[0] = PackedRow::kWideMarks;
       for (size_t k = 0; k < marks_; ++k) Put<uint32_t>(p_ + 1 + count_ + 4 * k, marks[k]);
       size += 2 * marks_;
     } else {
       for (size_t k = 0; k < marks_; ++k)
         Put<uint16_t>(p_ + 1 + count_ + 2 * k, static_cast<uint16_t>(marks[k]));
     }
-    return PackedRow(p_, size);
+    return PackedRow(p_, size, arena);
   }
 
  private:
@@ -225,6 +225,42 @@ class RowWriter {
   uint32_t* marks = nullptr;
 };
 
+namespace {
+
+constexpr size_t kArenaBlock = 256 * 1024;
+constexpr size_t kArenaLargest = kArenaBlock / 8;
+
+}  // namespace
+
+uint8_t* RowArena::Allocate(size_t size) {
+  if (size > kArenaLargest) return nullptr;
+  if (size > left_) {
+    blocks_.emplace_back(new uint8_t[kArenaBlock]);
+    next_ = blocks_.back().get();
+    left_ = kArenaBlock;
+  }
+  uint8_t* p = next_;
+  next_ += size;
+  left_ -= size;
+  return p;
+}
+
+void RowArena::Clear() {
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+  next_ = nullptr;
+  left_ = 0;
+}
+
+PackedRow::PackedRow(const uint8_t* bytes, size_t size, RowArena* arena) {
+  uint8_t* p = arena ? arena->Allocate(size) : nullptr;
+  const uint8_t flags = p ? bytes[0] & ~kOwnBuffer : bytes[0] | kOwnBuffer;
+  if (!p) p = new uint8_t[size];
+  std::memcpy(p, bytes, size);
+  p[0] = flags;
+  bytes_ = p;
+}
+
 RowLayout::RowLayout(const std::vector<StoreColumn>& columns) : columns_(columns) {}
 
 const uint8_t* RowLayout::Value(const uint8_t* p, int column) const {
@@ -232,7 +268,7 @@ const uint8_t* RowLayout::Value(const uint8_t* p, int column) const {
   const size_t count = columns_.size();
   size_t at = 0;
   if (group > 0)
-    at = p[0] & 1 ? Take<uint32_t>(p + 1 + count + 4 * (group - 1))
+    at = p[0] & PackedRow::kWideMarks ? Take<uint32_t>(p + 1 + count + 4 * (group - 1))
                   : Take<uint16_t>(p + 1 + count + 2 * (group - 1));
   const uint8_t* tags = p + 1;
   const uint8_t* values = p + ValuesStart(p);
@@ -448,7 +484,7 @@ RowLayout::FillPlan RowLayout::PlanFill(const std::vector<int>& map,
   return plan;
 }
 
-PackedRow RowLayout::Encode(const RowReader& reader, FillPlan& plan) const {
+PackedRow RowLayout::Encode(const RowReader& reader, FillPlan& plan, RowArena* arena) const {
   using How = FillPlan::How;
   const RowCell* cells = reader.Cells();
   RowWriter w(*this, plan.scratch);
@@ -509,7 +545,7 @@ PackedRow RowLayout::Encode(const RowReader& reader, FillPlan& plan) const {
         break;
     }
   }
-  return w.Finish();
+  return w.Finish(arena);
 }
 
 void RowStore::Reset(RowLayout layout) {
@@ -522,6 +558,7 @@ void RowStore::Clear() {
   records_.shrink_to_fit();
   originals_.clear();
   deleted_.clear();
+  arena_.Clear();
   sortedById_ = true;
 }
 

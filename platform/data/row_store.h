@@ -24,19 +24,46 @@
 
 namespace data {
 
+// Where a store keeps the rows of a fetch: large blocks handed out row after row, without a
+// heap block (and its header) a row; freed all at once when the store is cleared.
+class RowArena {
+ public:
+  uint8_t* Allocate(size_t size);  // nullptr: the row is too large for a block, it has its own
+  void Clear();
+
+ private:
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+  uint8_t* next_ = nullptr;
+  size_t left_ = 0;
+};
+
+// A row's bytes, in a buffer of its own or in its store's arena (the first byte tells which);
+// a row of an arena lives no longer than the store that holds it.
 class PackedRow {
  public:
+  static constexpr uint8_t kWideMarks = 1, kOwnBuffer = 2;  // flags of the first byte
+
   PackedRow() = default;
-  PackedRow(const uint8_t* bytes, size_t size) : bytes_(new uint8_t[size]) {
-    std::memcpy(bytes_.get(), bytes, size);
+  PackedRow(const uint8_t* bytes, size_t size, RowArena* arena = nullptr);
+  PackedRow(PackedRow&& other) noexcept : bytes_(other.bytes_) { other.bytes_ = nullptr; }
+  PackedRow& operator=(PackedRow&& other) noexcept {
+    if (this != &other) {
+      Release();
+      bytes_ = other.bytes_;
+      other.bytes_ = nullptr;
+    }
+    return *this;
   }
-  PackedRow(PackedRow&&) noexcept = default;
-  PackedRow& operator=(PackedRow&&) noexcept = default;
-  const uint8_t* Data() const { return bytes_.get(); }
+  ~PackedRow() { Release(); }
+  const uint8_t* Data() const { return bytes_; }
   bool IsEmpty() const { return !bytes_; }
 
  private:
-  std::unique_ptr<uint8_t[]> bytes_;
+  void Release() {
+    if (bytes_ && (bytes_[0] & kOwnBuffer)) delete[] bytes_;
+    bytes_ = nullptr;
+  }
+  uint8_t* bytes_ = nullptr;
 };
 
 struct StoreColumn {
@@ -100,14 +127,15 @@ class RowLayout {
     std::vector<uint32_t> marks;
   };
   FillPlan PlanFill(const std::vector<int>& map, const std::vector<FieldDef>& fields) const;
-  PackedRow Encode(const RowReader& reader, FillPlan& plan) const;
+  // The row goes into the arena when one is given.
+  PackedRow Encode(const RowReader& reader, FillPlan& plan, RowArena* arena = nullptr) const;
 
  private:
   friend class RowWriter;
   size_t Marks() const { return columns_.empty() ? 0 : (columns_.size() - 1) / 16; }
   // Where the row's values start, and where a column's value is.
   size_t ValuesStart(const uint8_t* p) const {
-    return 1 + columns_.size() + Marks() * (p[0] & 1 ? 4 : 2);
+    return 1 + columns_.size() + Marks() * (p[0] & PackedRow::kWideMarks ? 4 : 2);
   }
   const uint8_t* Value(const uint8_t* p, int column) const;
   std::vector<StoreColumn> columns_;
@@ -149,8 +177,10 @@ class RowStore {
   const std::vector<DeletedRecord>& Deleted() const { return deleted_; }
 
   size_t ReservedBytes() const;
+  RowArena& Arena() { return arena_; }
 
  private:
+  RowArena arena_;  // first: the rows in it go before it
   RowLayout layout_;
   std::vector<StoredRecord> records_;
   std::unordered_map<uint32_t, PackedRow> originals_;
