@@ -28,8 +28,11 @@ std::string ContractQuery() {
   return "SELECT C.* FROM NM_CONTR C WHERE C.COD_EMPR = :PSM_COD_EMPR";
 }
 
-// Steps the query with SQLite's own API, reading every column as its stored type. (The fetches
-// stay out of line so that a profiler tells them apart.)
+// Steps the query with SQLite's own API, reading every column as its stored type; through the
+// column's value (one call into the statement a column, as the provider reads) when asked, which
+// is shown beside the figure to tell what the provider adds from what that way of reading saves.
+// (The fetches stay out of line so that a profiler tells them apart.)
+template <bool kThroughValues>
 [[gnu::noinline]] double RawFetch(appserver::Database& db, const std::string& sql, int64_t& rows) {
   auto start = Clock::now();
   appserver::Statement st = db.Prepare(appserver::TranslateSql(sql));
@@ -40,54 +43,35 @@ std::string ContractQuery() {
   rows = 0;
   while (st.Step()) {
     for (int i = 0; i < n; ++i) {
-      switch (sqlite3_column_type(h, i)) {
-        case SQLITE_INTEGER:
-          checksum += sqlite3_column_int64(h, i);
-          break;
-        case SQLITE_FLOAT:
-          checksum += static_cast<int64_t>(sqlite3_column_double(h, i));
-          break;
-        case SQLITE_TEXT:
-          checksum += sqlite3_column_bytes(h, i) + sqlite3_column_text(h, i)[0];
-          break;
-        default:
-          break;
-      }
-    }
-    ++rows;
-  }
-  auto end = Clock::now();
-  if (checksum == 42) std::puts("");
-  return Seconds(start, end);
-}
-
-// The same, reading each column through its value (one call into the statement a column, as the
-// provider reads): shown beside the figure, to tell what the provider adds from what the way of
-// reading saves.
-[[gnu::noinline]] double RawValueFetch(appserver::Database& db, const std::string& sql,
-                                       int64_t& rows) {
-  auto start = Clock::now();
-  appserver::Statement st = db.Prepare(appserver::TranslateSql(sql));
-  st.BindInt64(1, 1);
-  sqlite3_stmt* h = st.Handle();
-  int n = sqlite3_column_count(h);
-  int64_t checksum = 0;
-  rows = 0;
-  while (st.Step()) {
-    for (int i = 0; i < n; ++i) {
-      sqlite3_value* v = sqlite3_column_value(h, i);
-      switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER:
-          checksum += sqlite3_value_int64(v);
-          break;
-        case SQLITE_FLOAT:
-          checksum += static_cast<int64_t>(sqlite3_value_double(v));
-          break;
-        case SQLITE_TEXT:
-          checksum += sqlite3_value_bytes(v) + sqlite3_value_text(v)[0];
-          break;
-        default:
-          break;
+      if constexpr (kThroughValues) {
+        sqlite3_value* v = sqlite3_column_value(h, i);
+        switch (sqlite3_value_type(v)) {
+          case SQLITE_INTEGER:
+            checksum += sqlite3_value_int64(v);
+            break;
+          case SQLITE_FLOAT:
+            checksum += static_cast<int64_t>(sqlite3_value_double(v));
+            break;
+          case SQLITE_TEXT:
+            checksum += sqlite3_value_bytes(v) + sqlite3_value_text(v)[0];
+            break;
+          default:
+            break;
+        }
+      } else {
+        switch (sqlite3_column_type(h, i)) {
+          case SQLITE_INTEGER:
+            checksum += sqlite3_column_int64(h, i);
+            break;
+          case SQLITE_FLOAT:
+            checksum += static_cast<int64_t>(sqlite3_column_double(h, i));
+            break;
+          case SQLITE_TEXT:
+            checksum += sqlite3_column_bytes(h, i) + sqlite3_column_text(h, i)[0];
+            break;
+          default:
+            break;
+        }
       }
     }
     ++rows;
@@ -178,8 +162,8 @@ int main(int argc, char** argv) {
   double raw = 1e9, rawValues = 1e9, provider = 1e9, sink = 1e9;
   int64_t rawRows = 0, rawValueRows = 0, providerRows = 0, sinkRows = 0;
   for (int round = 0; round < 3; ++round) {
-    raw = std::min(raw, RawFetch(server.Db(), sql, rawRows));
-    rawValues = std::min(rawValues, RawValueFetch(server.Db(), sql, rawValueRows));
+    raw = std::min(raw, RawFetch<false>(server.Db(), sql, rawRows));
+    rawValues = std::min(rawValues, RawFetch<true>(server.Db(), sql, rawValueRows));
     provider = std::min(provider, ProviderFetch(server, sql, providerRows));
     sink = std::min(sink, SinkFetch(server, sql, sinkRows));
   }
