@@ -144,6 +144,14 @@ CommandRows ScreenListCommands(Transcript& t) {
          if (nav == nullptr) throw rtl::Exception("no navigator named " + c.args[0]);
          nav->UserClickButton(ui::NavigateBtnFromName(c.args[1]));
        }},
+      {"ellipsis", "ellipsis <grid> <field>",
+       "presses the ellipsis of the field's cell on the grid's current row",
+       [](const CommandLine& c) {
+         if (c.args.size() != 2) throw UsageError(c);
+         ui::TDBGrid& grid = GrillaDePantalla(c.args[0]);
+         // As a person does it: into the cell first, then its button.
+         if (grid.UserSelectColumn(c.args[1])) grid.UserClickEditButton();
+       }},
       {"cell", "cell <grid> <field> <text>",
        "types the text into the field's cell of the grid's current row and leaves it",
        [](const CommandLine& c) {

@@ -145,6 +145,12 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   void DBRdGrpCompensacionClick(ui::TComponent* Sender);
   void DBGfrmColumnshab();
   void DBGfrmColumnsDes();
+  void Habcol(const std::string& F);
+  void Descol(const std::string& F);
+  void Clscol(const std::string& F);
+  void DBGFrmColExit(ui::TComponent* Sender);
+  void DBGFrmEditButtonClick(ui::TComponent* Sender);
+  void DBGrdDetalleEditButtonClick(ui::TComponent* Sender);
   // The user's rights row: read again when closed or read for another user; a right's value
   // trimmed ("" without a row).
   void RecargarPermisos();

@@ -442,4 +442,9 @@ void TFrmLorvane::EnlazarEventosPermisos() {
   Get<ui::TDBRadioGroup>("DBRdGrpCompensacion").OnClick = [this](ui::TComponent* sender) {
     DBRdGrpCompensacionClick(sender);
   };
+  DBGFrm->OnColExit = [this](ui::TComponent* sender) { DBGFrmColExit(sender); };
+  DBGFrm->OnEditButtonClick = [this](ui::TComponent* sender) { DBGFrmEditButtonClick(sender); };
+  Get<ui::TDBGrid>("DBGrdDetalle").OnEditButtonClick = [this](ui::TComponent* sender) {
+    DBGrdDetalleEditButtonClick(sender);
+  };
 }
