@@ -151,6 +151,8 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   void DBGFrmColExit(ui::TComponent* Sender);
   void DBGFrmEditButtonClick(ui::TComponent* Sender);
   void DBGrdDetalleEditButtonClick(ui::TComponent* Sender);
+  // The contract-type selectors (contract_type.cpp); DBRGtip_contChange is declared above.
+  void DBRGTIP_CNFJChange(ui::TComponent* Sender);
   // The user's rights row: read again when closed or read for another user; a right's value
   // trimmed ("" without a row).
   void RecargarPermisos();

@@ -442,6 +442,8 @@ void TFrmLorvane::EnlazarEventosPermisos() {
   Get<ui::TDBRadioGroup>("DBRdGrpCompensacion").OnClick = [this](ui::TComponent* sender) {
     DBRdGrpCompensacionClick(sender);
   };
+  DBRGtip_cont->OnChange = [this](ui::TComponent* sender) { DBRGtip_contChange(sender); };
+  DBRGTIP_CNFJ->OnChange = [this](ui::TComponent* sender) { DBRGTIP_CNFJChange(sender); };
   DBGFrm->OnColExit = [this](ui::TComponent* sender) { DBGFrmColExit(sender); };
   DBGFrm->OnEditButtonClick = [this](ui::TComponent* sender) { DBGFrmEditButtonClick(sender); };
   Get<ui::TDBGrid>("DBGrdDetalle").OnEditButtonClick = [this](ui::TComponent* sender) {
