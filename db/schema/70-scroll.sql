@@ -1,0 +1,12 @@
+-- The seniority bonus of a contract: the company's fixed-concept slot that carries it, and the
+-- percentage a contract gets for a bonus value.
+CREATE TABLE IF NOT EXISTS NM_PRAPA (
+  COD_EMPR SMALLINT NOT NULL PRIMARY KEY,
+  CON_FIJO SMALLINT
+);
+
+CREATE TABLE IF NOT EXISTS NM_PRAPR (
+  COD_EMPR SMALLINT NOT NULL, COD_EMPL FLOAT NOT NULL, NRO_CONT VARCHAR(12) NOT NULL,
+  VAL_PRIA FLOAT NOT NULL, POR_PRIA FLOAT,
+  PRIMARY KEY (COD_EMPR, COD_EMPL, NRO_CONT, VAL_PRIA)
+);
