@@ -22,7 +22,7 @@ class ContractTypeTest : public ScreenTest {
   }
   void Elegir(const char* subtipo) {
     ASSERT_TRUE(ui::RevealControl(*frm_->DBRGTIP_CNFJ));
-    ASSERT_TRUE(frm_->DBRGTIP_CNFJ->UserChoose(subtipo)) << subtipo;
+    ASSERT_TRUE(frm_->DBRGTIP_CNFJ->UserChoose(subtipo)) << subtipo << (errors_.empty() ? "" : errors_.back());
   }
 };
 

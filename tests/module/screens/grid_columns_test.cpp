@@ -21,7 +21,7 @@ class GridColumnsTest : public ScreenTest {
   void Salir(const char* campo) {
     ui::TDBGrid& g = *frm_->DBGFrm;
     g.SetSelectedIndex(frm_->NumCol(campo));
-    ASSERT_TRUE(g.UserLeaveCell());
+    ASSERT_TRUE(g.UserLeaveCell()) << (errors_.empty() ? "" : errors_.back());
   }
   // The ellipsis of the hire date (a picker only with conSelector) and of the novelty date.
   void Probar(bool conSelector) {
