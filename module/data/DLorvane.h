@@ -601,3 +601,11 @@ std::pair<bool, rtl::Variant> BuscarEnArreglo(const std::string& pStTexto,
 extern TDtmLorvane* DtmLorvane;
 // The company code: the application object's Tag.
 int CodigoEmpresa();
+
+// The list positions of the social-security selectors for a contract's codes (selectores.cpp):
+// the contributor type by its standard list (country 16: codes 1 to 8 at 0 to 7), else 0; the
+// contributor sub-type by its number, -1 for blanks or a code that is not a number; the labour
+// tie by the number before its first ".", 0 when empty or not a number.
+int IndiceTipoCotizante(const data::TField& pen_tipo, int pais);
+int IndiceSubtipoCotizante(const data::TField& tip_coti);
+int IndiceVinculacion(const data::TField& TIP_VILA);

@@ -153,6 +153,25 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   void DBGrdDetalleEditButtonClick(ui::TComponent* Sender);
   // The contract-type selectors (contract_type.cpp); DBRGtip_contChange is declared above.
   void DBRGTIP_CNFJChange(ui::TComponent* Sender);
+  // The social-security selectors and the dates page (social_security.cpp).
+  void CmbBoxPenTipoChange(ui::TComponent* Sender);
+  void AsignarPenTipo();
+  void CmbBoxCodPensChange(ui::TComponent* Sender);
+  void AsignarCodPens();
+  void CmbBoxCsrPampChange(ui::TComponent* Sender);
+  void AsignarCsrPamp();
+  void CmbBoxtip_cotiChange(ui::TComponent* Sender);
+  void AsignarTipCoti();
+  void CmbTipVilaChange(ui::TComponent* Sender);
+  void DBEdit3Exit(ui::TComponent* Sender);
+  void DBEdit7Change(ui::TComponent* Sender);
+  void ZsFecha5Click(ui::TComponent* Sender);
+  void ZsFecha2Click(ui::TComponent* Sender);
+  void ZsFecha3Click(ui::TComponent* Sender);
+  void DBEditPORRUAFExit(ui::TComponent* Sender);
+  void DBEnro_contKeyPress(ui::TComponent* Sender, char32_t& Key);
+  // The selectors show the record's codes (all, or only the one given).
+  void MostrarSelectores(ui::TComboBox* pSolo = nullptr);
   // The user's rights row: read again when closed or read for another user; a right's value
   // trimmed ("" without a row).
   void RecargarPermisos();
@@ -262,6 +281,7 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   void BuscarEnLista(bool& pBoCargada, const char* pStSQL, const char* pStCodigo,
                      const char* pStNombre, rtl::TStringList& pLstCodigos,
                      rtl::TStringList& pLstNombres, const char* pStCampo);
+  bool AsegurarEdicion(ui::TComboBox& pSelector);
 };
 
 // The screen's description (JSON), built into the module.

@@ -429,6 +429,7 @@ void TFrmLorvane::RefrescarPermisosDatos() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The handlers of the rights, the change tracking, the grid, the selectors and the dates page.
 
 void TFrmLorvane::EnlazarEventosPermisos() {
   dtsFrm->OnStateChange = [this](data::TDataSource&) {
@@ -444,6 +445,20 @@ void TFrmLorvane::EnlazarEventosPermisos() {
   };
   DBRGtip_cont->OnChange = [this](ui::TComponent* sender) { DBRGtip_contChange(sender); };
   DBRGTIP_CNFJ->OnChange = [this](ui::TComponent* sender) { DBRGTIP_CNFJChange(sender); };
+  CmbBoxPenTipo->OnChange = [this](ui::TComponent* s) { CmbBoxPenTipoChange(s); };
+  CmbBoxCodPens->OnChange = [this](ui::TComponent* s) { CmbBoxCodPensChange(s); };
+  CmbBoxCsrPamp->OnChange = [this](ui::TComponent* s) { CmbBoxCsrPampChange(s); };
+  CmbBoxtip_coti->OnChange = [this](ui::TComponent* s) { CmbBoxtip_cotiChange(s); };
+  CmbTipVila->OnChange = [this](ui::TComponent* s) { CmbTipVilaChange(s); };
+  Get<ui::TDBEdit>("DBEdit3").OnExit = [this](ui::TComponent* s) { DBEdit3Exit(s); };
+  Get<ui::TDBEdit>("DBEdit7").OnChange = [this](ui::TComponent* s) { DBEdit7Change(s); };
+  Get<ui::TControl>("ZsFecha5").OnClick = [this](ui::TComponent* s) { ZsFecha5Click(s); };
+  Get<ui::TControl>("ZsFecha2").OnClick = [this](ui::TComponent* s) { ZsFecha2Click(s); };
+  Get<ui::TControl>("ZsFecha3").OnClick = [this](ui::TComponent* s) { ZsFecha3Click(s); };
+  DBEditPORRUAF->OnExit = [this](ui::TComponent* s) { DBEditPORRUAFExit(s); };
+  Get<ui::TDBEdit>("DBEnro_cont").OnKeyPress = [this](ui::TComponent* s, char32_t& k) {
+    DBEnro_contKeyPress(s, k);
+  };
   DBGFrm->OnColExit = [this](ui::TComponent* sender) { DBGFrmColExit(sender); };
   DBGFrm->OnEditButtonClick = [this](ui::TComponent* sender) { DBGFrmEditButtonClick(sender); };
   Get<ui::TDBGrid>("DBGrdDetalle").OnEditButtonClick = [this](ui::TComponent* sender) {
