@@ -1,0 +1,126 @@
+// What a move to another contract costs the screen beyond the server's own work: a walk through
+// the contracts of company 1 with the screen's scroll adaptation, against the same provider
+// requests replayed straight to the server, in the same run.
+//   figure scroll_adaptation_walk_overhead <walk / replay of its requests>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DLorvane.h"
+#include "ULorvane.h"
+#include "appserver/embedded_server.h"
+#include "base/globals.h"
+#include "bench/common/peer.h"
+#include "db/builder.h"
+#include "rtl/library.h"
+#include "servicios.h"
+#include "ui/dialogs.h"
+#include "ui/forms.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Peticion {
+  std::string proveedor, texto;
+  data::ParamList parametros;
+};
+
+// Keeps every request it passes on to the server.
+class Grabador : public data::IProviderServer {
+ public:
+  explicit Grabador(data::IProviderServer& destino) : destino_(destino) {}
+  void Fetch(const std::string& provider, const std::string& commandText,
+             const data::ParamList& params, data::RowSink& sink) override {
+    if (grabando) peticiones.push_back({provider, commandText, params});
+    destino_.Fetch(provider, commandText, params, sink);
+  }
+  data::ApplyResult Apply(const std::string& provider, const data::Delta& delta,
+                          int maxErrors) override {
+    return destino_.Apply(provider, delta, maxErrors);
+  }
+  bool grabando = false;
+  std::vector<Peticion> peticiones;
+
+ private:
+  data::IProviderServer& destino_;
+};
+
+// Reads every value of every row, as a dataset would.
+class Lector : public data::RowSink {
+ public:
+  void Begin(const std::vector<data::FieldDef>& fields) override { columnas_ = fields.size(); }
+  void Row(const data::RowReader& row) override {
+    for (size_t i = 0; i < columnas_; ++i) bytes += row.AsText(static_cast<int>(i)).size();
+  }
+  size_t bytes = 0;
+
+ private:
+  size_t columnas_ = 0;
+};
+
+}  // namespace
+
+int main() {
+  const fs::path db = fs::temp_directory_path() / ("lorvane-bench-scroll-" +
+                                                   std::to_string(getpid()) + ".db");
+  db::BuildOptions opciones;
+  opciones.demoContracts = 300;
+  db::BuildDemoDatabase(db, opciones);
+  appserver::RegisterEmbeddedServer();
+  ui::ResetApplication();
+  base::ResetGlobals();
+  ui::SetDialogService(std::make_unique<ui::ScriptedDialogs>());
+  rtl::SetLibraryDirectory(std::string(LORVANE_BIN_DIR) + "/plugins");
+  gStParSrv = db.string();
+  gStParUsu = "ADMIN";
+  gStParPas = "admin";
+  gStParEmp = "1";
+  auto* app = ui::Application();
+  DtmLorvane = ui::Create<TDtmLorvane>(app, "DtmLorvane");
+  auto arbol = std::make_unique<TComponenteServicio<base::TDtmGnArbol>>("TDtmGnArbol");
+  arbol->SetName("DtmGnArbol");
+  DtmGnArbol = &arbol->Servicio();
+  app->InsertComponent(std::move(arbol));
+  auto libre = std::make_unique<TComponenteServicio<base::TDtmGnLibre>>("TDtmGnLibre");
+  libre->SetName("DtmGnLibre");
+  DtmGnLibre = &libre->Servicio();
+  app->InsertComponent(std::move(libre));
+  FrmLorvane = ui::Create<TFrmLorvane>(app, "FrmLorvane");
+  FrmLorvane->Show();
+
+  base::SDCOMConnection& conexion = *FrmLorvane->DCOMCnction;
+  data::IProviderServer& servidor = conexion.AppServer();
+  Grabador grabador(servidor);
+  conexion.SetProviderServer(&grabador);
+  base::SClientDataSet& contratos = *DtmLorvane->QryNmContr;
+  FrmLorvane->ZSDBQbeFrm->Buscar({});
+
+  auto recorrer = [&] {
+    for (contratos.First(); !contratos.Eof(); contratos.Next()) {
+    }
+  };
+  recorrer();  // warm: trees and lists read once
+  grabador.grabando = true;
+  recorrer();
+  grabador.grabando = false;
+  const std::vector<Peticion> peticiones = grabador.peticiones;
+
+  const double paseo = bench::BestOf(5, recorrer);
+  const double directo = bench::BestOf(5, [&] {
+    Lector lector;
+    for (const Peticion& p : peticiones) servidor.Fetch(p.proveedor, p.texto, p.parametros, lector);
+  });
+  std::printf("contracts %d requests %zu\n", contratos.RecordCount(), peticiones.size());
+  std::printf("figure scroll_adaptation_walk_overhead %.3f\n", paseo / directo);
+
+  conexion.SetProviderServer(nullptr);
+  ui::ResetApplication();
+  std::error_code ec;
+  fs::remove(db, ec);
+  return 0;
+}
