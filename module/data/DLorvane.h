@@ -585,6 +585,10 @@ class TDtmLorvane : public ui::TDataModule {
   std::vector<std::unique_ptr<data::TClientDataSet>> owned_;
   std::vector<std::unique_ptr<data::TDataSource>> sources_;
   std::vector<data::TClientDataSet*> datasets_;
+
+  // Of the scroll adaptation: the row's seniority-bonus percentage, with its controls shown or
+  // hidden (scroll_adaptation.cpp).
+  void PorcentajePrimaAntiguedad();
 };
 
 // Services of the data module for the screen: the user's right from the rights row (NM_PECTR,

@@ -116,10 +116,9 @@ void TDtmLorvane::QryNmContrAfterScroll(data::TDataSet&) {
 
   Con<ui::TComboBox>("CmbTipVila", indice(IndiceVinculacion(c.FieldByName("TIP_VILA"))));
 
-  auto* forma = dynamic_cast<base::TfrmFormaMaestro*>(FormaPantalla());
+  // The screen's connection: the contract datasets reach the server through it.
   Con<ui::TTreeView>("VirtualStringTree1", [&](ui::TTreeView& arbol) {
-    if (forma == nullptr) return;
-    DtmGnArbol->UbicarNodo(forma->DCOMCnction, &arbol, CodigoEmpresa(),
+    DtmGnArbol->UbicarNodo(QryNmContr->Connection(), &arbol, CodigoEmpresa(),
                            Entero(c.FieldByName("cod_arbo")), arbol.OnDblClick,
                            Entero(c.FieldByName("rmt_nive")), c.FieldByName("ide_arbo").AsString());
   });

@@ -170,6 +170,8 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   void ZsFecha3Click(ui::TComponent* Sender);
   void DBEditPORRUAFExit(ui::TComponent* Sender);
   void DBEnro_contKeyPress(ui::TComponent* Sender, char32_t& Key);
+  void ZsFecVencClick(ui::TComponent* Sender);
+  void DBEdtFecVencExit(ui::TComponent* Sender);
   // The selectors show the record's codes (all, or only the one given).
   void MostrarSelectores(ui::TComboBox* pSolo = nullptr);
   // The user's rights row: read again when closed or read for another user; a right's value

@@ -38,10 +38,13 @@ void TFrmLorvane::DBRGTIP_CNFJChange(ui::TComponent*) {
   const bool edicion = EnEdicion();
 
   if (i >= 0 && edicion) {
-    if (es("Aprendices") || es("Universitario")) {
+    // A sub-type stored with an apprentice code ("Pasantes" where the country names it so) is
+    // one too: the record's own rule makes its contract type "S" whatever the screen writes.
+    const std::string valor = ValorItem(*DBRGTIP_CNFJ, i);
+    if (es("Aprendices") || es("Universitario") || valor == "A" || valor == "U") {
       c.FieldByName("tip_cont").SetAsString("S");
       // Again, so that the sub-type survives the data module's answer to the new type.
-      c.FieldByName("TIP_CNFJ").SetAsString(ValorItem(*DBRGTIP_CNFJ, i));
+      c.FieldByName("TIP_CNFJ").SetAsString(valor);
     } else if (es("Enrolamiento") || es("Obra o Labor Contratada")) {
       c.FieldByName("tip_cont")
           .SetAsString(gStDigifLaborCont == "S" && es("Obra o Labor Contratada") ? "F" : "I");

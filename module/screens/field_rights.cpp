@@ -456,6 +456,8 @@ void TFrmLorvane::EnlazarEventosPermisos() {
   Get<ui::TControl>("ZsFecha2").OnClick = [this](ui::TComponent* s) { ZsFecha2Click(s); };
   Get<ui::TControl>("ZsFecha3").OnClick = [this](ui::TComponent* s) { ZsFecha3Click(s); };
   DBEditPORRUAF->OnExit = [this](ui::TComponent* s) { DBEditPORRUAFExit(s); };
+  ZsFecVenc->OnClick = [this](ui::TComponent* s) { ZsFecVencClick(s); };
+  DBEdtFecVenc->OnExit = [this](ui::TComponent* s) { DBEdtFecVencExit(s); };
   Get<ui::TDBEdit>("DBEnro_cont").OnKeyPress = [this](ui::TComponent* s, char32_t& k) {
     DBEnro_contKeyPress(s, k);
   };

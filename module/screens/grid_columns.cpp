@@ -74,7 +74,9 @@ void TFrmLorvane::DBGFrmColExit(ui::TComponent*) {
       Habcol("rot_turn");
     } else {
       for (const char* c : {"rot_turn", "cod_turn", "cod_gtur"}) Descol(c);
-      for (const char* c : {"cod_gtur", "cod_turn", "rot_turn"}) Clscol(c);
+      for (const char* c : {"cod_gtur", "cod_turn"}) Clscol(c);
+      // The rotation's own rule refuses an empty value: without shifts it is "N", no rotation.
+      if (data::TField* rotacion = Col("rot_turn").Field()) rotacion->SetAsString("N");
     }
   } else if (nombre == "rot_turn") {
     Clscol("cod_gtur");

@@ -174,6 +174,15 @@ void TFrmLorvane::ZsFecha3Click(ui::TComponent*) {
   if (e.CanFocus()) e.SetFocus();
 }
 
+// The expiry date's button and edit: the days of the contract from its dates.
+void TFrmLorvane::ZsFecVencClick(ui::TComponent*) {
+  if (EnEdicion(DtmLorvane->QryNmContr->State())) CalculaNroDias();
+}
+
+void TFrmLorvane::DBEdtFecVencExit(ui::TComponent*) {
+  if (EnEdicion(DtmLorvane->QryNmContr->State())) CalculaNroDias();
+}
+
 void TFrmLorvane::DBEditPORRUAFExit(ui::TComponent*) {
   const std::string texto = rtl::Trim(DBEditPORRUAF->Text());
   const double porcentaje = texto.empty() ? 0.0 : rtl::StrToFloat(texto);

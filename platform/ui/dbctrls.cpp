@@ -289,7 +289,15 @@ void TDBRadioGroup::Choose(int index) {
   try {
     data::TField* f = Field();
     if (!SameValue(wanted, f->IsNull() ? "" : f->Text())) {
-      f->SetText(wanted);  // the data link brings the new value back, with OnChange
+      // As a click does: the choice shows and OnChange runs while the field still holds its
+      // value; then the field takes the choice, unless a handler wrote the field meanwhile (the
+      // data link has then shown the field's value again).
+      link_.SetModified();
+      SetValue(wanted);
+      if (link_.Modified()) {
+        link_.Modified(false);
+        f->SetText(wanted);
+      }
     }
   } catch (...) {
     link_.Reset();

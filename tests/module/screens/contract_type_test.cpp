@@ -13,7 +13,7 @@ class ContractTypeTest : public ScreenTest {
   // A fixed-term contract of 365 days, with a novelty date, being edited.
   void EditarFijo(int empresa, double empleado) {
     Sql("UPDATE NM_CONTR SET TIP_CONT = 'F', TIP_CNFJ = 'F', DIA_CONF = 365, FEC_VENC = "
-        "'2011-01-31', FEC_DEJA = '2024-01-01', IND_ACTI = 'A' WHERE COD_EMPR = " +
+        "date(FEC_INGR, '+364 days'), FEC_DEJA = '2024-01-01', IND_ACTI = 'A' WHERE COD_EMPR = " +
         std::to_string(empresa) + " AND COD_EMPL = " + std::to_string(int64_t(empleado)));
     frm_->ZSDBQbeFrm->Buscar({});
     ASSERT_TRUE(C().Locate("cod_empl", rtl::Variant(empleado)));
@@ -42,9 +42,11 @@ TEST_F(ContractTypeTest, TheSubTypeGivesTheContractType) {
     EXPECT_EQ(V("TIP_CNFJ"), c.subtipoGuardado);
     const bool abierto = std::string(c.tipo) == "I";
     // Open-ended: no duration and no expiry date; otherwise both can be entered.
-    // The duration follows a change of type: unchanged for a fixed-term contract staying one.
+    // The duration follows a change of type: unchanged for a fixed-term contract staying one;
+    // for an apprentice the days start at 0 and the record counts them from its dates again
+    // (hire date to expiry under the group's 360-day calendar).
     EXPECT_EQ(C().FieldByName("DIA_CONF").IsNull(), abierto);
-    if (std::string(c.tipo) == "S") EXPECT_EQ(C().FieldByName("DIA_CONF").AsInteger(), 0);
+    if (std::string(c.tipo) == "S") EXPECT_EQ(C().FieldByName("DIA_CONF").AsInteger(), 360);
     if (std::string(c.tipo) == "F") EXPECT_EQ(C().FieldByName("DIA_CONF").AsInteger(), 365);
     EXPECT_EQ(frm_->Get<ui::TDBEdit>("DBEdtTiempo").ReadOnly(), abierto);
     EXPECT_EQ(frm_->DBEdtFecVenc->ReadOnly(), abierto);
@@ -97,9 +99,14 @@ TEST_F(ContractTypeTest, WorkOrLabourIsFixedTermWhereTheCompanySaysSo) {
 TEST_F(ContractTypeTest, SubTypesAreFoundByCaption) {
   Cargar("ADMIN", 2);  // country 2: "Pasantes" stands where "Aprendices" stood
   EditarFijo(2, 40112233);
+  // Its apprentice code makes it an apprentice contract, and the choice stays.
   Elegir("Pasantes");
-  EXPECT_EQ(V("tip_cont"), "F");
+  EXPECT_EQ(V("tip_cont"), "S");
   EXPECT_EQ(V("TIP_CNFJ"), "A");
+  EXPECT_EQ(frm_->DBRGTIP_CNFJ->ItemIndex(), BuscarItemIndex(*frm_->DBRGTIP_CNFJ, "Pasantes"));
+  Elegir("Término Fijo");
+  EXPECT_EQ(V("tip_cont"), "F");
+  EXPECT_EQ(V("TIP_CNFJ"), "F");
   C().Cancel();
 
   // Moving in browse state only sets the controls.

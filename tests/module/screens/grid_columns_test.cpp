@@ -28,14 +28,14 @@ class GridColumnsTest : public ScreenTest {
     Sql("UPDATE NM_CONTR SET FEC_DEJA = '2024-06-30' WHERE COD_EMPL = 79123456");
     Editar(79123456, "1");
     const size_t antes = ui::GetDialogService().Records().size();
-    if (conSelector) dialogs_->QueuePick("15/03/2011");
+    if (conSelector) dialogs_->QueuePick("15/03/2024");  // not before the salary history
     frm_->DBGFrm->SetSelectedIndex(frm_->NumCol("fec_ingr"));
-    ASSERT_TRUE(frm_->DBGFrm->UserClickEditButton());
+    ASSERT_TRUE(frm_->DBGFrm->UserClickEditButton()) << (errors_.empty() ? "" : errors_.back());
     const auto& r = ui::GetDialogService().Records();
     ASSERT_EQ(r.size(), antes + (conSelector ? 1 : 0));
     if (conSelector) {
       EXPECT_EQ(r.back().kind, ui::DialogKind::Picker);
-      EXPECT_EQ(F("fec_ingr").DisplayText(), "15/03/2011");
+      EXPECT_EQ(F("fec_ingr").DisplayText(), "15/03/2024");
     } else {
       EXPECT_EQ(F("fec_ingr").DisplayText(), "01/02/2010");
     }
@@ -65,6 +65,9 @@ TEST_F(GridColumnsTest, LeavingTheStatusCellKeepsRetirementDataOnlyForInactiveOr
     Editar(52987654, c.contrato);
     if (*c.valor) {
       dialogs_->QueueAnswer("No", "Transacción");  // asked when the status becomes active
+      // The status rule's own question for a status other than inactive or retired.
+      if (std::string("IR").find(c.valor) == std::string::npos)
+        dialogs_->QueueAnswer("No", "Motivo de Movimiento");
       F("ind_acti").SetAsString(c.valor);
       dialogs_->ClearQueue();
     }
@@ -105,10 +108,10 @@ TEST_F(GridColumnsTest, LeavingTheShiftCellsClearsWhatNoLongerApplies) {
   EXPECT_EQ(F("cod_turn").AsInteger(), 2);
   F("man_turn").SetAsString("N");
   Salir("man_turn");
-  for (const char* c : {"rot_turn", "cod_turn", "cod_gtur"}) {
-    EXPECT_TRUE(F(c).IsNull()) << c;
-    EXPECT_TRUE(Col(c).ReadOnly()) << c;
-  }
+  // No shifts: no rotation ("N", the one empty value the rotation's rule takes) and no codes.
+  EXPECT_EQ(F("rot_turn").AsString(), "N");
+  for (const char* c : {"cod_turn", "cod_gtur"}) EXPECT_TRUE(F(c).IsNull()) << c;
+  for (const char* c : {"rot_turn", "cod_turn", "cod_gtur"}) EXPECT_TRUE(Col(c).ReadOnly()) << c;
   C().Cancel();
 
   // In browse state leaving a cell changes nothing.

@@ -161,20 +161,21 @@ TEST_F(SocialSecurityTest, TheDatesPageHandlers) {
     }
   }
 
-  // Leaving the hire date copies it into the other dates, unless the taking of office was typed.
+  // Leaving the hire date copies it into the other dates, unless the taking of office was typed
+  // (dates after the founder's last salary change, which the salary date follows).
   auto& ingreso = frm_->Get<ui::TDBEdit>("DBEdit3");
   ASSERT_TRUE(ui::RevealControl(ingreso));
-  ingreso.UserType("03/03/2011");
+  ingreso.UserType("03/03/2024");
   ingreso.UserExit();
   for (const char* f : {"fec_pose", "fec_deja", "fec_cont"})
-    EXPECT_EQ(C().FieldByName(f).DisplayText(), "03/03/2011") << f;
+    EXPECT_EQ(C().FieldByName(f).DisplayText(), "03/03/2024") << f;
   auto& posesion = frm_->Get<ui::TDBEdit>("DBEdit7");
-  posesion.UserType("04/04/2011");
+  posesion.UserType("04/04/2024");
   posesion.UserExit();
-  ingreso.UserType("05/05/2011");
+  ingreso.UserType("05/05/2024");
   ingreso.UserExit();
-  EXPECT_EQ(C().FieldByName("fec_pose").DisplayText(), "04/04/2011");
-  EXPECT_EQ(C().FieldByName("fec_cont").DisplayText(), "03/03/2011");
+  EXPECT_EQ(C().FieldByName("fec_pose").DisplayText(), "04/04/2024");
+  EXPECT_EQ(C().FieldByName("fec_cont").DisplayText(), "03/03/2024");
   C().Cancel();
 
   // A contract number does not start with a blank.
@@ -183,6 +184,33 @@ TEST_F(SocialSecurityTest, TheDatesPageHandlers) {
   numero.UserType(" 7 B");
   EXPECT_EQ(numero.Text(), "7 B");
   C().Cancel();
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// Leaving the expiry date counts the contract's days from its dates: not for an open-ended
+// contract (its duration is locked), and without a prototype group only the marker is set.
+TEST_F(SocialSecurityTest, LeavingTheExpiryDateCountsTheDays) {
+  Cargar("ADMIN", 1);
+  struct Caso {
+    const char *tipo, *grupo;
+    bool marcado;
+    int dias;
+  };
+  for (const Caso& c : {Caso{"I", "1", false, 7}, Caso{"F", "NULL", true, 7},
+                        Caso{"F", "1", true, 360}}) {
+    SCOPED_TRACE(std::string(c.tipo) + " group " + c.grupo);
+    Preparar(std::string(", TIP_CONT = '") + c.tipo + "', TIP_CNFJ = 'F', COD_GPRO = " + c.grupo +
+             ", FEC_VENC = '2011-01-31', DIA_CONF = 7");
+    C().Edit();
+    ASSERT_FALSE(DtmLorvane->gBoActFecVenc);
+    auto& vence = *frm_->DBEdtFecVenc;
+    ASSERT_TRUE(ui::RevealControl(vence));
+    ASSERT_TRUE(vence.UserEnter());
+    ASSERT_TRUE(vence.UserExit()) << (errors_.empty() ? "" : errors_.back());
+    EXPECT_EQ(DtmLorvane->gBoActFecVenc, c.marcado);
+    EXPECT_EQ(C().FieldByName("DIA_CONF").AsInteger(), c.dias);
+    C().Cancel();
+  }
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 

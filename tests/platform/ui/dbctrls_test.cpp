@@ -111,6 +111,23 @@ TEST_F(DbControlsTest, RadioGroupHandlerThatWritesItsOwnFieldEnds) {
   EXPECT_EQ(calls, 2);  // "S", then "C"
 }
 
+// As a click: OnChange sees the choice in the group while the field still holds the record's
+// value; the field takes the choice after it, unless the handler wrote the field itself.
+TEST_F(DbControlsTest, RadioGroupChoiceRunsOnChangeBeforeTheFieldTakesIt) {
+  auto* group = SetUpContractType(Add<TDBRadioGroup>("DBRGtip_cont", "tip_cont"));
+  std::vector<std::string> seen;  // group value / field value, at each OnChange
+  group->OnChange = [&](TComponent*) {
+    seen.push_back(group->Value() + "/" + F("tip_cont").AsString());
+    if (group->Value() == "S") F("tip_cont").SetAsString("P");  // the handler decides
+  };
+  EXPECT_TRUE(group->UserChoose("Catedrático"));
+  EXPECT_EQ(F("tip_cont").AsString(), "C");
+  EXPECT_TRUE(group->UserChoose("Aprendices"));
+  EXPECT_EQ(F("tip_cont").AsString(), "P");
+  EXPECT_EQ(group->Value(), "P");
+  EXPECT_EQ(seen, (std::vector<std::string>{"C/I", "S/C", "P/P"}));
+}
+
 TEST_F(DbControlsTest, RadioGroupReadOnlyOrRefusedChoiceKeepsTheRecord) {
   auto* group = SetUpContractType(Add<TDBRadioGroup>("DBRGtip_cont", "tip_cont"));
   group->SetReadOnly(true);
