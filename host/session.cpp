@@ -12,6 +12,7 @@
 #include "rtl/exceptions.h"
 #include "commands_edit.h"
 #include "commands_report.h"
+#include "commands_salidas.h"
 #include "commands_screen.h"
 #include "sql_reader.h"
 #include "ui/dialogs.h"
@@ -96,7 +97,9 @@ void Session::Register() {
   for (CommandRows rows : {Commands(), ui_->Commands(), ScreenListCommands(transcript_),
                            ScreenEditCommands(transcript_),
                            // The contract list report.
-                           ReportCommands(transcript_, options_)}) {
+                           ReportCommands(transcript_, options_),
+                           // The grid export and files.
+                           ScreenOutputCommands(transcript_, options_)}) {
     for (HostCommand& row : rows) {
       auto [it, added] = commands_.try_emplace(row.name, row);
       if (added) continue;

@@ -335,6 +335,8 @@ const ui::PropertyTable& TDtmLorvane::Properties() const {
       P::Bool("gBoHisdistr", &TDtmLorvane::gBoHisdistr),
       P::Bool("gBoActualizaSueldoCargo", &TDtmLorvane::gBoActualizaSueldoCargo),
       P::Bool("gBoActualizaNoAcogido", &TDtmLorvane::gBoActualizaNoAcogido),
+      // The labour type the staff-plant button chose last.
+      P::Text("gStTipMObr", &TDtmLorvane::gStTipMObr),
   });
   return table;
 }

@@ -37,6 +37,7 @@ TFrmLorvane::TFrmLorvane() {
   EnlazarBotonesReporte();
   EnlazarEventosPermisos();
   EnlazarLupas();
+  EnlazarEventosNivel();
   // The data module was created before the screen: its datasets reach the server through the
   // screen's connection, and its company lookup reads the screen's company list.
   if (DtmLorvane != nullptr) {

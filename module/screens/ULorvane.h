@@ -77,6 +77,19 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
                        const std::vector<std::u16string>& Buttons) override;
   // The organisation level: the tree moved to the contract's node.
   bool LocalizaNodoAct() override;
+  // The organisation level's handlers (nivel_organizacion.cpp): the level chooser, the tree's
+  // double-click and the typed node.
+  void ZNivel1Click(ui::TComponent* Sender);
+  void VirtualStringTree1DblClick(ui::TComponent* Sender);
+  void DBdtrmt_niveExit(ui::TComponent* Sender);
+  base::TZNivel* ZNivel1 = nullptr;
+  ui::TTreeView* VirtualStringTree1 = nullptr;
+  ui::TDBEdit* DBdtrmt_nive = nullptr;
+  // The grid export (exportacion.cpp): the handler of both export triggers, the file it writes
+  // (1 text, 2 XML data packet) and the fields it writes.
+  void ExportarCdsPermisos(ui::TComponent* Sender);
+  void ExportarArchivo(int pInTipo, const std::string& pStArchivo);
+  bool CampoExportable(const data::TField& Field) const;
 
   // IPantallaContrato.
   std::string CodUsuario() override { return gStCodUsuario; }
@@ -277,6 +290,8 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   void CambioCargo();
   void CargarArbolContrato(int pInArbol);
   void EnlazarEventosPermisos();
+  // Binds the organisation level's controls and handlers.
+  void EnlazarEventosNivel();
   bool gBoRestaurandoCargo = false;
   // Lookups (lupas.cpp).
   bool Lupa(const char* pStBoton, const std::string& pStSQL);

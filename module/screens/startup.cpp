@@ -160,6 +160,10 @@ void TFrmLorvane::FormCreate(ui::TComponent* Sender) {
   }
   digif2.Close();
 
+  // Both export triggers run the grid export (exportacion.cpp).
+  SpBExpTexto->OnClick = [this](ui::TComponent* sender) { ExportarCdsPermisos(sender); };
+  SpBExpXml->OnClick = [this](ui::TComponent* sender) { ExportarCdsPermisos(sender); };
+
   base::SClientDataSet& usuario = *DtmLorvane->QryGnUsuarEmpl;
   DtmGnLibre->ReConsultar(usuario, {rtl::Variant(gStCodiUsua)});
   DtmLorvane->gDbCodEmplUsua = usuario.IsEmpty() ? 0.0 : usuario.FieldByName("COD_EMPL").AsFloat();

@@ -137,7 +137,13 @@ void DialogService::Notify(const DialogRequest& request) {
 }
 
 std::optional<std::string> DialogService::PickValue(const DialogRequest& request) {
-  std::optional<std::string> value = DoPickValue(request);
+  std::optional<std::string> value;
+  if (request.kind == DialogKind::Save && nextSave_) {
+    value = std::move(nextSave_);
+    nextSave_.reset();
+  } else {
+    value = DoPickValue(request);
+  }
   DialogRecord r = RecordOf(request);
   r.buttons = {"OK", "Cancel"};
   r.answer = value ? *value : "Cancel";

@@ -155,6 +155,11 @@ class DialogService {
   // modal result (TForm::ApplyModalAnswer).
   void RunModal(TForm& form);
 
+  // The file name that answers the next save dialog, whoever answers the other dialogs (the
+  // host's `export <file>`); used once. Cleared by ClearNextSaveAnswer when no save dialog came.
+  void SetNextSaveAnswer(std::string file) { nextSave_ = std::move(file); }
+  void ClearNextSaveAnswer() { nextSave_.reset(); }
+
   const std::vector<DialogRecord>& Records() const { return records_; }
   void ClearRecords() { records_.clear(); }
   // Runs for each record as it is made (the host prints transcript lines from it).
@@ -170,6 +175,7 @@ class DialogService {
  private:
   void Record(DialogRecord record);
   std::vector<DialogRecord> records_;
+  std::optional<std::string> nextSave_;
 };
 
 class ScriptedDialogs : public DialogService {

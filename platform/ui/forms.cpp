@@ -134,13 +134,29 @@ TModalResult TForm::ShowModal() {
 }
 
 void TForm::SetActiveControl(TControl* control) {
-  if (control == activeControl_) return;
+  if (control == activeControl_) {
+    if (control != nullptr && control == exiting_) refocused_ = true;
+    return;
+  }
   if (control && control->ParentForm() != this)
     throw rtl::EInvalidOperation("Control " + control->Name() + " is not on form " + Name());
   if (activeControl_) {
     TControl* leaving = activeControl_;
-    leaving->DoExit();                      // may raise: the focus stays where it was
-    if (activeControl_ != leaving) return;  // the exit moved the focus itself
+    TControl* const outerExiting = exiting_;
+    const bool outerRefocused = refocused_;
+    exiting_ = leaving;
+    refocused_ = false;
+    try {
+      leaving->DoExit();  // may raise: the focus stays where it was
+    } catch (...) {
+      exiting_ = outerExiting;
+      refocused_ = outerRefocused;
+      throw;
+    }
+    const bool stays = refocused_;
+    exiting_ = outerExiting;
+    refocused_ = outerRefocused;
+    if (activeControl_ != leaving || stays) return;  // the exit moved or kept the focus itself
   }
   activeControl_ = control;
   if (control) control->DoEnter();

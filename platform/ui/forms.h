@@ -50,7 +50,7 @@ class TForm : public TControl, public DataObjectRegistry {
   void SetModalResult(TModalResult result) { modalResult_ = result; }
 
   // The control with the focus. Setting it moves the focus: the old control's exit runs first and
-  // may refuse by raising (then the focus stays).
+  // may refuse by raising, or take the focus back by focusing itself (then the focus stays).
   TControl* ActiveControl() const { return activeControl_; }
   void SetActiveControl(TControl* control);
   // The Enter and Escape keys: click the default / cancel button when there is one that can be
@@ -99,6 +99,8 @@ class TForm : public TControl, public DataObjectRegistry {
   bool modal_ = false;
   TModalResult modalResult_ = mrNone;
   TControl* activeControl_ = nullptr;
+  TControl* exiting_ = nullptr;  // the control whose exit runs now
+  bool refocused_ = false;       // it focused itself while leaving
 };
 
 // A data module: a component that holds datasets and data sources (registered by name), with

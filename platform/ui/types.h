@@ -53,7 +53,8 @@ std::string ModalResultName(TModalResult result);
 // By name, ignoring letter case ("ok", "Yes"); mrNone when unknown.
 TModalResult ModalResultFromName(const std::string& name);
 
-enum class TCursor { Default, HourGlass, Arrow };
+// SQLWait: the cursor shown while the application waits on the database.
+enum class TCursor { Default, HourGlass, Arrow, SQLWait };
 
 // Event signatures. The sender is the component that fires the event.
 using TNotifyEvent = std::function<void(TComponent* sender)>;

@@ -51,13 +51,7 @@ class ScreenTest : public ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
     db::BuildFixtureDatabase(db_, {fs::path(LORVANE_TEST_DATA) / "seed"});
     appserver::RegisterEmbeddedServer();
-    ui::ResetApplication();
-    base::ResetGlobals();
-    ui::Application()->OnException = [this](ui::TComponent*, const std::exception& e) {
-      errors_.push_back(e.what());
-    };
-    dialogs_ = &dynamic_cast<ui::ScriptedDialogs&>(
-        ui::SetDialogService(std::make_unique<ui::ScriptedDialogs>()));
+    NuevaAplicacion();
     plugins_ = std::string(LORVANE_BIN_DIR) + "/plugins";
     ASSERT_TRUE(rtl::SetLibraryDirectory(plugins_));
   }
@@ -65,6 +59,19 @@ class ScreenTest : public ::testing::Test {
     ui::ResetApplication();
     std::error_code ec;
     fs::remove(db_, ec);
+  }
+
+  // A fresh application object, globals and scripted dialogs, as a new load finds them; the
+  // errors the application shows are collected.
+  void NuevaAplicacion() {
+    ui::ResetApplication();
+    base::ResetGlobals();
+    ui::Application()->OnException = [this](ui::TComponent*, const std::exception& e) {
+      errors_.push_back(e.what());
+    };
+    dialogs_ = &dynamic_cast<ui::ScriptedDialogs&>(
+        ui::SetDialogService(std::make_unique<ui::ScriptedDialogs>()));
+    errors_.clear();
   }
 
   // Creates the data modules and the screen as the load function does, for this user and

@@ -239,6 +239,25 @@ TEST_F(ControlsTest, KeyPressMayDiscardKeysAndFocusMovesRunExit) {
   EXPECT_EQ(nro->Text(), "12 A");
 }
 
+// An exit handler that focuses its own control keeps the focus there, whether the person left
+// the control or moved to another one; without it the focus moves on.
+TEST_F(ControlsTest, ExitThatFocusesItsControlKeepsTheFocus) {
+  auto* nive = Add<TEdit>("DBdtrmt_nive");
+  auto* other = Add<TEdit>("DBEcod_empl");
+  bool volver = true;
+  nive->OnExit = [&](TComponent*) {
+    if (volver) nive->SetFocus();
+  };
+  EXPECT_TRUE(nive->UserEnter());
+  EXPECT_TRUE(nive->UserExit());
+  EXPECT_EQ(form->ActiveControl(), nive);
+  EXPECT_TRUE(other->UserEnter());
+  EXPECT_EQ(form->ActiveControl(), nive);
+  volver = false;
+  EXPECT_TRUE(other->UserEnter());
+  EXPECT_EQ(form->ActiveControl(), other);
+}
+
 TEST_F(ControlsTest, PagesTabsAndFocusOnHiddenPages) {
   auto* pages = Add<TPageControl>("PgCConceptos");
   TTabSheet* sheets[3];
