@@ -1,5 +1,5 @@
 // What a move to another contract costs the screen beyond the server's own work: a walk through
-// the contracts of company 1 with the screen's scroll adaptation, against the same provider
+// 300 contracts of company 1 with the screen's scroll adaptation, against the same provider
 // requests replayed straight to the server, in the same run.
 //   figure scroll_adaptation_walk_overhead <walk / replay of its requests>
 #include <unistd.h>
@@ -70,6 +70,7 @@ int main() {
                                                    std::to_string(getpid()) + ".db");
   db::BuildOptions opciones;
   opciones.demoContracts = 300;
+  opciones.extraContracts = 200;  // company 1 holds more than the 300 walked
   db::BuildDemoDatabase(db, opciones);
   appserver::RegisterEmbeddedServer();
   ui::ResetApplication();
@@ -100,9 +101,12 @@ int main() {
   base::SClientDataSet& contratos = *DtmLorvane->QryNmContr;
   FrmLorvane->ZSDBQbeFrm->Buscar({});
 
+  constexpr int kContratos = 300;
+  int recorridos = 0;
   auto recorrer = [&] {
-    for (contratos.First(); !contratos.Eof(); contratos.Next()) {
-    }
+    recorridos = 1;
+    for (contratos.First(); !contratos.Eof() && recorridos < kContratos; ++recorridos)
+      contratos.Next();
   };
   recorrer();  // warm: trees and lists read once
   grabador.grabando = true;
@@ -115,7 +119,7 @@ int main() {
     Lector lector;
     for (const Peticion& p : peticiones) servidor.Fetch(p.proveedor, p.texto, p.parametros, lector);
   });
-  std::printf("contracts %d requests %zu\n", contratos.RecordCount(), peticiones.size());
+  std::printf("contracts %d requests %zu\n", recorridos, peticiones.size());
   std::printf("figure scroll_adaptation_walk_overhead %.3f\n", paseo / directo);
 
   conexion.SetProviderServer(nullptr);

@@ -79,6 +79,7 @@ TField& TDataSet::AddField(FieldType type, const std::string& fieldName, int siz
   auto f = std::make_unique<TField>(*this, type, fieldName, size, kind);
   f->index_ = static_cast<int>(fields_.size());
   fields_.push_back(std::move(f));
+  IndexField(fields_.back().get());
   return *fields_.back();
 }
 
@@ -100,12 +101,14 @@ void TDataSet::RemoveField(TField& field) {
       std::find_if(fields_.begin(), fields_.end(), [&](auto& p) { return p.get() == &field; });
   if (it == fields_.end()) return;
   fields_.erase(it);
+  DropFieldIndex();
   for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = static_cast<int>(i);
 }
 
 void TDataSet::ClearFields() {
   CheckInactive();
   fields_.clear();
+  DropFieldIndex();
 }
 
 TField& TDataSet::Fields(int index) const {
@@ -115,11 +118,35 @@ TField& TDataSet::Fields(int index) const {
   return *fields_[index];
 }
 
-TField* TDataSet::FindField(std::string_view name) const {
-  for (auto& f : fields_) {
-    if (rtl::SameText(f->FieldName(), name)) return f.get();
+namespace {
+
+std::string ClaveCampo(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return nullptr;
+  return key;
+}
+
+}  // namespace
+
+void TDataSet::IndexField(TField* field) const {
+  // The first field of a name is the one found, as a search in order finds it.
+  if (fieldIndexLive_) fieldIndex_.emplace(ClaveCampo(field->FieldName()), field);
+}
+
+void TDataSet::DropFieldIndex() {
+  fieldIndex_.clear();
+  fieldIndexLive_ = false;
+}
+
+TField* TDataSet::FindField(std::string_view name) const {
+  if (!fieldIndexLive_) {
+    fieldIndexLive_ = true;
+    for (auto& f : fields_) IndexField(f.get());
+  }
+  auto it = fieldIndex_.find(ClaveCampo(name));
+  return it == fieldIndex_.end() ? nullptr : it->second;
 }
 
 TField& TDataSet::FieldByName(std::string_view name) const {
@@ -144,6 +171,7 @@ void TDataSet::CreateFieldsFromDefs(const std::vector<FieldDef>& defs) {
     f->persistent_ = false;
     f->index_ = static_cast<int>(fields_.size());
     fields_.push_back(std::move(f));
+    IndexField(fields_.back().get());
   }
   defaultFields_ = true;
 }
@@ -151,6 +179,7 @@ void TDataSet::CreateFieldsFromDefs(const std::vector<FieldDef>& defs) {
 void TDataSet::DropDefaultFields() {
   if (!defaultFields_) return;
   fields_.clear();
+  DropFieldIndex();
   defaultFields_ = false;
 }
 
@@ -249,6 +278,7 @@ void TDataSet::Close() {
   SetState(DataSetState::Inactive);
   if (defaultFields_) {
     fields_.clear();
+    DropFieldIndex();
     defaultFields_ = false;
     Notify(DataEvent::LayoutChange);
   }

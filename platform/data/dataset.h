@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/field.h"
@@ -244,6 +245,12 @@ class TDataSet {
   std::string name_;
   int tag_ = 0;
   std::vector<std::unique_ptr<TField>> fields_;
+  // The fields by their names in ASCII upper case, built at the first lookup and kept while
+  // fields are added; dropped when one goes.
+  mutable std::unordered_map<std::string, TField*> fieldIndex_;
+  mutable bool fieldIndexLive_ = false;
+  void IndexField(TField* field) const;
+  void DropFieldIndex();
   std::vector<FieldDef> fieldDefs_;
   std::unique_ptr<RowStore> store_;
   std::vector<TDataSource*> sources_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rtl/strings.h"
+
 namespace data {
 
 TDataSource::TDataSource(std::string name) : name_(std::move(name)) {}
@@ -206,6 +208,8 @@ void TFieldDataLink::EditingChanged() {
 void TFieldDataLink::LayoutChanged() { UpdateField(); }
 
 void TFieldDataLink::RecordChanged(TField* field) {
+  // Another field's change: its name tells, without looking the bound field up again.
+  if (field != nullptr && !rtl::SameText(field->FieldName(), fieldName_)) return;
   field_ = Field();
   if (field == nullptr || field == field_) {
     modified_ = false;

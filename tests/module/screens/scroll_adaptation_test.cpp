@@ -1,6 +1,7 @@
 // The adaptation of the screen to the contract row that becomes current.
 #include <string>
 
+#include "rtl/strings.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST_F(ScrollTest, ARowSetsTheSelectorsCaptionsAndLocks) {
   EXPECT_EQ(K<ui::TRadioGroup>("rgDecCuarto").ItemIndex(), -1);  // cod_pens 3
   EXPECT_EQ(K<ui::TRadioGroup>("rgDecTercero").ItemIndex(), 1);  // tip_coti "2"
   EXPECT_FALSE(K<ui::TDBEdit>("DBEdtTiempo").ReadOnly());
-  EXPECT_EQ(DtmLorvane->gStNroCont, "1");
+  EXPECT_EQ(rtl::Trim(DtmLorvane->gStNroCont), "1");  // as the fixed-width column holds it
   EXPECT_EQ(DtmLorvane->gExCodEmpl, 30555666.0);
 
   Ir(79123456, "1");  // active, open-ended, with a seniority bonus on concept 3
@@ -58,13 +59,21 @@ TEST_F(ScrollTest, ARowSetsTheSelectorsCaptionsAndLocks) {
 
 TEST_F(ScrollTest, ACodeThatIsNotANumberSelectsNothingAndTheLaterStepsRun) {
   Cargar("ADMIN", 1);
-  Sql("UPDATE NM_CONTR SET TIP_COTI = 'x', TIP_VILA = 'P1.X' WHERE COD_EMPL = 79123456");
-  Ir(30555666, "1");
-  Ir(79123456, "1");
-  EXPECT_EQ(Indice("CmbBoxtip_coti"), -1);
-  EXPECT_EQ(K<ui::TRadioGroup>("rgDecTercero").ItemIndex(), -1);
-  EXPECT_EQ(Indice("CmbTipVila"), 0);
-  EXPECT_EQ(C().FieldByName("DtfPorPrimAnti").AsFloat(), 15);
+  // A letter and a blank: neither is a number, and neither is empty for the radio group.
+  for (const char* coti : {"x", " "}) {
+    SCOPED_TRACE(std::string("'") + coti + "'");
+    Sql(std::string("UPDATE NM_CONTR SET TIP_COTI = '") + coti +
+        "', TIP_VILA = 'P1.X' WHERE COD_EMPL = 79123456");
+    Ir(30555666, "1");  // tip_coti "2": "Mensual"
+    auto& arbol = K<ui::TTreeView>("VirtualStringTree1");
+    DtmGnArbol->LimpiarArbol(&arbol);
+    Ir(79123456, "1");
+    EXPECT_EQ(Indice("CmbBoxtip_coti"), -1);
+    EXPECT_EQ(K<ui::TRadioGroup>("rgDecTercero").ItemIndex(), -1);
+    EXPECT_EQ(Indice("CmbTipVila"), 0);
+    EXPECT_EQ(C().FieldByName("DtfPorPrimAnti").AsFloat(), 15);
+    EXPECT_GT(arbol.NodeCount(), 0);  // the tree step ran too
+  }
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 

@@ -302,6 +302,35 @@ TEST(DataSetLookupFields, ValueComesFromTheOtherDataset) {
   EXPECT_EQ(nombre.AsString(), "Jefe");
 }
 
+// Fields are found by name in any letter case, the first of a name; the default fields of a
+// provider's columns are found again after a reopen created them anew, and removed ones are gone.
+TEST(DataSetFields, FoundByNameAcrossLayoutChanges) {
+  MemoryProviderServer server;
+  FillContracts(server, 2);
+  auto ds = OpenContracts(server);
+  TField* empleado = ds->FindField("cod_empl");
+  ASSERT_NE(empleado, nullptr);
+  EXPECT_EQ(empleado, &ds->Fields(1));
+  EXPECT_EQ(ds->FindField("Cod_Empl"), empleado);
+  ds->Close();  // the default fields go with the columns
+  ds->Open();
+  EXPECT_EQ(ds->FindField("COD_EMPL"), &ds->Fields(1));
+  EXPECT_EQ(ds->FieldByName("cod_empl").AsFloat(), 1001);
+
+  TClientDataSet propio("Propio");
+  TField& a = propio.AddField(FieldType::String, "uno", 5);
+  EXPECT_EQ(propio.FindField("UNO"), &a);
+  TField& b = propio.AddField(FieldType::String, "dos", 5);
+  EXPECT_EQ(propio.FindField("dos"), &b);
+  propio.RemoveField(a);
+  EXPECT_EQ(propio.FindField("uno"), nullptr);
+  EXPECT_EQ(propio.FindField("DOS"), &b);
+  TField& c = propio.AddField(FieldType::String, "Uno", 5);
+  EXPECT_EQ(propio.FindField("uno"), &c);
+  propio.ClearFields();
+  EXPECT_EQ(propio.FindField("dos"), nullptr);
+}
+
 TEST(DataSetNavigation, BofEofRecNoAndMoveBy) {
   MemoryProviderServer server;
   FillContracts(server, 3);
