@@ -116,11 +116,13 @@ void TDtmLorvane::QryNmContrAfterScroll(data::TDataSet&) {
 
   Con<ui::TComboBox>("CmbTipVila", indice(IndiceVinculacion(c.FieldByName("TIP_VILA"))));
 
-  // The screen's connection: the contract datasets reach the server through it.
+  // The screen's connection (the contract datasets reach the server through it) and the
+  // double-click handler the screen binds to the view.
   Con<ui::TTreeView>("VirtualStringTree1", [&](ui::TTreeView& arbol) {
     DtmGnArbol->UbicarNodo(QryNmContr->Connection(), &arbol, CodigoEmpresa(),
                            Entero(c.FieldByName("cod_arbo")), arbol.OnDblClick,
-                           Entero(c.FieldByName("rmt_nive")), c.FieldByName("ide_arbo").AsString());
+                           Entero(c.FieldByName("rmt_nive")),
+                           rtl::Trim(c.FieldByName("ide_arbo").AsString()));
   });
 
   data::TField& pensiones = c.FieldByName("cod_pens");
