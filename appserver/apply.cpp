@@ -244,8 +244,20 @@ data::ApplyResult ApplyRows(
 
 data::ApplyResult EmbeddedServer::Apply(const std::string& provider, const data::Delta& delta,
                                         int maxErrors) {
-  const ProviderEntry* entry = catalogue_.Find(provider);
-  if (!entry) throw rtl::EDatabaseError("Proveedor desconocido: " + provider);
+  const ProviderEntry* found = catalogue_.Find(provider);
+  if (!found) throw rtl::EDatabaseError("Proveedor desconocido: " + provider);
+  // A provider without a table of its own writes to the table the client names, when the
+  // schema has it; its key is the table's primary key.
+  ProviderEntry named;
+  if (found->mainTable.empty() && !delta.table.empty()) {
+    std::optional<ClientTable> table = ClientNamedTable(delta.table);
+    if (!table) throw rtl::EDatabaseError("La tabla " + delta.table + " no existe");
+    named = *found;
+    named.mainTable = table->name;
+    named.keyFields = table->keys;
+    found = &named;
+  }
+  const ProviderEntry* entry = found;
   if (entry->mainTable.empty())
     throw rtl::EDatabaseError("El proveedor " + provider + " no admite cambios");
   const std::vector<std::string>& names = TableColumns(entry->mainTable);

@@ -309,8 +309,10 @@ void BindValue(Statement& st, int index, data::FieldType type, const rtl::Varian
     case FieldType::String:
       return BindCode(st, index, value.AsString());
     case FieldType::Memo:
-    case FieldType::Blob:
       return st.BindText(index, value.AsString());
+    case FieldType::Blob:
+      // A picture or other bytes stay a BLOB in the file.
+      return st.BindBlob(index, value.AsString());
     case FieldType::Unknown:
       break;
   }
@@ -400,6 +402,23 @@ const std::vector<std::string>& EmbeddedServer::TableColumns(const std::string& 
     return kNone;  // not cached: the table may be created later
   }
   return columns_[key] = std::move(cols);
+}
+
+std::optional<EmbeddedServer::ClientTable> EmbeddedServer::ClientNamedTable(
+    const std::string& table) {
+  Statement st = db_->Prepare(
+      "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND m.name = ?1 COLLATE NOCASE "
+      "AND m.name NOT LIKE 'srv\\_%' ESCAPE '\\' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+  st.BindText(1, table);
+  if (!st.Step()) return std::nullopt;
+  ClientTable out;
+  out.name = st.Text(0);
+  Statement keys = db_->Prepare(
+      "SELECT p.name FROM pragma_table_info(?1) p WHERE p.pk > 0 ORDER BY p.pk");
+  keys.BindText(1, out.name);
+  while (keys.Step()) out.keys.push_back(keys.Text(0));
+  if (out.keys.empty()) return std::nullopt;
+  return out;
 }
 
 void EmbeddedServer::Fetch(const std::string& provider, const std::string& commandText,

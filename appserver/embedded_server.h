@@ -74,6 +74,14 @@ class EmbeddedServer : public data::IAppServer {
   // The columns of a table as the schema has them (canonical spelling), empty when there is no
   // such table. Names never reach SQL unless they come from here.
   const std::vector<std::string>& TableColumns(const std::string& table);
+  // A table a client names for the changes of a provider that has none (the ad-hoc provider):
+  // its canonical name and its primary-key columns; nullopt unless it is a table of the schema
+  // (not a view, not the server's own or SQLite's).
+  struct ClientTable {
+    std::string name;
+    std::vector<std::string> keys;
+  };
+  std::optional<ClientTable> ClientNamedTable(const std::string& table);
 
  private:
   rtl::TDateTime Now() const;

@@ -42,6 +42,7 @@ class Statement {
   void BindInt64(int index, int64_t value);
   void BindDouble(int index, double value);
   void BindText(int index, std::string_view value);
+  void BindBlob(int index, std::string_view bytes);
 
   int ColumnCount() const { return sqlite3_column_count(stmt_); }
   bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }

@@ -1,13 +1,16 @@
 #include "commands_salidas.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "rtl/exceptions.h"
 #include "screen.h"
 #include "ui/dialogs.h"
+#include "ui/launcher.h"
 #include "ui/stdctrls.h"
 
 namespace host {
@@ -38,6 +41,21 @@ std::string Visible(const std::string& line) {
 }
 
 }  // namespace
+
+void InstallLauncher(Transcript& t, const Options& options) {
+  std::unique_ptr<ui::Launcher> launcher;
+  if (options.script.empty()) {
+    const char* opener = std::getenv("LORVANE_OPENER");
+    launcher = std::make_unique<ui::SystemLauncher>(opener && *opener ? opener : "xdg-open");
+  } else {
+    launcher = std::make_unique<ui::RecordingLauncher>();
+  }
+  ui::SetLauncher(std::move(launcher)).OnRecord = [&t](const ui::LaunchRecord& r) {
+    t.Line(ui::LaunchTranscriptLine(r));
+  };
+}
+
+void RemoveLauncher() { ui::GetLauncher().OnRecord = nullptr; }
 
 CommandRows ScreenOutputCommands(Transcript& t, const Options& options) {
   return {

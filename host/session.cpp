@@ -57,10 +57,11 @@ Session::Session(Options options, std::ostream& out)
   if (options_.modulePath.empty()) options_.modulePath = ProgramDirectory() + "/ZLorvane.ezrq";
   if (options_.script.empty()) terminal_ = std::make_unique<Terminal>(std::cin, std::cout);
   ui_ = std::make_unique<Ui>(transcript_, options_, terminal_.get());
+  InstallLauncher(transcript_, options_);
   Register();
 }
 
-Session::~Session() = default;
+Session::~Session() { RemoveLauncher(); }
 
 CommandRows Session::Commands() {
   return {

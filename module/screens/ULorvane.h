@@ -90,6 +90,12 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
   void ExportarCdsPermisos(ui::TComponent* Sender);
   void ExportarArchivo(int pInTipo, const std::string& pStArchivo);
   bool CampoExportable(const data::TField& Field) const;
+  // The graphic documentation (documentos.cpp): the document pages of company 402 when its
+  // document-management service is registered, otherwise the image tool. AbrirPaginaDocumentos
+  // is true when the image tool is to start.
+  void SpdBttnGraficaClick(ui::TComponent* Sender);
+  bool AbrirPaginaDocumentos();
+  ui::TSpeedButton* SpdBttnGrafica = nullptr;
 
   // IPantallaContrato.
   std::string CodUsuario() override { return gStCodUsuario; }
@@ -300,6 +306,12 @@ class TFrmLorvane : public base::TfrmFormaMaestro, public IPantallaContrato {
                      rtl::TStringList& pLstNombres, const char* pStCampo);
   bool AsegurarEdicion(ui::TComboBox& pSelector);
 };
+
+// The document pages' address: the scheme and host (with its port) of a service's address,
+// http when it names no scheme; raises on an address without a host.
+std::string OrigenDireccion(const std::string& pStUrl);
+// A value for an address's query, percent-encoded.
+std::string CodificarParametroUrl(const std::string& pStValor);
 
 // The screen's description (JSON), built into the module.
 const std::string& TFrmLorvaneDescription();

@@ -100,8 +100,8 @@ void TFrmLorvane::ExportarArchivo(int pInTipo, const std::string& pStArchivo) {
   // Every exported field is stored data in the packet, calculated and lookup values included.
   auto destino = std::make_unique<data::TClientDataSet>("CdsExportar");
   for (data::TField* f : campos) {
-    const bool texto = f->DataType() == data::FieldType::String ||
-                       f->DataType() == data::FieldType::FixedChar;
+    const bool texto =
+        f->DataType() == data::FieldType::String || f->DataType() == data::FieldType::FixedChar;
     data::TField& copia = destino->AddField(f->DataType(), f->FieldName(), texto ? f->Size() : 0);
     copia.SetName(origen.Name() + f->FieldName());
     copia.SetDisplayLabel(f->DisplayLabel());

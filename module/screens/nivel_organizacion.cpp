@@ -30,6 +30,9 @@ void TFrmLorvane::EnlazarEventosNivel() {
   VirtualStringTree1->OnDblClick = [this](ui::TComponent* sender) {
     VirtualStringTree1DblClick(sender);
   };
+  // The graphic documentation's button sits beside the record.
+  SpdBttnGrafica = &Get<ui::TSpeedButton>("SpdBttnGrafica");
+  SpdBttnGrafica->OnClick = [this](ui::TComponent* sender) { SpdBttnGraficaClick(sender); };
 }
 
 bool TFrmLorvane::LocalizaNodoAct() {
@@ -54,9 +57,8 @@ void TFrmLorvane::ZNivel1Click(ui::TComponent*) {
     nivel = arboles.FieldByName("NIV_SELE").AsInteger();
   }
   ZNivel1->SetNivel(nivel);
-  const bool elegido =
-      ZNivel1->EjecutarFrmNiveles(contrato.FieldByName("cod_empr").AsInteger(), arbol.AsInteger(),
-                                  "BI");
+  const bool elegido = ZNivel1->EjecutarFrmNiveles(contrato.FieldByName("cod_empr").AsInteger(),
+                                                   arbol.AsInteger(), "BI");
   if (!elegido || gpStPerMod != "S") return;
   const int nodo = ZNivel1->Nodo();
   contrato.Edit();

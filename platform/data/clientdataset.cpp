@@ -113,6 +113,7 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
   RowStore& store = Store();
   const RowLayout& layout = store.Layout();
   Delta delta;
+  delta.table = DeltaTable();
   for (int f = 0; f < FieldCount(); ++f) {
     TField& field = Fields(f);
     if (field.Kind() != FieldKind::Data) continue;

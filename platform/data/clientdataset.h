@@ -96,6 +96,8 @@ class TClientDataSet : public TDataSet {
   void InternalOpen() override;
   void InternalClose() override;
   void AfterChangeStored() override;
+  // The table the changes are meant for, sent with them ("" for the provider's own).
+  virtual std::string DeltaTable() const { return {}; }
 
  private:
   void CheckInactiveForCreate();

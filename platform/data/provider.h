@@ -97,6 +97,9 @@ struct DeltaRow {
 struct Delta {
   std::vector<FieldDef> fields;
   std::vector<DeltaRow> rows;
+  // The table the client names for its changes (an ad-hoc query's main table), for a provider
+  // that has none of its own; the server checks it against its schema.
+  std::string table;
 };
 
 struct RefusedRow {

@@ -489,3 +489,42 @@ TEST_F(ProviderTest, ContractsFollowTheUsersInsertAndModifyRights) {
 }
 
 }  // namespace
+
+// The ad-hoc provider writes to the table its client names, by that table's primary key, and
+// keeps bytes as a BLOB; a name that is no table of the schema, or one of the server's own, is
+// refused before anything is written.
+TEST_F(ProviderTest, AdHocProviderWritesToTheTableTheClientNames) {
+  data::Delta delta;
+  delta.table = "bi_image";
+  delta.fields = {{"COD_EMPR", data::FieldType::SmallInt},
+                  {"RMT_IMAG", data::FieldType::Integer},
+                  {"SEC_IMAG", data::FieldType::Integer},
+                  {"CON_IMAG", data::FieldType::Blob}};
+  data::DeltaRow row;
+  row.id = 1;
+  row.kind = UpdateKind::Insert;
+  row.newValues = {rtl::Variant(1), rtl::Variant(7), rtl::Variant(1),
+                   rtl::Variant(std::string("\x89PNG\0\x01", 6))};
+  row.changed.assign(4, true);
+  delta.rows = {row};
+  data::ApplyResult r = server_->Apply("DtsPTemporal", delta, 0);
+  EXPECT_TRUE(r.stored && r.refused.empty());
+  EXPECT_EQ(Scalar("SELECT typeof(CON_IMAG) || length(CON_IMAG) FROM BI_IMAGE WHERE RMT_IMAG = 7")
+                .AsString(),
+            "blob6");
+  // The key is the table's: a change finds its row by company, key and sequence.
+  data::DeltaRow cambio = row;
+  cambio.kind = UpdateKind::Modify;
+  cambio.oldValues = row.newValues;
+  cambio.newValues[3] = rtl::Variant(std::string("otra"));
+  cambio.changed = {false, false, false, true};
+  delta.rows = {cambio};
+  r = server_->Apply("DtsPTemporal", delta, 0);
+  EXPECT_TRUE(r.stored && r.refused.empty());
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM BI_IMAGE").AsInteger(), 1);
+
+  for (const char* tabla : {"NO_EXISTE", "srv_providers", "sqlite_master", ""}) {
+    delta.table = tabla;
+    EXPECT_THROW(server_->Apply("DtsPTemporal", delta, 0), rtl::EDatabaseError) << tabla;
+  }
+}

@@ -90,6 +90,11 @@ class SClientDataSet : public data::TClientDataSet {
   // Writes the audit stamp into the current row (edit or insert state).
   void StampAudit();
 
+ protected:
+  // Changes are sent for the main table, which a provider without a table of its own (the
+  // ad-hoc "DtsPTemporal") writes to.
+  std::string DeltaTable() const override { return mainTable_; }
+
  private:
   SDCOMConnection* connection_ = nullptr;
   std::string mainTable_;

@@ -123,7 +123,8 @@ TEST_F(ExportacionTest, ListReturnsToItsRowAndEverythingIsRestoredAfterAnError) 
   struct Caso {
     fs::path archivo;
     bool error;
-  } casos[] = {{Archivo("txt"), false}, {fs::path(db_).parent_path() / "no-existe" / "x.txt", true}};
+  } casos[] = {{Archivo("txt"), false},
+               {fs::path(db_).parent_path() / "no-existe" / "x.txt", true}};
   for (const Caso& k : casos) {
     desplazamientos.clear();
     antes = 0;
@@ -175,7 +176,8 @@ TEST_F(ExportacionTest, XmlPacketReadsBackWithDefinitionsAndValues) {
   Abrir("ADMIN", "admin");
   Contratos().FieldByName("res_nomb").SetDisplayLabel("Resolución");
   Contratos().FieldByName("res_nomb").SetDisplayWidth(33);
-  ASSERT_TRUE(Exportar(frm_->SpBExpXml, db_.parent_path() / (db_.stem().string() + "-export"))) << errors_.front();
+  ASSERT_TRUE(Exportar(frm_->SpBExpXml, db_.parent_path() / (db_.stem().string() + "-export")))
+      << errors_.front();
   EXPECT_EQ(frm_->Exportar->Filter(), "Archivos XML|*.xml");
   data::TClientDataSet leido;
   leido.LoadFromFile(Archivo("xml").string());

@@ -25,7 +25,8 @@ class NivelPlantaTest : public ScreenTest {
     Cargar(usuario, 402, clave);
     ASSERT_TRUE(errors_.empty()) << errors_.front();
     if (!antes.empty()) Sql(antes);
-    frm_->ZSDBQbeFrm->Buscar({{"cod_empl", "=", std::to_string(static_cast<long long>(empleado)), ""}});
+    frm_->ZSDBQbeFrm->Buscar(
+        {{"cod_empl", "=", std::to_string(static_cast<long long>(empleado)), ""}});
     ASSERT_EQ(Contrato().RecordCount(), 1);
     MostrarClasificacion();
     dialogs_->ClearRecords();
@@ -175,10 +176,8 @@ TEST_F(NivelPlantaTest, StaffPlantButtonAsksTheLabourTypeThenConfirms) {
     const char* puesto;
   } casos[] = {
       {80333444, "Aceptar", "No", "Esta seguro de Realizar esta actualización?", "V", "0 - -"},
-      {80333444, "Cancel", "OK", "Esta seguro de Realizar esta actualización?", "V",
-       "1 200 V"},
-      {80333444, "Otros", "OK", "Esta seguro de Realizar esta actualización?", "O",
-       "1 200 O"},
+      {80333444, "Cancel", "OK", "Esta seguro de Realizar esta actualización?", "V", "1 200 V"},
+      {80333444, "Otros", "OK", "Esta seguro de Realizar esta actualización?", "O", "1 200 O"},
       {80111222, "Aceptar", "OK",
        "El Estado del Funcionario NO Fué Asignado y NO se Actualizará en Planta... Esta Seguro de "
        "Realizar esta Actualización?",
@@ -205,7 +204,8 @@ TEST_F(NivelPlantaTest, StaffPlantButtonAsksTheLabourTypeThenConfirms) {
     EXPECT_EQ(DtmLorvane->gStTipMObr, c.tipo) << e << " " << c.respuestaTipo;
     EXPECT_EQ(SqlValor("SELECT COUNT(*) || ' ' || IFNULL(MAX(COD_CCOS), '-') || ' ' || "
                        "IFNULL(MAX(TIP_MANO), '-') FROM AC_PLANT WHERE COD_EMPR = 402 AND "
-                       "ACT_USUA = 'PLANTA' AND COD_EMPL = " + e),
+                       "ACT_USUA = 'PLANTA' AND COD_EMPL = " +
+                       e),
               c.puesto)
         << e << " " << c.respuestaTipo;
     NuevaAplicacion();
