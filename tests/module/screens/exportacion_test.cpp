@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -207,6 +208,23 @@ TEST_F(ExportacionTest, XmlPacketReadsBackWithDefinitionsAndValues) {
   EXPECT_EQ(vacio.RecordCount(), 0);
   ASSERT_TRUE(Exportar(frm_->SpBExpTexto, Archivo("txt")));
   EXPECT_EQ(Leer(Archivo("txt")), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The western code page, when set, takes the accents as single bytes.
+TEST_F(ExportacionTest, TextFileInTheWesternCodePageWhenSet) {
+  Abrir("ADMIN", "admin");
+  ::setenv("LORVANE_EXPORT_CHARSET", "windows-1252", 1);
+  const bool exportado = Exportar(frm_->SpBExpTexto, Archivo("txt"));
+  ::unsetenv("LORVANE_EXPORT_CHARSET");
+  ASSERT_TRUE(exportado);
+  const std::string texto = Leer(Archivo("txt"));
+  EXPECT_NE(texto.find("\tJOS\xC9 IGNACIO\r\n"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("Decreto N\xBA 7\t"), std::string::npos) << texto;
+  EXPECT_EQ(texto.find("\xC3"), std::string::npos);
 }
 
 }  // namespace
