@@ -126,13 +126,8 @@ void TvqCustomSQLStatement::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
 }
 
 bool TvqCustomSQLStatement::CanParseEnd() const {
-  for (auto it = FStatementPartStack.rbegin(); it != FStatementPartStack.rend(); ++it) {
-    if (auto* part = dynamic_cast<const TvqSQLStatementPart*>(*it)) {
-      if (!part->CanParseEnd()) return false;
-    } else if (auto* list = dynamic_cast<const TvqSQLStatementPartList*>(*it)) {
-      if (!list->CanParseEnd()) return false;
-    }
-  }
+  for (auto it = FStatementPartStack.rbegin(); it != FStatementPartStack.rend(); ++it)
+    if (!(*it)->StackedPartCanEnd()) return false;
   return true;
 }
 
@@ -276,13 +271,38 @@ void TvqUnkownSQLStatement::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
 // ---------------------------------------------------------------------------------------------
 // The parser component
 
+namespace {
+
+constexpr const char* kOperatorSymbols[] = {"ALL", "AND", "ANY", "BETWEEN", "EXISTS", "IN", "LIKE",
+                                            "NOT", "OR",  "SOME", "+",      "-",      "*",  "/",
+                                            "=",   ">",   "<",    ">=",     "<=",     "<>"};
+
+// Whether the text, of ASCII characters only, is one of the operators without regard to case; -1
+// when the text holds another character (its case is then the list's business).
+int AsciiOperator(const std::string& text) {
+  char upper[8];
+  if (text.size() > sizeof upper) {
+    for (char c : text)
+      if (static_cast<unsigned char>(c) >= 0x80) return -1;
+    return 0;
+  }
+  for (size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (static_cast<unsigned char>(c) >= 0x80) return -1;
+    upper[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  }
+  const std::string_view word(upper, text.size());
+  for (const char* op : kOperatorSymbols)
+    if (word == op) return 1;
+  return 0;
+}
+
+}  // namespace
+
 TvqAdvancedSQLParser::TvqAdvancedSQLParser(void* AOwner) : TvqBasicSQLParser(AOwner) {
   FOperatorSymbolList.SetCaseSensitive(false);
   FOperatorSymbolList.SetSorted(true);
-  for (const char* op :
-       {"ALL", "AND", "ANY", "BETWEEN", "EXISTS", "IN", "LIKE", "NOT", "OR", "SOME",
-        "+",   "-",   "*",   "/",       "=",      ">",  "<",    ">=",  "<=", "<>"})
-    FOperatorSymbolList.Add(op);
+  for (const char* op : kOperatorSymbols) FOperatorSymbolList.Add(op);
 }
 
 TvqAdvancedSQLParser::~TvqAdvancedSQLParser() {
@@ -296,13 +316,19 @@ TvqCustomSQLStatement* TvqAdvancedSQLParser::CurrentStatement() {
   return FCurrentStatement.get();
 }
 
+
 bool TvqAdvancedSQLParser::IsTokenOperator(const TvqSQLTokenObj* AToken) const {
   if (!AToken) return false;
   switch (AToken->TokenType()) {
     case stSymbol:
     case stEQ:
-    case stOther:
+    case stOther: {
+      // Most tokens are plain ASCII, compared here; any other goes to the list and its caseless
+      // comparison.
+      const int ascii = AsciiOperator(AToken->TokenString());
+      if (ascii >= 0) return ascii == 1;
       return FOperatorSymbolList.IndexOf(AToken->TokenString()) >= 0;
+    }
     default:
       return false;
   }

@@ -358,6 +358,9 @@ class TvqSharedDoubleList : public TvqDoubleList {
 
   TvqDoubleList* DataOwner() const { return FDataOwner; }
   bool IsDataOwner() const { return FIsDataOwner; }
+  // For a list that parses what it holds (a statement part, a part list): whether its parse may
+  // end at the token just seen. A list that parses nothing may always end.
+  virtual bool StackedPartCanEnd() const { return true; }
   bool StrictEndPos() const { return FStrictEndPos; }
   bool StrictStartPos() const { return FStrictStartPos; }
   std::string ClassName() const override { return "TvqSharedDoubleList"; }

@@ -239,7 +239,7 @@ void TvqSQLMultipartExpression::CreatePartFromScanner(TvqSQLTokenObj* AUpTo) {
   else
     FFirstSubPart = part;
   FLastSubPart = part;
-  FSubParts.push_back(std::move(owned));
+  owned.release();  // the chain owns it now
   FExpressionPartInParse = part;
   FSpareScanner = std::move(scanner);
 
@@ -286,6 +286,9 @@ void TvqSQLMultipartExpression::DoParseComplete() {
       part->SetParseComplete(true);
     }
   }
+  // No sub-part follows: the scanner kept for the next one goes (a long list of expressions kept
+  // one each).
+  FSpareScanner.reset();
   TvqSQLExpressionPart::DoParseComplete();
 }
 
@@ -298,9 +301,14 @@ void TvqSQLMultipartExpression::ReleaseOwn() {
   FExpressionPartInParse = nullptr;
   FExpressionScanner.reset();
   FSpareScanner.reset();
+  TvqSQLExpressionPart* part = FLastSubPart;
   FFirstSubPart = nullptr;
   FLastSubPart = nullptr;
-  while (!FSubParts.empty()) FSubParts.pop_back();  // the last first
+  while (part) {  // the last first
+    TvqSQLExpressionPart* previous = part->PreviousExpressionPart();
+    delete part;
+    part = previous;
+  }
 }
 
 void TvqSQLMultipartExpression::ReleaseParseState() {

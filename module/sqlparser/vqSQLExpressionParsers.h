@@ -126,7 +126,7 @@ class TvqSQLMultipartExpression : public TvqSQLExpressionPart {
   std::unique_ptr<TvqSQLExpressionPartBuilder> FExpressionScanner;
   // The scanner of the last sub-part, kept for the next one.
   std::unique_ptr<TvqSQLExpressionPartBuilder> FSpareScanner;
-  std::vector<std::unique_ptr<TvqSQLExpressionPart>> FSubParts;  // owns the chain
+  // The chain of sub-parts, which the expression owns (freed the last first).
   TvqSQLExpressionPart* FFirstSubPart = nullptr;
   TvqSQLExpressionPart* FLastSubPart = nullptr;
   bool FInPartParse = false;

@@ -378,6 +378,30 @@ void BreakBeforeKeywords(std::string_view Value, std::initializer_list<std::stri
   }
 }
 
+// Whether s is valid UTF-8 (the patterns read a text that is not in a mode of their own, where
+// the line starts of "^" are not those of a valid text).
+bool IsValidUtf8(std::string_view s) {
+  const size_t n = s.size();
+  for (size_t i = 0; i < n;) {
+    if (i + 8 <= n) {  // eight ASCII bytes at a time
+      uint64_t eight;
+      std::memcpy(&eight, s.data() + i, 8);
+      if ((eight & 0x8080808080808080u) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len = 0;
+    if (vqtext::IsInvalidByte(DecodeUtf8(s, i, len))) return false;
+    i += len;
+  }
+  return true;
+}
+
 // String literals and quoted names are taken out of the text before it is normalised and put
 // back afterwards, so a search value keeps its blanks, letters and case. Each one's inside is
 // replaced by a marker that no rule of the normaliser touches.
@@ -429,6 +453,12 @@ class StepBuffers {
     holder_ = holder_ == 0 ? 1 : 0;
     text_ = buffers_[holder_];
   }
+  // Whether the text is valid UTF-8, read once: no step makes a text valid or invalid (each puts
+  // in or takes out ASCII characters only, and keeps an ASCII character where it takes any out).
+  bool Valid() {
+    if (valid_ < 0) valid_ = IsValidUtf8(text_) ? 1 : 0;
+    return valid_ == 1;
+  }
   // Removes every character up to #32 at both ends, as rtl::Trim does.
   void Trim() {
     size_t b = 0, e = text_.size();
@@ -452,6 +482,7 @@ class StepBuffers {
   std::string* buffers_;
   int holder_ = -1;  // the buffer that holds text_; -1: the input
   std::string_view text_;
+  int valid_ = -1;  // Valid(): -1 not read yet
 };
 
 }  // namespace
@@ -496,29 +527,6 @@ std::string TvqBasicSQLParser::AgregarSaltoLineaEnToken(std::string_view Value,
 
 namespace {
 
-// Whether s is valid UTF-8 (the patterns read a text that is not in a mode of their own, where
-// the line starts of "^" are not those of a valid text).
-bool IsValidUtf8(std::string_view s) {
-  const size_t n = s.size();
-  for (size_t i = 0; i < n;) {
-    if (i + 8 <= n) {  // eight ASCII bytes at a time
-      uint64_t eight;
-      std::memcpy(&eight, s.data() + i, 8);
-      if ((eight & 0x8080808080808080u) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len = 0;
-    if (vqtext::IsInvalidByte(DecodeUtf8(s, i, len))) return false;
-    i += len;
-  }
-  return true;
-}
 
 // A byte of the patterns' "\s": the six ASCII blanks.
 bool IsPatternBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -554,7 +562,7 @@ bool MayHoldBlankLines(std::string_view s) {
 void CollapseLineBreaks(StepBuffers& s) {
   s.Trim();
   // Most texts have no blank line: the pattern is only asked when one may be there.
-  const bool valid = IsValidUtf8(s.Text());
+  const bool valid = s.Valid();
   while ((!valid || MayHoldBlankLines(s.Text())) && TvqBasicSQLParser::regexMatch(
       s.Text(), "(\\n\\s*\\n|\\r\\s*\\r|\\r\\n\\s*\\r\\n|\\n\\r\\s*\\n\\r)")) {
     s.Out() = TvqBasicSQLParser::regexReplace(s.Text(), "\\r\\n\\s*\\r\\n", "\r\n");
@@ -575,7 +583,7 @@ void DropEdgeLineBreaks(StepBuffers& s) {
   // A line starts at the text's start or after a line break (a line feed, or a carriage return
   // where that ends a line): only a line break there can match.
   const std::string_view t = s.Text();
-  const bool mayMatch = !IsValidUtf8(t) || (!t.empty() && (t[0] == '\n' || t[0] == '\r')) ||
+  const bool mayMatch = !s.Valid() || (!t.empty() && (t[0] == '\n' || t[0] == '\r')) ||
                         t.find("\n\n") != std::string_view::npos ||
                         t.find("\n\r") != std::string_view::npos ||
                         t.find("\r\r") != std::string_view::npos;
@@ -978,7 +986,7 @@ const SpacingStep kSpacingSteps[] = {
 // FixSpacing on the text of s.
 void SpacingSteps(StepBuffers& s) {
   // No step brings in a character the walks cannot take, so the check holds for all of them.
-  const bool walk = WalkableText(s.Text());
+  const bool walk = s.Valid() && !HoldsWideHSpace(s.Text(), 0, s.Text().size());
   for (const SpacingStep& step : kSpacingSteps) {
     const std::string_view in = s.Text();
     if (in.find(step.key) == std::string_view::npos) continue;

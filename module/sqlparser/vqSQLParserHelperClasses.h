@@ -30,6 +30,7 @@ class TvqSQLStatementPartList : public TvqListOfSQLTokenLists {
   void RestartParse();
 
   bool CanParseEnd() const { return GetCanParseEnd(); }
+  bool StackedPartCanEnd() const override { return GetCanParseEnd(); }
   bool ParenEnclosedList() const { return FParenEnclosedList; }
   void SetParenEnclosedList(bool Value) { FParenEnclosedList = Value; }
   bool ParseComplete() const { return FParseComplete; }

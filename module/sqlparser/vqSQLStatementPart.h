@@ -50,6 +50,7 @@ class TvqSQLStatementPart : public TvqSQLTokenList {
   void SetParseComplete(bool Value);
   bool ParseStarted() const { return FParseStarted; }
   bool CanParseEnd() const { return GetCanParseEnd(); }
+  bool StackedPartCanEnd() const override { return GetCanParseEnd(); }
 
   virtual void CheckOwnerStatement() const;
   virtual void ReleaseParseState();

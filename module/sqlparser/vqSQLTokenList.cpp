@@ -292,7 +292,7 @@ TvqSQLTokenList* TvqListOfSQLTokenLists::getToken(TvqSQLTokenObj* Token, bool Sa
 
 void TvqListOfSQLTokenLists::ItemChanged(void* Item, int Operation) {
   if (Operation == dllOpClear && FOwnsLists && Item) {
-    auto* owner = dynamic_cast<TvqListOfSQLTokenLists*>(DataOwner());
+    auto* owner = IsDataOwner() ? nullptr : dynamic_cast<TvqListOfSQLTokenLists*>(DataOwner());
     if (IsDataOwner() || !owner || !owner->OwnsLists()) {
       std::unique_ptr<TvqSQLTokenList> gone(static_cast<TvqSQLTokenList*>(Item));
       return;

@@ -90,6 +90,9 @@ TEST(Operators, TokensThatAreOperators) {
       {">=", stOther, true},    {"=", stEQ, true},          {"AND", stQuotedSymbol, false},
       {";", stOther, false},    {"1", stNumber, false},     {"and", stString, false},
       {"not", stSymbol, true},  {"exists", stSymbol, true}, {"x", stSymbol, false},
+      // Any case; a longer word, or one with a letter beyond ASCII, is none.
+      {"BeTwEeN", stSymbol, true}, {"betweens", stSymbol, false}, {"somewhere", stSymbol, false},
+      {"ñot", stSymbol, false},    {"ſome", stSymbol, false},
   };
   for (const Case& c : cases) {
     TvqSQLTokenObj token;
