@@ -57,7 +57,7 @@ void DrawImage(cairo_t* cr, const TPageImage& image) {
   cairo_surface_destroy(png);
 }
 
-void DrawText(cairo_t* cr, const TPageText& text) {
+void DrawText(cairo_t* cr, detail::TextPainter& painter, const TPageText& text) {
   if (text.Lines.empty()) return;
   const TRect& r = text.Bounds;
   cairo_save(cr);
@@ -73,7 +73,7 @@ void DrawText(cairo_t* cr, const TPageText& text) {
       const double free = r.Width - 2 * text.Padding - detail::TextWidth(line, text.Font);
       x += text.HAlign == THAlign::Center ? free / 2 : free;
     }
-    detail::DrawLine(cr, line, text.Font, x, y);
+    painter.Line(line, text.Font, x, y);
     y += text.LineHeight;
   }
   cairo_restore(cr);
@@ -82,7 +82,8 @@ void DrawText(cairo_t* cr, const TPageText& text) {
 void DrawPage(cairo_t* cr, const TPreparedPage& page) {
   for (const TPageBox& b : page.Boxes) DrawBox(cr, b);
   for (const TPageImage& i : page.Images) DrawImage(cr, i);
-  for (const TPageText& t : page.Texts) DrawText(cr, t);
+  detail::TextPainter painter(cr);
+  for (const TPageText& t : page.Texts) DrawText(cr, painter, t);
 }
 
 cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {

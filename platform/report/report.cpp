@@ -154,19 +154,20 @@ rtl::Variant TReport::ScriptVariable(const std::string& name) const {
 void TReport::Notification(ui::TComponent* component, ui::TOperation operation) {
   ui::TComponent::Notification(component, operation);
   if (operation != ui::TOperation::Remove) return;
+  // Told from the component's base destructor: compared by address, its own type is gone.
   if (component == printerSetup_) printerSetup_ = nullptr;
   if (component == pdfExport_) pdfExport_ = nullptr;
-  auto* gone = dynamic_cast<TReportDataSet*>(component);
-  if (gone == nullptr) return;
-  dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), gone), dataSets_.end());
+  auto same = [component](const TReportDataSet* d) {
+    return d != nullptr && static_cast<const ui::TComponent*>(d) == component;
+  };
+  dataSets_.erase(std::remove_if(dataSets_.begin(), dataSets_.end(), same), dataSets_.end());
   for (auto& band : bands_) {
-    if (band->dataSet_ == gone) band->dataSet_ = nullptr;
+    if (same(band->dataSet_)) band->dataSet_ = nullptr;
     for (auto& object : band->objects_) {
-      if (auto* memo = dynamic_cast<TMemo*>(object.get()); memo && memo->DataSet() == gone)
+      if (auto* memo = dynamic_cast<TMemo*>(object.get()); memo && same(memo->DataSet()))
         memo->Unbind();
-      if (auto* picture = dynamic_cast<TPicture*>(object.get());
-          picture && picture->DataSet() == gone)
-        picture->BindField(*gone, {}), picture->SetData({});
+      if (auto* picture = dynamic_cast<TPicture*>(object.get()); picture && same(picture->DataSet()))
+        picture->Unbind();
     }
   }
 }

@@ -158,6 +158,10 @@ class TPicture : public TReportObject {
     dataSet_ = &dataSet;
     dataField_ = field;
   }
+  void Unbind() {
+    dataSet_ = nullptr;
+    dataField_.clear();
+  }
   TReportDataSet* DataSet() const { return dataSet_; }
   const std::string& DataField() const { return dataField_; }
   // Fixed data, used when no field is bound.

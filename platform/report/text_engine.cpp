@@ -43,20 +43,29 @@ struct LayoutDeleter {
 };
 using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
 
-// The measuring context: a small image surface scaled as the PDF is.
+// The measuring context: a small image surface scaled as the PDF is. It holds the font map that
+// every text of the process is set with, so that the font caches go when the process ends
+// instead of staying behind in the library's default map.
 class Measure {
  public:
   Measure() {
+    fontMap_ = pango_cairo_font_map_new();
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cr_ = cairo_create(surface_);
     cairo_scale(cr_, kPointsPerMm, kPointsPerMm);
-    context_ = pango_cairo_create_context(cr_);
-    PrepareContext(context_);
+    context_ = NewContext(cr_);
   }
   ~Measure() {
     g_object_unref(context_);
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
+    g_object_unref(fontMap_);
+  }
+  PangoContext* NewContext(cairo_t* cr) {
+    PangoContext* context = pango_font_map_create_context(fontMap_);
+    pango_cairo_update_context(cr, context);
+    PrepareContext(context);
+    return context;
   }
   Measure(const Measure&) = delete;
   Measure& operator=(const Measure&) = delete;
@@ -70,6 +79,7 @@ class Measure {
   }
 
  private:
+  PangoFontMap* fontMap_ = nullptr;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   PangoContext* context_ = nullptr;
@@ -153,21 +163,23 @@ double TextWidth(const std::string& line, const TFont& font) {
   return ToMm(logical.width);
 }
 
-void DrawLine(cairo_t* cr, const std::string& line, const TFont& font, double x, double y) {
-  PangoContext* context = pango_cairo_create_context(cr);
-  PrepareContext(context);
-  LayoutPtr layout(pango_layout_new(context));
-  g_object_unref(context);
+TextPainter::TextPainter(cairo_t* cr) : cr_(cr), context_(Measurer().NewContext(cr)) {}
+
+TextPainter::~TextPainter() { g_object_unref(context_); }
+
+void TextPainter::Line(const std::string& line, const TFont& font, double x, double y) {
+  pango_cairo_update_context(cr_, context_);
+  LayoutPtr layout(pango_layout_new(context_));
   FontPtr d = Describe(font);
   pango_layout_set_font_description(layout.get(), d.get());
   const std::string text = ValidUtf8(line);
   pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
-  cairo_save(cr);
-  cairo_set_source_rgb(cr, ((font.Color >> 16) & 0xFF) / 255.0, ((font.Color >> 8) & 0xFF) / 255.0,
-                       (font.Color & 0xFF) / 255.0);
-  cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout.get());
-  cairo_restore(cr);
+  cairo_save(cr_);
+  cairo_set_source_rgb(cr_, ((font.Color >> 16) & 0xFF) / 255.0,
+                       ((font.Color >> 8) & 0xFF) / 255.0, (font.Color & 0xFF) / 255.0);
+  cairo_move_to(cr_, x, y);
+  pango_cairo_show_layout(cr_, layout.get());
+  cairo_restore(cr_);
 }
 
 namespace {
@@ -209,3 +221,10 @@ bool PngSize(const std::string& bytes, int& width, int& height) {
 }
 
 }  // namespace report::detail
+
+#if defined(__SANITIZE_ADDRESS__)
+// The font library keeps the patterns of the fonts it matched for the rest of the process, out of
+// the leak checker's sight (a fixed amount, whatever the number of reports). Programs built with
+// the address sanitizer tell its leak checker so; leaks of this system's own code still show.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

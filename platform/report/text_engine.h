@@ -8,6 +8,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _PangoContext PangoContext;
 
 namespace report::detail {
 
@@ -19,9 +20,20 @@ double LineHeight(const TFont& font);
 // The width of one line of text.
 double TextWidth(const std::string& line, const TFont& font);
 
-// Draws one line with its left edge at x and its top at y, on a context whose user space is in
-// millimetres.
-void DrawLine(cairo_t* cr, const std::string& line, const TFont& font, double x, double y);
+// Draws lines on a context whose user space is in millimetres (one pango context for them all).
+class TextPainter {
+ public:
+  explicit TextPainter(cairo_t* cr);
+  ~TextPainter();
+  TextPainter(const TextPainter&) = delete;
+  TextPainter& operator=(const TextPainter&) = delete;
+  // One line with its left edge at x and its top at y.
+  void Line(const std::string& line, const TFont& font, double x, double y);
+
+ private:
+  cairo_t* cr_;
+  PangoContext* context_;
+};
 
 // A PNG image from its bytes, or nullptr when they are not one (the caller destroys it).
 cairo_surface_t* DecodePng(const std::string& bytes);

@@ -158,6 +158,18 @@ TEST(ReportLayout, PagesBreakAboveTheFooterAndEachGetsHeaderFooterAndBinding) {
   EXPECT_EQ(pages.Pages.back().TextsOf("MemTotal").size(), 1u);
 }
 
+TEST(ReportLayout, ABandTallerThanThePageTakesAPageOfItsOwn) {
+  SmallReport r({{1, "a", 1}, {1, "b", 2}}, 300);
+  const TPreparedReport& pages = r.Prepare();
+  // The group header on the first page, then each row on a page of its own (running over the
+  // footer's room), then the summary.
+  ASSERT_EQ(pages.PageCount(), 4);
+  EXPECT_EQ(pages.Pages[0].TextsOf("MemGrupo").size(), 1u);
+  EXPECT_THAT(r.TextsOf("MemNombre"), ElementsAre("a", "b"));
+  EXPECT_EQ(pages.Pages[1].TextsOf("MemNombre").size(), 1u);
+  EXPECT_EQ(pages.Pages[3].TextsOf("MemTotal").size(), 1u);
+}
+
 TEST(ReportLayout, StretchingCellsGrowTogetherAndPushWhatLiesBelow) {
   SmallReport r({{1, std::string(300, 'x') + " fin", 10}, {2, "corto", 20}}, 12);
   TMemo& nombre = r.report->ObjectAs<TMemo>("MemNombre");
@@ -261,6 +273,16 @@ TEST(ReportLayout, APictureShowsAPngBlobAndAFrameForOtherData) {
     EXPECT_FALSE(b.Fill);
   }
   EXPECT_EQ(frames, 2);  // the empty blob and the data that is no image
+}
+
+TEST(ReportLayout, AReportDatasetFreedFirstIsForgotten) {
+  SmallReport r({{1, "a", 1}});
+  r.report->ObjectAs<TMemo>("MemSueldo").BindField(*r.set, "sue_basi");
+  r.set.reset();
+  EXPECT_EQ(r.report->FindDataSet("QryNmContr"), nullptr);
+  EXPECT_EQ(r.master->DataSet(), nullptr);
+  EXPECT_EQ(r.report->ObjectAs<TMemo>("MemSueldo").DataSet(), nullptr);
+  EXPECT_THROW(r.report->Calc("[QryNmContr.\"nombre\"]"), EReportError);
 }
 
 }  // namespace
