@@ -47,6 +47,7 @@ void TComponent::SetName(const std::string& name) {
   if (owner_ && !name.empty() && owner_->FindComponent(name))
     throw rtl::EInvalidOperation("A component named " + name + " already exists");
   name_ = name;
+  if (owner_) owner_->DropNameIndex();
 }
 
 TComponent* TComponent::Components(int index) const {
@@ -63,12 +64,33 @@ int TComponent::ComponentIndex() const {
   return -1;
 }
 
+namespace {
+
+std::string ClaveNombre(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
+}  // namespace
+
+void TComponent::DropNameIndex() const {
+  nameIndex_.clear();
+  nameIndexLive_ = false;
+}
+
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
-  for (const auto& c : components_) {
-    if (rtl::SameText(c->Name(), name)) return c.get();
+  if (!nameIndexLive_) {
+    for (const auto& c : components_) {
+      if (!c->Name().empty()) nameIndex_.emplace(ClaveNombre(c->Name()), c.get());
+    }
+    nameIndexLive_ = true;
   }
-  return nullptr;
+  auto it = nameIndex_.find(ClaveNombre(name));
+  return it == nameIndex_.end() ? nullptr : it->second;
 }
 
 TComponent* TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
@@ -79,6 +101,7 @@ TComponent* TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
   TComponent* raw = component.get();
   raw->owner_ = this;
   components_.push_back(std::move(component));
+  if (nameIndexLive_ && !raw->Name().empty()) nameIndex_.emplace(ClaveNombre(raw->Name()), raw);
   Notification(raw, TOperation::Insert);
   return raw;
 }
@@ -89,6 +112,7 @@ std::unique_ptr<TComponent> TComponent::RemoveComponent(TComponent* component) {
   if (it == components_.end()) return nullptr;
   std::unique_ptr<TComponent> owned = std::move(*it);
   components_.erase(it);
+  DropNameIndex();
   owned->owner_ = nullptr;
   Notification(component, TOperation::Remove);
   return owned;
@@ -98,6 +122,7 @@ void TComponent::DestroyComponents() {
   while (!components_.empty()) {
     std::unique_ptr<TComponent> last = std::move(components_.back());
     components_.pop_back();
+    DropNameIndex();
     last->destroying_ = true;
     Notification(last.get(), TOperation::Remove);
     last->owner_ = nullptr;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/property.h"
@@ -87,6 +88,11 @@ class TComponent {
   bool destroying_ = false;
   std::vector<std::unique_ptr<TComponent>> components_;
   std::vector<TComponent*> freeNotifies_;
+  // The owned components by name in ASCII upper case, built at the first search and dropped
+  // whenever one comes, goes or is renamed.
+  mutable std::unordered_map<std::string, TComponent*> nameIndex_;
+  mutable bool nameIndexLive_ = false;
+  void DropNameIndex() const;
 };
 
 [[noreturn]] void ThrowNoOwner(const std::string& name);

@@ -92,6 +92,12 @@ TEST_F(ComponentTest, NamesAreUniquePerOwnerAndFreeingOneRemovesIt) {
   Probe* a = Create<Probe>(Application(), "Same", &freed);
   EXPECT_THROW(Create<Probe>(Application(), "SAME", &freed), rtl::EInvalidOperation);
   EXPECT_EQ(freed, 1);  // the refused one is gone
+  // Found by its name as it is now.
+  EXPECT_EQ(Application()->FindComponent("same"), a);
+  a->SetName("Otro");
+  EXPECT_EQ(Application()->FindComponent("Same"), nullptr);
+  EXPECT_EQ(Application()->FindComponent("OTRO"), a);
+  a->SetName("Same");
   int count = Application()->ComponentCount();
   TComponent::Free(a);
   EXPECT_EQ(freed, 2);
