@@ -130,8 +130,10 @@ int64_t IntegerFor(const StoreColumn& c, int64_t value) {
 // Writes a row column after column into a scratch buffer, then copies it to a buffer of its size.
 class RowWriter {
  public:
-  RowWriter(const RowLayout& layout, RowScratch& scratch)
+  // marks: room for the layout's marks while the row is written.
+  RowWriter(const RowLayout& layout, RowScratch& scratch, uint32_t* marks)
       : scratch_(scratch),
+        markAt_(marks),
         count_(layout.columns_.size()),
         marks_(layout.Marks()),
         valuesStart_(1 + count_ + 2 * marks_),
@@ -198,11 +200,11 @@ class RowWriter {
       p_ = scratch_.Reserve(at_ + 2 * marks_, at_);
       std::memmove(p_ + valuesStart_ + 2 * marks_, p_ + valuesStart_, values);
       p_[0] = PackedRow::kWideMarks;
-      for (size_t k = 0; k < marks_; ++k) Put<uint32_t>(p_ + 1 + count_ + 4 * k, marks[k]);
+      for (size_t k = 0; k < marks_; ++k) Put<uint32_t>(p_ + 1 + count_ + 4 * k, markAt_[k]);
       size += 2 * marks_;
     } else {
       for (size_t k = 0; k < marks_; ++k)
-        Put<uint16_t>(p_ + 1 + count_ + 2 * k, static_cast<uint16_t>(marks[k]));
+        Put<uint16_t>(p_ + 1 + count_ + 2 * k, static_cast<uint16_t>(markAt_[k]));
     }
     return PackedRow(p_, size, arena);
   }
@@ -212,17 +214,15 @@ class RowWriter {
     p_[1 + column_] = tag;
     ++column_;
     if ((column_ & 15) == 0 && column_ < count_)
-      marks[(column_ >> 4) - 1] = static_cast<uint32_t>(at_ - valuesStart_);
+      markAt_[(column_ >> 4) - 1] = static_cast<uint32_t>(at_ - valuesStart_);
   }
 
   RowScratch& scratch_;
+  uint32_t* const markAt_;
   const size_t count_, marks_, valuesStart_, room_;
   uint8_t* p_;
   size_t at_;
   size_t column_ = 0;
-
- public:
-  uint32_t* marks = nullptr;
 };
 
 namespace {
@@ -356,8 +356,7 @@ SharedScratch& Scratch(size_t marks) {
 
 PackedRow RowLayout::Encode(const std::vector<rtl::Variant>& values) const {
   SharedScratch& shared = Scratch(Marks());
-  RowWriter w(*this, shared.scratch);
-  w.marks = shared.marks.data();
+  RowWriter w(*this, shared.scratch, shared.marks.data());
   for (size_t i = 0; i < columns_.size(); ++i) {
     const StoreColumn& c = columns_[i];
     if (i >= values.size() || values[i].IsNullOrEmpty()) {
@@ -393,8 +392,7 @@ PackedRow RowLayout::Encode(const std::vector<rtl::Variant>& values) const {
 
 PackedRow RowLayout::Encode(const RowReader& reader, const std::vector<int>& map) const {
   SharedScratch& shared = Scratch(Marks());
-  RowWriter w(*this, shared.scratch);
-  w.marks = shared.marks.data();
+  RowWriter w(*this, shared.scratch, shared.marks.data());
   for (size_t i = 0; i < columns_.size(); ++i) {
     const StoreColumn& c = columns_[i];
     const int cell = i < map.size() ? map[i] : -1;
@@ -487,8 +485,7 @@ RowLayout::FillPlan RowLayout::PlanFill(const std::vector<int>& map,
 PackedRow RowLayout::Encode(const RowReader& reader, FillPlan& plan, RowArena* arena) const {
   using How = FillPlan::How;
   const RowCell* cells = reader.Cells();
-  RowWriter w(*this, plan.scratch);
-  w.marks = plan.marks.data();
+  RowWriter w(*this, plan.scratch, plan.marks.data());
   const size_t count = plan.columns.size();
   for (size_t i = 0; i < count; ++i) {
     const FillPlan::Column& op = plan.columns[i];
