@@ -99,8 +99,10 @@ void TDtmLorvane::ActualizarPlanta(const std::string& pStCodiUsua) {
                        Codigo(QryExisPlant->FieldByName("COD_ESCA")) == Codigo(codEsca) &&
                        QryExisPlant->FieldByName("COD_ARBO").AsInteger() == codArbo.AsInteger();
     if (!igual) {
+      // The post written is the post compared: the employee's highest, as QryExisPlant reads it.
       QryAcPlant->SetCommandText(std::string(kColumnasPlanta) +
-                                 " WHERE COD_EMPR = :PSM_COD_EMPR AND COD_EMPL = :PFL_COD_EMPL");
+                                 " WHERE COD_EMPR = :PSM_COD_EMPR AND COD_EMPL = :PFL_COD_EMPL "
+                                 "ORDER BY RMT_PLAN DESC");
       QryAcPlant->ParamByName("PSM_COD_EMPR").SetAsSmallInt(empresa);
       QryAcPlant->ParamByName("PFL_COD_EMPL").SetAsFloat(codEmpl);
       QryAcPlant->Open();

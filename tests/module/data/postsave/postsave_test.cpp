@@ -391,6 +391,18 @@ TEST_F(PlantaTest, AMovedEmployeesPostFollowsTheContractAndBothPositionsAreRecou
   EXPECT_EQ(Puesto(4022), "JEF020/300/6/20/210/ACTIV/G/30222333/ADMIN/A");
 }
 
+TEST_F(PlantaTest, OfSeveralPostsTheHighestIsComparedAndWrittenAndTheOthersStayAsTheyWere) {
+  // The lower post comes first in the table; the higher one was taken later.
+  Ejecutar("INSERT INTO AC_PLANT (COD_EMPR, RMT_PLAN, COD_CARG, COD_CCOS, COD_ARBO, IDE_ARBO, "
+           "RMT_NIVE, COD_NIV1, COD_NIV2, COD_NIV3, COD_ESCA, TIP_MANO, COD_EMPL, ACT_USUA, "
+           "ACT_HORA, ACT_ESTA) VALUES (402, 4029, 'ANA030', 200, 1, 'BI', 4, 1, 10, 110, "
+           "'PRUEB', 'V', 30111222, 'ADMIN', '2023-05-02', 'A')");
+  AbrirContrato(402, 30111222, "1");
+  dtm_->ActualizarPlanta("PLANTA");
+  EXPECT_EQ(Puesto(4029), "JEF020/300/6/20/210/ACTIV/V/30111222/PLANTA/M");
+  EXPECT_EQ(Puesto(4021), "ANA030/200/4/10/110/PRUEB/D/30111222/ADMIN/A");
+}
+
 TEST_F(PlantaTest, APostThatMatchesTheContractOrNoPostChangesNothing) {
   // Position, cost centre, state and tree as the contract's: the node alone does not count.
   Ejecutar("UPDATE AC_PLANT SET COD_CARG = 'JEF020', COD_CCOS = 300, COD_ESCA = 'ACTIV' "
