@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "grid_text.h"
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
 #include "rtl/strings.h"
@@ -38,42 +39,8 @@ ui::TDBGrid& GrillaDePantalla(const std::string& name) {
   return *grid;
 }
 
-// A header line with the field names (the given ones, or the grid's visible columns), then one
-// line a row with the display texts joined by " | "; the grid stays on its row.
 void Grilla(Transcript& t, ui::TDBGrid& grid, std::vector<std::string> fields) {
-  data::TDataSet* ds = grid.DataSet();
-  if (ds == nullptr || !ds->Active())
-    throw rtl::Exception("the grid " + grid.Name() + " shows no open dataset");
-  if (fields.empty()) {
-    for (int i = 0; i < grid.Columns().Count(); ++i) {
-      const ui::TColumn& col = grid.Columns()[i];
-      if (col.Visible() && col.Field() != nullptr && col.Field()->Visible())
-        fields.push_back(col.FieldName());
-    }
-  }
-  std::vector<data::TField*> shown;
-  for (const auto& f : fields) shown.push_back(&ds->FieldByName(f));
-  auto join = [](const std::vector<std::string>& parts) {
-    std::string out;
-    for (size_t i = 0; i < parts.size(); ++i) out += (i ? " | " : "") + parts[i];
-    return out;
-  };
-  t.Line(join(fields));
-  if (ds->IsEmpty()) return;
-  const int current = ds->RecNo();
-  ds->DisableControls();
-  try {
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-      std::vector<std::string> texts;
-      for (data::TField* f : shown) texts.push_back(rtl::TrimRight(f->DisplayText()));
-      t.Line(join(texts));
-    }
-    ds->SetRecNo(current);
-  } catch (...) {
-    ds->EnableControls();
-    throw;
-  }
-  ds->EnableControls();
+  for (const auto& line : GridLines(grid, std::move(fields))) t.Line(line);
 }
 
 }  // namespace

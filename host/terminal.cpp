@@ -1,12 +1,15 @@
 #include "terminal.h"
 
 #include <editline/readline.h>
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "grid_text.h"
 #include "rtl/format.h"
 #include "rtl/strings.h"
 #include "ui/dump.h"
@@ -15,6 +18,23 @@
 namespace host {
 
 namespace {
+
+// Rows of a modal form's data grid shown at a time.
+constexpr int kModalGridRows = 10;
+
+// The rows of the form's data grids that show, as the `table` command prints them: the control
+// list gives only a grid's position.
+void ShowGridRows(std::ostream& out, const ui::TControl& parent) {
+  for (ui::TControl* c : parent.ControlList()) {
+    if (!c->Showing()) continue;
+    if (auto* grid = dynamic_cast<ui::TDBGrid*>(c)) {
+      const auto lines = GridWindowLines(*grid, kModalGridRows);
+      if (!lines.empty()) out << grid->Name() << ":\n";
+      for (const auto& line : lines) out << "  " << OneLine(line) << "\n";
+    }
+    ShowGridRows(out, *c);
+  }
+}
 
 std::string Captions(const std::vector<std::string>& buttons) {
   std::string out;
@@ -42,6 +62,12 @@ std::string OneLine(const std::string& text) {
 Terminal::Terminal(std::istream& in, std::ostream& out) : in_(in), out_(out) {
   editing_ = &in == &std::cin && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   if (editing_) {
+    // The line editor takes the characters of the locale's character set only, and every text of
+    // the system is UTF-8: without it an accented letter typed would be dropped. Only the
+    // character classes change; numbers and dates keep their own settings.
+    const char* set = std::setlocale(LC_CTYPE, "");
+    if (set == nullptr || std::string(nl_langinfo(CODESET)) != "UTF-8")
+      std::setlocale(LC_CTYPE, "C.UTF-8");
     using_history();
     stifle_history(500);
   }
@@ -135,6 +161,7 @@ std::string TerminalDialogs::DoRunModal(ui::TForm& form, const ui::DialogRequest
                              "), an item caption or a row number (empty line: ask again)? ";
   while (form.ModalResult() == ui::mrNone && form.Visible()) {
     out << "[" << OneLine(request.caption) << "]\n" << ui::DumpControls(form, true);
+    ShowGridRows(out, form);
     std::string line;
     if (!terminal_.ReadAnswer(prompt, line)) {
       form.SetModalResult(ui::mrCancel);

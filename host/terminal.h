@@ -3,7 +3,8 @@
 // input is a terminal, plainly otherwise, and the dialogs asked on it. Every dialog is asked
 // with a prompt of its own that says what an empty line answers, so that it is never taken for
 // the command prompt; texts are shown on one line, their control characters escaped. What a
-// dialog shows or answers reaches the person through the transcript's line, once.
+// dialog shows or answers reaches the person through the transcript's line, once. A modal form
+// shows its controls and the rows of its data grids around the current one, numbered.
 #include <istream>
 #include <optional>
 #include <ostream>

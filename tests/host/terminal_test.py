@@ -168,6 +168,50 @@ def dialogs_on_the_terminal():
     t.wait('error "the input ended with the contract in edit state: its changes are not saved"')
 
 
+def lookup_rows_on_the_terminal():
+    t = Terminal(fresh_db("lookup"))
+    t.wait("lorvane> ")
+    t.line(LOAD)
+    t.wait("handle ")
+    t.wait("lorvane> ")
+    t.line("search cod_empl = 79123456")
+    t.wait("rows ")
+    t.wait("lorvane> ")
+    t.line("edit")
+    t.wait("(empty line: Yes)? ")  # the novelty date asked before the edit
+    t.line("")
+    t.wait("lorvane> ")
+    t.line('choose PageControl1 "C&ondiciones de Pago"')
+    t.wait("lorvane> ")
+    # The cost centre lookup shows its rows, not only where its grid stands.
+    t.line("click ZPFldcod_ccos")
+    start = t.wait("[ Lista de Valores]")
+    prompt = t.wait("ask again)? ")
+    shown = t.output[start:prompt].split("\r\n")
+    header = [l for l in shown if l.strip().startswith("# | ")]
+    rows = [l for l in shown if re.match(r"^  [> ] *\d+ \| ", l)]
+    if len(header) != 1 or " | " not in header[0][header[0].index("#") + 4:]:
+        fail("the lookup's grid has no header of its fields", t.output[start:prompt])
+    if len(rows) < 2 or not rows[0].startswith("  > ") or any(r.startswith("  > ") for r in rows[1:]):
+        fail("the lookup's rows are not listed with the first one current", t.output[start:prompt])
+    # Typing the first letters of a name moves the lookup to it; the rows show where it stands.
+    t.line("Campo=Descripción de Centro de Costo")
+    t.wait("ask again)? ")
+    t.line("Busqueda Incremental=log")
+    moved = t.wait("ask again)? ")
+    current = [l for l in t.output[prompt:moved].split("\r\n") if l.startswith("  > ")]
+    if not current or "Logística" not in current[-1]:
+        fail("the current row after the search is not Logística", t.output[prompt:moved])
+    t.line("Aceptar")
+    t.wait("lorvane> ")
+    t.line("show cod_ccos")
+    t.wait('cod_ccos = "500"')
+    t.wait("lorvane> ")
+    t.line("cancel")
+    t.wait("lorvane> ")
+    t.end_of_input(0, "leaving after the lookup")
+
+
 def export_errors_in_a_script():
     db = fresh_db("export")
     folder = os.path.join(WORK, "folder.xlsx")
@@ -207,6 +251,7 @@ CASES = {
     "line_editing_and_history": line_editing_and_history,
     "dialogs_on_the_terminal": dialogs_on_the_terminal,
     "export_errors_in_a_script": export_errors_in_a_script,
+    "lookup_rows_on_the_terminal": lookup_rows_on_the_terminal,
 }
 
 if __name__ == "__main__":
