@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "db/builder.h"
@@ -30,9 +31,38 @@ TEST(HostLoad, SixteenHostsLoseNoStoredChange) {
   // Half the posts go to the host's own contract, which nobody else touches.
   EXPECT_GE(outcome.committed, plan.hosts * plan.posts / 2);
   std::cout << outcome.committed << " stored, " << outcome.refusedChanged
-            << " refused as changed by another user, " << outcome.refusedBusy << " busy, in "
+            << " refused as changed by another user, " << outcome.refusedBusy << " busy, "
+            << outcome.storedResumeRefused << " stored with their résumé step refused, in "
             << outcome.seconds << " s\n";
   if (!HasFailure()) fs::remove_all(dir);
+}
+
+// A post whose contract was stored and whose résumé step, which runs afterwards, met another
+// host's change is stored; a refused contract write is not.
+TEST(HostLoad, AResumeStepRefusedAfterTheContractIsStoredCountsAsStored) {
+  const fs::path file =
+      fs::temp_directory_path() / ("lorvane-host-load-transcript-" + std::to_string(getpid()));
+  {
+    std::ofstream out(file);
+    out << "t=1.000\n"
+           "> search cod_empl = 15 nro_cont = 1\nrows 1\n> show obs_erv2\nOBS_ERV2 = \"a\"\n"
+           "> set obs_erv2 \"b\"\n> post\n"
+           "error \"Problemas Insertando Registro en Hoja de Vida Interna!!!!El registro fue "
+           "modificado por otro usuario.\"\n"
+           "> show obs_erv2\nOBS_ERV2 = \"b\"\n> set obs_erv2 \"c\"\n> post\n"
+           "error \"Error al modificar en NM_CONTR: El registro fue modificado por otro usuario.\"\n"
+           "t=2.000\n";
+  }
+  double start = 0, end = 0;
+  std::vector<std::string> problems;
+  const auto posts = testing_support::load_detail::ReadTranscript(file, start, end, problems);
+  fs::remove(file);
+  EXPECT_TRUE(problems.empty());
+  ASSERT_EQ(posts.size(), 2u);
+  using Post = testing_support::load_detail::Post;
+  EXPECT_EQ(posts[0].kind, Post::Stored);
+  EXPECT_EQ(posts[0].after, "b");
+  EXPECT_EQ(posts[1].kind, Post::Changed);
 }
 
 }  // namespace

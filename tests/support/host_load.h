@@ -30,6 +30,9 @@ struct LoadOutcome {
   int committed = 0;
   int refusedChanged = 0;  // "modified by another user"
   int refusedBusy = 0;     // the database stayed busy past the timeout
+  // Stored contracts whose résumé step, which runs after the contract is stored, found the
+  // previous résumé row changed by another host saving the same contract at the same time.
+  int storedResumeRefused = 0;
   std::vector<std::string> problems;  // anything that breaks the promise, in words
 };
 
@@ -37,6 +40,7 @@ namespace load_detail {
 
 inline const char* const kChangedByOther = "El registro fue modificado por otro usuario.";
 inline const char* const kBusy = "La base de datos está ocupada por otro usuario";
+inline const char* const kResumeStep = "Problemas Insertando Registro en Hoja de Vida Interna";
 inline const int kCompany = 332;  // its saves ask no résumé question
 
 struct Contract {
@@ -127,6 +131,12 @@ inline std::vector<Post> ReadTranscript(const std::filesystem::path& file, doubl
         continue;
       }
       open->error = line;
+      // The résumé step runs once the contract is stored: its refusal leaves the post stored.
+      if (line.find(kResumeStep) != std::string::npos &&
+          line.find(kChangedByOther) != std::string::npos) {
+        open->kind = Post::Stored;
+        continue;
+      }
       open->kind = line.find(kChangedByOther) != std::string::npos ? Post::Changed
                    : line.find(kBusy) != std::string::npos          ? Post::Busy
                                                                     : Post::Other;
@@ -223,6 +233,7 @@ inline LoadOutcome RunLoad(const std::filesystem::path& host, const std::filesys
       switch (p.kind) {
         case Post::Stored:
           ++outcome.committed;
+          if (!p.error.empty()) ++outcome.storedResumeRefused;
           break;
         case Post::Changed:
           ++outcome.refusedChanged;
