@@ -6,6 +6,7 @@
 #include "rtl/strings.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"
+#include "ui/live_forms.h"
 
 namespace ui {
 
@@ -66,8 +67,12 @@ TControl* TControl::Controls(int index) const {
 }
 
 TForm* TControl::ParentForm() const {
+  // A data-aware control asks for its form at every refresh: the few live forms are compared
+  // with each parent instead of a type test per level.
+  const auto& forms = LiveForms();
   for (const TControl* c = this; c; c = c->parent_) {
-    if (auto* form = dynamic_cast<const TForm*>(c)) return const_cast<TForm*>(form);
+    if (std::find(forms.begin(), forms.end(), c) != forms.end())
+      return const_cast<TForm*>(static_cast<const TForm*>(c));
   }
   return nullptr;
 }

@@ -1,11 +1,13 @@
 #include "ui/forms.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
 #include "ui/form_description.h"
+#include "ui/live_forms.h"
 #include "ui/stdctrls.h"
 
 namespace ui {
@@ -40,7 +42,14 @@ void CollectButtons(const TControl& control, std::vector<TButtonControl*>& out) 
 // ---------------------------------------------------------------------------------------------
 // TForm
 
+std::vector<const TControl*>& LiveForms() {
+  // Never destroyed: forms the application owns go after the other statics at exit.
+  static auto* forms = new std::vector<const TControl*>();
+  return *forms;
+}
+
 TForm::TForm() {
+  LiveForms().push_back(this);
   SetVisible(false);
   SetColor(clBtnFace);
 }
@@ -57,6 +66,8 @@ TForm::~TForm() {
   DestroyComponents();
   activeControl_ = nullptr;
   if (handle_) HandleTable().erase(handle_);
+  auto& forms = LiveForms();
+  forms.erase(std::find(forms.begin(), forms.end(), this));
 }
 
 void TForm::ThrowMissing(const std::string& name) const {
