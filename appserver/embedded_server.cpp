@@ -162,8 +162,7 @@ std::string_view TextOf(sqlite3_stmt* st, int c, int type) {
 }
 
 // The current row of a statement. Read() takes every column once, as its field's type, into the
-// cells (through the column's value: one call into the statement a column); the calls read the
-// statement itself.
+// cells; the calls read the statement itself.
 class StatementRow : public data::RowReader {
  public:
   StatementRow(sqlite3_stmt* st, const std::vector<data::FieldDef>& fields)
@@ -176,22 +175,21 @@ class StatementRow : public data::RowReader {
     const int n = static_cast<int>(row_.size());
     for (int c = 0; c < n; ++c) {
       data::RowCell& cell = row_[static_cast<size_t>(c)];
-      sqlite3_value* v = sqlite3_column_value(st_, c);
-      const int type = sqlite3_value_type(v);
+      const int type = sqlite3_column_type(st_, c);
       cell.null = type == SQLITE_NULL;
       if (cell.null) continue;
       switch (kinds_[static_cast<size_t>(c)]) {
         case Kind::Integer:
-          cell.integer = sqlite3_value_int64(v);
+          cell.integer = sqlite3_column_int64(st_, c);
           break;
         case Kind::Number:
-          cell.number = sqlite3_value_double(v);
+          cell.number = sqlite3_column_double(st_, c);
           break;
         case Kind::Date:
-          cell.number = type == SQLITE_TEXT ? DateOfText(v) : sqlite3_value_double(v);
+          cell.number = type == SQLITE_TEXT ? DateOfText(c) : sqlite3_column_double(st_, c);
           break;
         case Kind::Text:
-          cell.text = ValueText(v, type);
+          cell.text = TextOf(st_, c, type);
           break;
       }
     }
@@ -227,22 +225,12 @@ class StatementRow : public data::RowReader {
     }
   }
 
-  static std::string_view ValueText(sqlite3_value* v, int type) {
-    if (type == SQLITE_BLOB) {
-      const void* p = sqlite3_value_blob(v);
-      return {static_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v))};
-    }
-    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    if (!p) return {};
-    return {p, static_cast<size_t>(sqlite3_value_bytes(v))};
-  }
-
   // A row's dates are mostly the same few (a contract's start stands in many of its columns):
   // the last two read are kept with their values.
-  rtl::TDateTime DateOfText(sqlite3_value* v) {
-    const unsigned char* u = sqlite3_value_text(v);
+  rtl::TDateTime DateOfText(int c) {
+    const unsigned char* u = sqlite3_column_text(st_, c);
     if (!u) return 0.0;
-    const int n = sqlite3_value_bytes(v);
+    const int n = sqlite3_column_bytes(st_, c);
     for (int k = 0; k < 2; ++k) {
       const RecentDate& r = recent_[k];
       if (r.size == n && std::memcmp(r.text, u, static_cast<size_t>(n)) == 0) {
