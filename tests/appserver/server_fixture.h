@@ -11,12 +11,15 @@
 
 #include "appserver/embedded_server.h"
 #include "db/builder.h"
+#include "tests/support/temp_files.h"
 
 namespace testing_support {
 
 inline std::filesystem::path TempDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("lorvane-appserver-" + std::to_string(::getpid())) / name;
+  const auto root =
+      std::filesystem::temp_directory_path() / ("lorvane-appserver-" + std::to_string(::getpid()));
+  testing_support::RemoveAtExit(root);
+  auto dir = root / name;
   std::filesystem::create_directories(dir);
   return dir;
 }

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "appserver/embedded_server.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
@@ -28,8 +29,10 @@ struct Sink : data::RowSink {
 };
 
 std::filesystem::path Dir(const std::string& name) {
-  auto d =
-      std::filesystem::temp_directory_path() / ("lorvane-db-" + std::to_string(::getpid())) / name;
+  const auto root =
+      std::filesystem::temp_directory_path() / ("lorvane-db-" + std::to_string(::getpid()));
+  testing_support::RemoveAtExit(root);
+  auto d = root / name;
   std::filesystem::create_directories(d);
   return d;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "db/builder.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
@@ -39,8 +40,10 @@ HostRun Host(const fs::path& db, const std::string& flags, const std::string& en
 }
 
 fs::path Dir(const std::string& name) {
-  const fs::path d = fs::temp_directory_path() /
-                     ("lorvane-host-demo-" + std::to_string(getpid())) / name;
+  const fs::path root =
+      fs::temp_directory_path() / ("lorvane-host-demo-" + std::to_string(getpid()));
+  testing_support::RemoveAtExit(root);
+  const fs::path d = root / name;
   fs::remove_all(d);
   fs::create_directories(d);
   return d;

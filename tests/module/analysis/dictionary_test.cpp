@@ -14,6 +14,7 @@
 #include "base/data/sclientdataset.h"
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
@@ -235,6 +236,7 @@ TEST(Dictionary, RemoteCallPassesItsArgumentsAndErrors) {
 
 fs::path SchemaDatabase(const std::string& name) {
   const fs::path dir = fs::temp_directory_path() / ("lorvane-analysis-" + std::to_string(getpid()));
+  testing_support::RemoveAtExit(dir);
   fs::create_directories(dir);
   const fs::path file = dir / (name + ".db");
   fs::remove(file);

@@ -22,6 +22,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/library.h"
 #include "servicios.h"
+#include "tests/support/temp_files.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"
 
@@ -41,6 +42,7 @@ inline const fs::path& PlantillaBase(const std::string& pStPrefijo) {
   static const fs::path file = [&] {
     fs::path f = fs::temp_directory_path() /
                  ("lorvane-" + pStPrefijo + "-" + std::to_string(getpid()) + ".db");
+    testing_support::RemoveAtExit(f);
     db::BuildFixtureDatabase(f, {fs::path(LORVANE_TEST_DATA) / "seed"});
     return f;
   }();
@@ -104,7 +106,7 @@ class TContratosTest : public ::testing::Test {
     rtl::SetClock({});
     connection_.Close();
     propio_.reset();
-    fs::remove(archivo_);
+    testing_support::RemoveTempPath(archivo_);
   }
 
   ui::ScriptedDialogs& Dialogos() {

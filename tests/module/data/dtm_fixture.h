@@ -22,6 +22,7 @@
 #include "rtl/library.h"
 #include "rtl/strings.h"
 #include "servicios.h"
+#include "tests/support/temp_files.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"
 
@@ -41,6 +42,7 @@ inline const fs::path& Plantilla() {
     std::vector<fs::path> extra;
     if (fs::exists(fs::path(LORVANE_TEST_DATA) / "seed"))
       extra.push_back(fs::path(LORVANE_TEST_DATA) / "seed");
+    testing_support::RemoveAtExit(f);
     db::BuildFixtureDatabase(f, extra);
     return f;
   }();
@@ -120,7 +122,7 @@ class DtmServidorTestCon : public ::testing::Test {
     rtl::SetClock({});
     connection_.Close();
     server_.reset();
-    fs::remove(archivo_);
+    testing_support::RemoveTempPath(archivo_);
   }
 
   // The data module the test works with (a test may watch its calls).

@@ -13,6 +13,7 @@
 #include "db/builder.h"
 #include "rtl/library.h"
 #include "ui/forms.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ namespace fs = std::filesystem;
 
 struct TempDatabase {
   fs::path file;
-  ~TempDatabase() {
-    std::error_code ec;
-    fs::remove(file, ec);
-  }
+  ~TempDatabase() { testing_support::RemoveTempPath(file); }
 };
 
 // The fixture database with this folder's seed rows.

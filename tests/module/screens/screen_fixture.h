@@ -19,6 +19,7 @@
 #include "tests/support/carga_modulo.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"
+#include "tests/support/temp_files.h"
 
 namespace fs = std::filesystem;
 
@@ -57,8 +58,7 @@ class ScreenTest : public ::testing::Test {
   }
   void TearDown() override {
     ui::ResetApplication();
-    std::error_code ec;
-    fs::remove(db_, ec);
+    testing_support::RemoveTempPath(db_);
   }
 
   // A fresh application object, globals and scripted dialogs, as a new load finds them; the

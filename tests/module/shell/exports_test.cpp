@@ -18,6 +18,7 @@
 #include "rtl/library.h"
 #include "rtl/strings.h"
 #include "ui/forms.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
@@ -50,10 +51,7 @@ const Module& TheModule() {
 // The fixture database the loads connect to (the demo users, no generated contracts).
 struct TempDatabase {
   fs::path file;
-  ~TempDatabase() {
-    std::error_code ec;
-    fs::remove(file, ec);
-  }
+  ~TempDatabase() { testing_support::RemoveTempPath(file); }
 };
 
 const std::string& FixtureFile() {

@@ -13,14 +13,17 @@
 #include "base/data/sclientdataset.h"
 #include "base/globals.h"
 #include "db/builder.h"
+#include "tests/support/temp_files.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"
 
 namespace base_testing {
 
 inline std::filesystem::path TempDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("lorvane-base-" + std::to_string(::getpid())) / name;
+  const auto root =
+      std::filesystem::temp_directory_path() / ("lorvane-base-" + std::to_string(::getpid()));
+  testing_support::RemoveAtExit(root);
+  auto dir = root / name;
   std::filesystem::create_directories(dir);
   return dir;
 }

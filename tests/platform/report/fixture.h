@@ -16,6 +16,7 @@
 #include "report/export.h"
 #include "report/report.h"
 #include "rtl/datetime.h"
+#include "tests/support/temp_files.h"
 
 namespace report::testing {
 
@@ -23,6 +24,7 @@ namespace report::testing {
 inline std::string TempPath(const std::string& name) {
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
                                     ("lorvane-report-" + std::to_string(getpid()));
+  testing_support::RemoveAtExit(dir);
   std::filesystem::create_directories(dir);
   return (dir / name).string();
 }

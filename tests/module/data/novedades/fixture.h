@@ -18,6 +18,7 @@
 #include "tests/support/carga_modulo.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"
+#include "tests/support/temp_files.h"
 
 namespace testsupport {
 namespace fs = std::filesystem;
@@ -44,8 +45,7 @@ class ModuloTest : public ::testing::Test {
     ui::ResetApplication();
     unsetenv("LORVANE_SMTP_URL");
     unsetenv("LORVANE_MAIL_FROM");
-    std::error_code ec;
-    fs::remove(db_, ec);
+    testing_support::RemoveTempPath(db_);
   }
 
   // The data modules and the screen as the load function creates them.
