@@ -19,6 +19,7 @@
 #include "servicios.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"
+#include "tests/support/carga_modulo.h"
 
 namespace {
 
@@ -41,22 +42,7 @@ Medida Exportar(int contratos) {
   ui::ResetApplication();
   base::ResetGlobals();
   ui::SetDialogService(std::make_unique<ui::ScriptedDialogs>());
-  gStParSrv = db.string();
-  gStParUsu = "ADMIN";
-  gStParPas = "admin";
-  gStParEmp = "1";
-  auto* app = ui::Application();
-  DtmLorvane = ui::Create<TDtmLorvane>(app, "DtmLorvane");
-  auto arbol = std::make_unique<TComponenteServicio<base::TDtmGnArbol>>("TDtmGnArbol");
-  arbol->SetName("DtmGnArbol");
-  DtmGnArbol = &arbol->Servicio();
-  app->InsertComponent(std::move(arbol));
-  auto libre = std::make_unique<TComponenteServicio<base::TDtmGnLibre>>("TDtmGnLibre");
-  libre->SetName("DtmGnLibre");
-  DtmGnLibre = &libre->Servicio();
-  app->InsertComponent(std::move(libre));
-  FrmLorvane = ui::Create<TFrmLorvane>(app, "FrmLorvane");
-  FrmLorvane->Show();
+  testsupport::CargarModulo(db, "ADMIN", "admin", 1);
   FrmLorvane->ZSDBQbeFrm->Buscar({});
 
   const std::string archivo = db.string() + ".txt";

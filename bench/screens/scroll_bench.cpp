@@ -20,6 +20,7 @@
 #include "servicios.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"
+#include "tests/support/carga_modulo.h"
 
 namespace {
 
@@ -77,22 +78,7 @@ int main() {
   base::ResetGlobals();
   ui::SetDialogService(std::make_unique<ui::ScriptedDialogs>());
   rtl::SetLibraryDirectory(std::string(LORVANE_BIN_DIR) + "/plugins");
-  gStParSrv = db.string();
-  gStParUsu = "ADMIN";
-  gStParPas = "admin";
-  gStParEmp = "1";
-  auto* app = ui::Application();
-  DtmLorvane = ui::Create<TDtmLorvane>(app, "DtmLorvane");
-  auto arbol = std::make_unique<TComponenteServicio<base::TDtmGnArbol>>("TDtmGnArbol");
-  arbol->SetName("DtmGnArbol");
-  DtmGnArbol = &arbol->Servicio();
-  app->InsertComponent(std::move(arbol));
-  auto libre = std::make_unique<TComponenteServicio<base::TDtmGnLibre>>("TDtmGnLibre");
-  libre->SetName("DtmGnLibre");
-  DtmGnLibre = &libre->Servicio();
-  app->InsertComponent(std::move(libre));
-  FrmLorvane = ui::Create<TFrmLorvane>(app, "FrmLorvane");
-  FrmLorvane->Show();
+  testsupport::CargarModulo(db, "ADMIN", "admin", 1);
 
   base::SDCOMConnection& conexion = *FrmLorvane->DCOMCnction;
   data::IProviderServer& servidor = conexion.AppServer();
