@@ -216,26 +216,92 @@ std::string TvqBasicSQLParser::PeekAlphanumerics(int N) const {
 TvqSQLToken TvqBasicSQLParser::NextToken() {
   if (token_ != stEnd) tokenString_.clear();
   const TvqSQLToken kind = ScanNext();
-  std::string_view piece(chars_.data() + TokenStart, TokenEnd - TokenStart);
-  if (undouble_) {
-    const std::string quote = Utf8(endQuote_);
-    std::string single;
-    for (size_t k = 0; k < piece.size();) {
-      if (piece.compare(k, quote.size(), quote) == 0) {
-        single += quote;
-        k += quote.size();
-        if (piece.compare(k, quote.size(), quote) == 0) k += quote.size();
-        continue;
-      }
-      single.push_back(piece[k++]);
-    }
-    tokenString_ = std::move(single);
-  } else {
-    tokenString_.assign(piece);
+  if (!undouble_) {
+    tokenString_.assign(chars_.data() + TokenStart, TokenEnd - TokenStart);
+    DoTokenParsed();
+    return kind;
   }
+  // A doubled end quote reads as one.
+  std::string_view piece(chars_.data() + TokenStart, TokenEnd - TokenStart);
+  const std::string quote = Utf8(endQuote_);
+  std::string single;
+  for (size_t k = 0; k < piece.size();) {
+    if (piece.compare(k, quote.size(), quote) == 0) {
+      single += quote;
+      k += quote.size();
+      if (piece.compare(k, quote.size(), quote) == 0) k += quote.size();
+      continue;
+    }
+    single.push_back(piece[k++]);
+  }
+  tokenString_ = std::move(single);
   DoTokenParsed();
   return kind;
 }
+
+namespace {
+
+// What a byte at a token's start tells the scanner, for the bytes below 0x80 (a byte from 0x80
+// on starts a character that is decoded first).
+enum ByteClass : unsigned char {
+  bcEnd,      // #0
+  bcBlank,    // #1..#32
+  bcSymbol,   // a letter, "_", "$" or #127
+  bcDigit,
+  bcColon,
+  bcLParen,
+  bcRParen,
+  bcComma,
+  bcPeriod,
+  bcEQ,
+  bcMinus,
+  bcSlash,
+  bcBrace,    // "{"
+  bcHash,     // "#": a quote if the quote table says so, else a symbol
+  bcRest,     // any other character: a quote if the quote table says so, else stOther
+  bcWide,     // a byte from 0x80 on
+};
+
+constexpr auto kByteClass = [] {
+  std::array<ByteClass, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    ByteClass k = bcRest;
+    if (c == 0)
+      k = bcEnd;
+    else if (c <= 32)
+      k = bcBlank;
+    else if (c >= 0x80)
+      k = bcWide;
+    else if (IsAsciiLetter(static_cast<char32_t>(c)) || c == '_' || c == '$' || c == 127)
+      k = bcSymbol;
+    else if (IsDigit(static_cast<char32_t>(c)))
+      k = bcDigit;
+    else if (c == ':')
+      k = bcColon;
+    else if (c == '(')
+      k = bcLParen;
+    else if (c == ')')
+      k = bcRParen;
+    else if (c == ',')
+      k = bcComma;
+    else if (c == '.')
+      k = bcPeriod;
+    else if (c == '=')
+      k = bcEQ;
+    else if (c == '-')
+      k = bcMinus;
+    else if (c == '/')
+      k = bcSlash;
+    else if (c == '{')
+      k = bcBrace;
+    else if (c == '#')
+      k = bcHash;
+    t[c] = k;
+  }
+  return t;
+}();
+
+}  // namespace
 
 TvqSQLToken TvqBasicSQLParser::ScanNext() {
   if (token_ == stEnd) rtl::Abort();
@@ -247,41 +313,105 @@ TvqSQLToken TvqBasicSQLParser::ScanNext() {
   TokenStart = SourcePtr;
   TokenEnd = kNoPos;
 
-  const char32_t c = At(CurrentPos);
+  // The kinds by the first character: blanks, symbols and the single characters straight from
+  // the byte, the others through their scanners.
+  const ByteClass bc =
+      CurrentPos < chars_.size() ? kByteClass[static_cast<unsigned char>(chars_[CurrentPos])] : bcEnd;
   TvqSQLToken kind;
-  if (c == U'\0') {
-    kind = stEnd;
-  } else if (c <= 32) {
-    kind = ScanBlanks();
-  } else if (IsAsciiLetter(c) || c == U'_' || c == U'$' || (c >= 127 && c <= 255) ||
-             IsInvalidByte(c)) {
-    kind = ScanSymbol();
-  } else if (IsDigit(c)) {
-    kind = ScanNumber();
-  } else if (c == U':') {
-    kind = At(After(CurrentPos)) == U':' ? ScanSymbol() : ScanParameter();
-  } else if (c == U'(' || c == U')' || c == U',' || c == U'.' || c == U'=') {
-    kind = ScanSpecialChar();
-  } else if (c == U'-') {
-    if (At(After(CurrentPos)) == U'-') {
-      kind = ScanLineComment();
-    } else {
-      std::string next = PeekAlphanumerics(1);
-      kind = (!next.empty() && IsDigit(static_cast<unsigned char>(next[0]))) ? ScanNumber()
-                                                                             : ScanOther();
+  switch (bc) {
+    case bcEnd:
+      kind = stEnd;
+      break;
+    case bcBlank: {
+      // As ScanBlanks: characters #1..#32.
+      const char* d = chars_.data();
+      const size_t n = chars_.size();
+      size_t p = CurrentPos + 1;
+      while (p < n && static_cast<unsigned char>(d[p]) - 1u < 32u) ++p;
+      CurrentPos = p;
+      kind = stDelimitier;
+      break;
     }
-  } else if (c == U'/') {
-    char32_t n = At(After(CurrentPos));
-    kind = n == U'/' ? ScanLineComment() : n == U'*' ? ScanBlockComment() : ScanOther();
-  } else if (c == U'{') {
-    std::string pair = rtl::UpperCase(rtl::Trim(PeekAlphanumerics(2)));
-    kind = (pair == "IF" || pair == "FI") ? ScanFiredacCondition(pair) : ScanOther();
-  } else if (symbolQuotes_->FindStart(c)) {
-    kind = ScanQuoted();
-  } else if (c == U'#') {
-    kind = ScanSymbol();
-  } else {
-    kind = ScanOther();
+    case bcSymbol: {
+      // As ScanSymbol, a byte at a time while the characters are ASCII.
+      const char* d = chars_.data();
+      const size_t n = chars_.size();
+      size_t p = CurrentPos + 1;
+      while (p < n && kAsciiSymbolChar[static_cast<unsigned char>(d[p])]) ++p;
+      if (p < n && static_cast<unsigned char>(d[p]) >= 0x80) {
+        kind = ScanSymbol();
+      } else {
+        CurrentPos = p;
+        kind = stSymbol;
+      }
+      break;
+    }
+    case bcDigit:
+      kind = ScanNumber();
+      break;
+    case bcColon:
+      kind = At(CurrentPos + 1) == U':' ? ScanSymbol() : ScanParameter();
+      break;
+    case bcLParen:
+      ++CurrentPos;
+      kind = stLParen;
+      break;
+    case bcRParen:
+      ++CurrentPos;
+      kind = stRParen;
+      break;
+    case bcComma:
+      ++CurrentPos;
+      kind = stComma;
+      break;
+    case bcPeriod:
+      ++CurrentPos;
+      kind = stPeriod;
+      break;
+    case bcEQ:
+      ++CurrentPos;
+      kind = stEQ;
+      break;
+    case bcMinus:
+      if (At(CurrentPos + 1) == U'-') {
+        kind = ScanLineComment();
+      } else {
+        std::string next = PeekAlphanumerics(1);
+        kind = (!next.empty() && IsDigit(static_cast<unsigned char>(next[0]))) ? ScanNumber()
+                                                                               : ScanOther();
+      }
+      break;
+    case bcSlash: {
+      const char32_t n = At(CurrentPos + 1);
+      kind = n == U'/' ? ScanLineComment() : n == U'*' ? ScanBlockComment() : ScanOther();
+      break;
+    }
+    case bcBrace: {
+      std::string pair = rtl::UpperCase(rtl::Trim(PeekAlphanumerics(2)));
+      kind = (pair == "IF" || pair == "FI") ? ScanFiredacCondition(pair) : ScanOther();
+      break;
+    }
+    case bcHash:
+      kind = symbolQuotes_->FindStart(U'#') ? ScanQuoted() : ScanSymbol();
+      break;
+    case bcRest:
+      kind = symbolQuotes_->FindStart(static_cast<unsigned char>(chars_[CurrentPos]))
+                 ? ScanQuoted()
+                 : ScanOther();
+      break;
+    case bcWide:
+    default: {
+      // U+007F..U+00FF and invalid bytes start a symbol; any other character is a quote if the
+      // table says so, else a character of its own.
+      const char32_t c = At(CurrentPos);
+      if ((c >= 127 && c <= 255) || IsInvalidByte(c))
+        kind = ScanSymbol();
+      else if (symbolQuotes_->FindStart(c))
+        kind = ScanQuoted();
+      else
+        kind = ScanOther();
+      break;
+    }
   }
 
   SourcePtr = CurrentPos;

@@ -18,6 +18,33 @@ namespace {
 using vqtext::DecodeUtf8;
 using vqtext::kKeptCapacity;
 
+// A walk's output: the text as it stands up to the first change, then with its changes. A walk
+// that changes nothing writes nothing (its text stays where it is).
+class WalkOut {
+ public:
+  WalkOut(std::string_view s, std::string& out) : s_(s), out_(out) { out_.clear(); }
+  // Where the text was last changed (the start of the text until then).
+  size_t Flushed() const { return flushed_; }
+  // The text from `from` to `to` is replaced by `with`.
+  void Replace(size_t from, size_t to, std::string_view with) {
+    out_.append(s_, flushed_, from - flushed_);
+    out_.append(with);
+    flushed_ = to;
+    changed_ = true;
+  }
+  // Whether the walk changed the text; if so, out holds the new text.
+  bool Finish() {
+    if (changed_) out_.append(s_, flushed_, std::string_view::npos);
+    return changed_;
+  }
+
+ private:
+  std::string_view s_;
+  std::string& out_;
+  size_t flushed_ = 0;
+  bool changed_ = false;
+};
+
 // Horizontal white space as the regular expressions' "\h" reads it.
 bool IsHSpace(char32_t c) {
   return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || c == 0x180E ||
@@ -257,26 +284,131 @@ bool IsPlainKeyword(std::string_view t) {
   return true;
 }
 
+constexpr auto kLowerByte = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c);
+  return t;
+}();
+
+// For each byte, the keywords (the first 32) that start with it in either case.
+struct KeywordStarts {
+  std::array<uint32_t, 256> mask{};
+  explicit KeywordStarts(std::initializer_list<std::string_view> keywords) {
+    uint32_t bit = 1;
+    for (std::string_view kw : keywords) {
+      if (bit == 0) break;
+      const unsigned char c = static_cast<unsigned char>(kw[0]);
+      mask[c] |= bit;
+      mask[kLowerByte[c]] |= bit;
+      if (c >= 'a' && c <= 'z') mask[c & ~0x20] |= bit;
+      bit <<= 1;
+    }
+  }
+};
+
+// A keyword of the list right after a blank (space or tab) at byte i of v: the keywords (bits in
+// list order) that are there, caselessly.
+uint32_t KeywordsAfterBlank(std::string_view v, size_t i,
+                            std::initializer_list<std::string_view> keywords,
+                            const KeywordStarts& starts) {
+  const size_t n = v.size();
+  uint32_t m = starts.mask[static_cast<unsigned char>(v[i + 1])];
+  uint32_t found = 0, bit = 1;
+  for (std::string_view kw : keywords) {
+    if (!m) break;
+    const bool candidate = m & 1;
+    m >>= 1;
+    if (candidate && n - i - 1 >= kw.size()) {
+      size_t k = 0;
+      while (k < kw.size() && kLowerByte[static_cast<unsigned char>(v[i + 1 + k])] ==
+                                  kLowerByte[static_cast<unsigned char>(kw[k])])
+        ++k;
+      if (k == kw.size()) found |= bit;
+    }
+    bit <<= 1;
+  }
+  return found;
+}
+
+// The next line, from byte `from` (a line's start) on, that BreakPlainLine may break for one of
+// the keywords: one with a keyword right after a blank (space or tab) that is not the line's
+// first character. Gives the line's start (npos: there is none) and in `which` the keywords
+// that are found so (bits in list order). A line goes through every other keyword unchanged: a
+// break only ever puts a line break in place of blanks, which makes no new blank before a
+// keyword and no new character before a blank.
+size_t NextBreakableLine(std::string_view v, size_t from,
+                         std::initializer_list<std::string_view> keywords,
+                         const KeywordStarts& starts, uint32_t& which) {
+  const size_t n = v.size();
+  if (keywords.size() > 32) {
+    which = ~uint32_t{0};
+    return from < n ? from : std::string_view::npos;
+  }
+  const char* d = v.data();
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  // A blank not at a line's start, followed by the first letter of a keyword.
+  auto at = [&](size_t i) -> uint32_t {
+    if (d[i] != ' ' && d[i] != '\t') return 0;
+    if (!starts.mask[static_cast<unsigned char>(d[i + 1])] || i == from || d[i - 1] == '\n')
+      return 0;
+    return KeywordsAfterBlank(v, i, keywords, starts);
+  };
+  for (size_t i = from; i + 1 < n;) {
+    uint32_t found = 0;
+    if (i + 9 <= n) {
+      // Eight bytes at a time: the spaces and tabs among them (a flag may be set wrongly above a
+      // real one; each flagged byte is looked at).
+      uint64_t x;
+      std::memcpy(&x, d + i, 8);
+      const uint64_t sp = x ^ (0x20 * kOnes), tb = x ^ (0x09 * kOnes);
+      uint64_t z = (((sp - kOnes) & ~sp) | ((tb - kOnes) & ~tb)) & (0x80 * kOnes);
+      for (; z && !found; z &= z - 1) found = at(i + (std::countr_zero(z) >> 3));
+      if (!found) {
+        i += 8;
+        continue;
+      }
+    } else {
+      for (; i + 1 < n && !found; ++i) found = at(i);
+      if (!found) break;
+    }
+    // The line of the first keyword found, and every keyword found in it.
+    size_t ls = i;
+    while (ls > from && d[ls - 1] != '\n') --ls;
+    size_t le = v.find('\n', ls);
+    if (le == std::string_view::npos) le = n;
+    for (size_t k = ls; k + 1 < le; ++k) found |= at(k);
+    which = found;
+    return ls;
+  }
+  return std::string_view::npos;
+}
+
 // BreakBeforeKeywords on a text without blanks beyond ASCII, with plain keywords only: each line
-// of the text through the keywords in turn, a keyword's search done on the line in lower case.
-void BreakBeforePlainKeywords(std::string_view Value,
+// that may be broken goes through the keywords found in it in turn, a keyword's search done on
+// the line in lower case; the other lines stay as they are. Returns whether the text changed
+// (out holds the new text only then).
+bool BreakBeforePlainKeywords(std::string_view Value,
                               std::initializer_list<std::string_view> keywords, std::string& out) {
   out.clear();
-  std::vector<std::string> lowerKeywords;
-  for (std::string_view kw : keywords) {
-    lowerKeywords.emplace_back();
-    LowerAscii(kw, lowerKeywords.back());
-  }
-  std::string lower, cur, lcur, next, lnext;
-  LowerAscii(Value, lower);
-  size_t ls = 0;
-  for (;;) {
+  const KeywordStarts starts(keywords);
+  std::string lower, lt, cur, lcur, next, lnext;
+  size_t flushed = 0;  // Value is in out up to here
+  bool changed = false;
+  uint32_t which = 0;
+  for (size_t ls = NextBreakableLine(Value, 0, keywords, starts, which);
+       ls != std::string_view::npos;) {
     size_t le = Value.find('\n', ls);
     if (le == std::string_view::npos) le = Value.size();
     std::string_view line = Value.substr(ls, le - ls);
-    std::string_view lline = std::string_view(lower).substr(ls, le - ls);
-    for (const std::string& lt : lowerKeywords) {
-      if (lline.find(lt) == std::string_view::npos) continue;
+    LowerAscii(line, lower);
+    std::string_view lline = lower;
+    bool lineChanged = false;
+    uint32_t bit = 1;
+    for (std::string_view kw : keywords) {
+      const bool look = which & bit;
+      bit <<= 1;
+      if (!look) continue;
+      LowerAscii(kw, lt);
       next.clear();
       lnext.clear();
       bool broke = false;
@@ -296,22 +428,27 @@ void BreakBeforePlainKeywords(std::string_view Value,
       lcur.swap(lnext);
       line = cur;
       lline = lcur;
+      lineChanged = true;
     }
-    out.append(line);
+    if (lineChanged) {
+      out.append(Value, flushed, ls - flushed);
+      out.append(line);
+      flushed = le;
+      changed = true;
+    }
     if (le == Value.size()) break;
-    out.push_back('\n');
-    ls = le + 1;
+    ls = NextBreakableLine(Value, le + 1, keywords, starts, which);
   }
+  if (changed) out.append(Value, flushed, std::string_view::npos);
+  return changed;
 }
 
-void BreakBeforeKeywords(std::string_view Value, std::initializer_list<std::string_view> keywords,
+// Returns whether out holds a new text (when not, the text stays as it was).
+bool BreakBeforeKeywords(std::string_view Value, std::initializer_list<std::string_view> keywords,
                          std::string& out) {
   bool plain = !HoldsWideHSpace(Value, 0, Value.size());
   for (std::string_view kw : keywords) plain = plain && IsPlainKeyword(kw);
-  if (plain) {
-    BreakBeforePlainKeywords(Value, keywords, out);
-    return;
-  }
+  if (plain) return BreakBeforePlainKeywords(Value, keywords, out);
   out.clear();
   std::string cur, next;
   // The keywords that MayHoldKeyword looks for directly (in lower case, and only the first 64)
@@ -376,6 +513,7 @@ void BreakBeforeKeywords(std::string_view Value, std::initializer_list<std::stri
     out.push_back('\n');
     ls = le + 1;
   }
+  return true;
 }
 
 // Whether s is valid UTF-8 (the patterns read a text that is not in a mode of their own, where
@@ -531,11 +669,36 @@ namespace {
 // A byte of the patterns' "\s": the six ASCII blanks.
 bool IsPatternBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Whether "(\n\s*\n|\r\s*\r|\r\n\s*\r\n|\n\r\s*\n\r)" can match s: a run of blanks that holds
-// two line feeds or two carriage returns (the last two alternatives hold the first two).
-bool MayHoldBlankLines(std::string_view s) {
+// The blank-line patterns on one run of blanks, as they act on it in turn until neither a second
+// line feed nor a second carriage return is left in it: each pattern's match runs from the
+// run's first line break of its kind to its last ("\s*" takes every blank between, and the
+// match cannot leave the run).
+void CollapseRun(std::string& r) {
+  for (;;) {
+    const size_t firstCr = r.find('\r'), firstLf = r.find('\n');
+    if ((firstCr == std::string::npos || firstCr == r.rfind('\r')) &&
+        (firstLf == std::string::npos || firstLf == r.rfind('\n')))
+      return;
+    // "\r\n\s*\r\n" by "\r\n", then "\r\s*\r" by "\r", then "\n\s*\n" by "\n".
+    size_t a = r.find("\r\n"), b = r.rfind("\r\n");
+    if (a != std::string::npos && b != a) r.replace(a, b + 2 - a, "\r\n");
+    a = r.find('\r');
+    b = r.rfind('\r');
+    if (a != std::string::npos && b != a) r.replace(a, b + 1 - a, "\r");
+    a = r.find('\n');
+    b = r.rfind('\n');
+    if (a != std::string::npos && b != a) r.replace(a, b + 1 - a, "\n");
+  }
+}
+
+// The blank-line patterns on a valid text: each run of blanks that holds two line feeds or two
+// carriage returns on its own (a match never leaves its run, and a run that holds neither is
+// one no pattern matches). Returns whether the text changed (out holds the new text only then).
+bool CollapseRuns(std::string_view s, std::string& out) {
+  WalkOut w(s, out);
   const size_t n = s.size();
   constexpr uint64_t kOnes = 0x0101010101010101u;
+  std::string run;
   for (size_t i = 0; i < n; ++i) {
     while (i + 8 <= n) {  // eight bytes at a time while none is below #14
       uint64_t eight;
@@ -545,25 +708,31 @@ bool MayHoldBlankLines(std::string_view s) {
     }
     if (i >= n) break;
     if (s[i] != '\n' && s[i] != '\r') continue;
+    size_t b = i, e = i;
+    while (b > 0 && IsPatternBlank(static_cast<unsigned char>(s[b - 1]))) --b;
     int lf = 0, cr = 0;
-    size_t j = i;
-    while (j > 0 && IsPatternBlank(static_cast<unsigned char>(s[j - 1]))) --j;
-    for (; j < n && IsPatternBlank(static_cast<unsigned char>(s[j])); ++j) {
-      if (s[j] == '\n') ++lf;
-      if (s[j] == '\r') ++cr;
+    for (; e < n && IsPatternBlank(static_cast<unsigned char>(s[e])); ++e) {
+      if (s[e] == '\n') ++lf;
+      if (s[e] == '\r') ++cr;
     }
-    if (lf >= 2 || cr >= 2) return true;
-    i = j;
+    if (lf >= 2 || cr >= 2) {
+      run.assign(s, b, e - b);
+      CollapseRun(run);
+      w.Replace(b, e, run);
+    }
+    i = e;
   }
-  return false;
+  return w.Finish();
 }
 
 // LimpiarSaltosDeLineaContinuos on the text of s.
 void CollapseLineBreaks(StepBuffers& s) {
   s.Trim();
-  // Most texts have no blank line: the pattern is only asked when one may be there.
-  const bool valid = s.Valid();
-  while ((!valid || MayHoldBlankLines(s.Text())) && TvqBasicSQLParser::regexMatch(
+  if (s.Valid()) {
+    if (CollapseRuns(s.Text(), s.Out())) s.Wrote();
+    return;
+  }
+  while (TvqBasicSQLParser::regexMatch(
       s.Text(), "(\\n\\s*\\n|\\r\\s*\\r|\\r\\n\\s*\\r\\n|\\n\\r\\s*\\n\\r)")) {
     s.Out() = TvqBasicSQLParser::regexReplace(s.Text(), "\\r\\n\\s*\\r\\n", "\r\n");
     s.Wrote();
@@ -803,158 +972,138 @@ bool IsNonBlankByte(char c) { return !IsBlankByte(c); }
 // Each walk finds the character its pattern is built around and looks at its neighbours; the
 // text between matches is copied as it stands. A match never starts inside the one before. Every
 // walk is given the text of its step (the key); those written for one character know it already.
+// Each returns whether it changed the text (out holds the new text only then).
 
 // "(key)(\S)" by "$1 $2".
-void BlankAfter(std::string_view s, std::string_view key, std::string& out) {
-  out.clear();
-  size_t copied = 0;
+bool BlankAfter(std::string_view s, std::string_view key, std::string& out) {
+  WalkOut w(s, out);
   for (size_t p = s.find(key); p != std::string_view::npos; p = s.find(key, p)) {
     const size_t q = p + key.size();
     if (q < s.size() && IsNonBlankByte(s[q])) {
-      out.append(s, copied, q - copied);
-      out.push_back(' ');
-      copied = q;
+      w.Replace(q, q, " ");
       p = q + 1;
     } else {
       ++p;
     }
   }
-  out.append(s, copied, std::string_view::npos);
+  return w.Finish();
 }
 
 // "(\S)(key)" by "$1 $2".
-void BlankBefore(std::string_view s, std::string_view key, std::string& out) {
-  out.clear();
-  size_t copied = 0;
+bool BlankBefore(std::string_view s, std::string_view key, std::string& out) {
+  WalkOut w(s, out);
   size_t matchEnd = 0;
   for (size_t p = s.find(key); p != std::string_view::npos; p = s.find(key, p)) {
     if (p > matchEnd && IsNonBlankByte(s[p - 1])) {
-      out.append(s, copied, p - copied);
-      out.push_back(' ');
-      copied = p;
+      w.Replace(p, p, " ");
       matchEnd = p + key.size();
       p = matchEnd;
     } else {
       ++p;
     }
   }
-  out.append(s, copied, std::string_view::npos);
+  return w.Finish();
 }
 
 // "(\s+)(\,)" by "$2".
-void NoBlanksBeforeCommas(std::string_view s, std::string_view, std::string& out) {
-  out.clear();
-  size_t copied = 0;
+bool NoBlanksBeforeCommas(std::string_view s, std::string_view, std::string& out) {
+  WalkOut w(s, out);
   for (size_t p = s.find(','); p != std::string_view::npos; p = s.find(',', p + 1)) {
     size_t b = p;
-    while (b > copied && IsBlankByte(s[b - 1])) --b;
-    if (b < p) {
-      out.append(s, copied, b - copied);
-      copied = p;
-    }
+    while (b > w.Flushed() && IsBlankByte(s[b - 1])) --b;
+    if (b < p) w.Replace(b, p, {});
   }
-  out.append(s, copied, std::string_view::npos);
+  return w.Finish();
 }
 
 // "(\,)\h{2,}(\S)" by "$1 $2".
-void OneBlankAfterCommas(std::string_view s, std::string_view, std::string& out) {
-  out.clear();
-  size_t copied = 0;
+bool OneBlankAfterCommas(std::string_view s, std::string_view, std::string& out) {
+  WalkOut w(s, out);
   const size_t n = s.size();
   for (size_t p = s.find(','); p != std::string_view::npos; p = s.find(',', p)) {
     size_t j = p + 1;
     while (j < n && (s[j] == ' ' || s[j] == '\t')) ++j;
     if (j - p - 1 >= 2 && j < n && IsNonBlankByte(s[j])) {
-      out.append(s, copied, p + 1 - copied);
-      out.push_back(' ');
-      copied = j;
+      w.Replace(p + 1, j, " ");
       p = j + 1;
     } else {
       ++p;
     }
   }
-  out.append(s, copied, std::string_view::npos);
+  return w.Finish();
 }
 
 // "(\()\s" by "$1".
-void NoBlankAfterOpening(std::string_view s, std::string_view, std::string& out) {
-  out.clear();
-  size_t copied = 0;
+bool NoBlankAfterOpening(std::string_view s, std::string_view, std::string& out) {
+  WalkOut w(s, out);
   for (size_t p = s.find('('); p != std::string_view::npos; p = s.find('(', p + 1)) {
     if (p + 1 < s.size() && IsBlankByte(s[p + 1])) {
-      out.append(s, copied, p + 1 - copied);
-      copied = p + 2;
+      w.Replace(p + 1, p + 2, {});
       ++p;
     }
   }
-  out.append(s, copied, std::string_view::npos);
+  return w.Finish();
 }
 
 // "\s(\))" by "$1".
-void NoBlankBeforeClosing(std::string_view s, std::string_view, std::string& out) {
-  out.clear();
-  size_t copied = 0;
+bool NoBlankBeforeClosing(std::string_view s, std::string_view, std::string& out) {
+  WalkOut w(s, out);
   for (size_t p = s.find(')'); p != std::string_view::npos; p = s.find(')', p + 1)) {
-    if (p > copied && IsBlankByte(s[p - 1])) {
-      out.append(s, copied, p - 1 - copied);
-      copied = p;
-    }
+    if (p > w.Flushed() && IsBlankByte(s[p - 1])) w.Replace(p - 1, p, {});
   }
-  out.append(s, copied, std::string_view::npos);
+  return w.Finish();
 }
 
-// "(\w+)\s*(\.)\s*(\w+)" by "$1$2$3".
-void JoinQualifiedNames(std::string_view s, std::string_view, std::string& out) {
-  out.clear();
-  size_t copied = 0;
+// "(\w+)\s*(\.)\s*(\w+)" by "$1$2$3". A match without blanks around its period leaves the
+// text as it is, but still ends where the name after the period ends.
+bool JoinQualifiedNames(std::string_view s, std::string_view, std::string& out) {
+  WalkOut w(s, out);
+  size_t matchEnd = 0;
   const size_t n = s.size();
   for (size_t p = s.find('.'); p != std::string_view::npos; p = s.find('.', p)) {
     size_t k = p;
-    while (k > copied && IsBlankByte(s[k - 1])) --k;
+    while (k > matchEnd && IsBlankByte(s[k - 1])) --k;
     const size_t m = BlankRunEnd(s, p + 1);
-    if (k > copied && IsWordByte(s[k - 1]) && m < n && IsWordByte(s[m])) {
+    if (k > matchEnd && IsWordByte(s[k - 1]) && m < n && IsWordByte(s[m])) {
       size_t e = m;
       while (e < n && IsWordByte(s[e])) ++e;
-      out.append(s, copied, k - copied);
-      out.push_back('.');
-      out.append(s, m, e - m);
-      copied = e;
+      if (k < p || m > p + 1) w.Replace(k, m, ".");
+      matchEnd = e;
       p = e;
     } else {
       ++p;
     }
   }
-  out.append(s, copied, std::string_view::npos);
+  return w.Finish();
 }
 
 }  // namespace
 
 namespace {
 
-// BreakBeforeLongBlanks of v, into out.
-void LongBlankBreaks(std::string_view v, std::string& out) {
+// BreakBeforeLongBlanks of v, into out; whether it changed the text (out holds the new text only
+// then).
+bool LongBlankBreaks(std::string_view v, std::string& out) {
   if (!WalkableText(v)) {
     out = rtl::RegexReplace(v, "(\\S)(\\s{3,})", "$1\r\n$2", rtl::roIgnoreCase | rtl::roMultiLine);
-    return;
+    return true;
   }
-  // "(\S)(\s{3,})" by "$1\r\n$2".
-  out.clear();
+  // "(\S)(\s{3,})" by "$1\r\n$2". A run of three blanks or more holds a byte at every third
+  // position, so only those are looked at until a blank is found.
+  WalkOut w(v, out);
   const size_t n = v.size();
-  size_t copied = 0;
-  for (size_t p = 0; p < n;) {
+  for (size_t p = 2; p < n;) {
     if (!IsBlankByte(v[p])) {
-      ++p;
+      p += 3;
       continue;
     }
+    size_t b = p;
+    while (b > 0 && IsBlankByte(v[b - 1])) --b;
     const size_t j = BlankRunEnd(v, p);
-    if (j - p >= 3 && p > 0 && IsNonBlankByte(v[p - 1])) {
-      out.append(v, copied, p - copied);
-      out += "\r\n";
-      copied = p;
-    }
-    p = j;
+    if (j - b >= 3 && b > 0 && IsNonBlankByte(v[b - 1])) w.Replace(b, b, "\r\n");
+    p = j + 3;
   }
-  out.append(v, copied, std::string_view::npos);
+  return w.Finish();
 }
 
 // One spacing step: its pattern and replacement; the text every match of the pattern holds, a
@@ -964,7 +1113,7 @@ struct SpacingStep {
   const char* pattern;
   const char* replacement;
   const char* key;
-  void (*walk)(std::string_view in, std::string_view key, std::string& out);
+  bool (*walk)(std::string_view in, std::string_view key, std::string& out);
 };
 
 const SpacingStep kSpacingSteps[] = {
@@ -991,12 +1140,13 @@ void SpacingSteps(StepBuffers& s) {
     const std::string_view in = s.Text();
     if (in.find(step.key) == std::string_view::npos) continue;
     std::string& out = s.Out();
-    if (walk)
-      step.walk(in, step.key, out);
-    else
+    if (walk) {
+      if (step.walk(in, step.key, out)) s.Wrote();
+    } else {
       out = rtl::RegexReplace(in, step.pattern, step.replacement,
                               rtl::roIgnoreCase | rtl::roMultiLine);
-    s.Wrote();
+      s.Wrote();
+    }
   }
 }
 
@@ -1004,7 +1154,7 @@ void SpacingSteps(StepBuffers& s) {
 
 std::string TvqBasicSQLParser::BreakBeforeLongBlanks(std::string_view Value) {
   std::string out;
-  LongBlankBreaks(Value, out);
+  if (!LongBlankBreaks(Value, out)) out.assign(Value);
   return out;
 }
 
@@ -1043,14 +1193,18 @@ void TvqBasicSQLParser::FixSQLtextInto(std::string_view Value, std::string& Resu
   }
 
   StepBuffers s(prot.saved.empty() ? Value : std::string_view(prot.text));
-  LongBlankBreaks(s.Text(), s.Out());
-  s.Wrote();
-  BreakBeforeKeywords(
-      s.Text(), {"FROM", "INNER", "LEFT", "RIGHT", "WHERE", "ORDER", "GROUP", "HAVING"}, s.Out());
-  s.Wrote();
+  if (LongBlankBreaks(s.Text(), s.Out())) s.Wrote();
+  if (BreakBeforeKeywords(s.Text(),
+                          {"FROM", "INNER", "LEFT", "RIGHT", "WHERE", "ORDER", "GROUP", "HAVING"},
+                          s.Out()))
+    s.Wrote();
   CollapseLineBreaks(s);
   SpacingSteps(s);
-  CollapseLineBreaks(s);
+  // On a text the spacing walks take, the spacing leaves nothing for a second collapse: the text
+  // is trimmed and no run of blanks holds two line feeds or two carriage returns, and the walks
+  // only take blanks out of a run or put a single blank between two other characters, so no run
+  // grows and the ends stay as they are. Other texts go through it.
+  if (!s.Valid() || HoldsWideHSpace(s.Text(), 0, s.Text().size())) CollapseLineBreaks(s);
   DropEdgeLineBreaks(s);
   Result.assign(s.Text());
   UpperCaseKeywords(Result);
