@@ -7,6 +7,10 @@
 #include <initializer_list>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rtl/exceptions.h"
 #include "rtl/regex.h"
 #include "rtl/strings.h"
@@ -290,6 +294,21 @@ constexpr auto kLowerByte = [] {
   return t;
 }();
 
+// Which of the sixteen bytes at p are a space or a tab (bit k for byte k).
+uint32_t BlankMask16(const char* p) {
+#if defined(__SSE2__)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i m = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')),
+                                 _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')));
+  return static_cast<uint32_t>(_mm_movemask_epi8(m));
+#else
+  uint32_t m = 0;
+  for (int k = 0; k < 16; ++k)
+    if (p[k] == ' ' || p[k] == '\t') m |= uint32_t{1} << k;
+  return m;
+#endif
+}
+
 // For each byte, the keywords (the first 32) that start with it in either case.
 struct KeywordStarts {
   std::array<uint32_t, 256> mask{};
@@ -345,7 +364,6 @@ size_t NextBreakableLine(std::string_view v, size_t from,
     return from < n ? from : std::string_view::npos;
   }
   const char* d = v.data();
-  constexpr uint64_t kOnes = 0x0101010101010101u;
   // A blank not at a line's start, followed by the first letter of a keyword.
   auto at = [&](size_t i) -> uint32_t {
     if (d[i] != ' ' && d[i] != '\t') return 0;
@@ -355,16 +373,12 @@ size_t NextBreakableLine(std::string_view v, size_t from,
   };
   for (size_t i = from; i + 1 < n;) {
     uint32_t found = 0;
-    if (i + 9 <= n) {
-      // Eight bytes at a time: the spaces and tabs among them (a flag may be set wrongly above a
-      // real one; each flagged byte is looked at).
-      uint64_t x;
-      std::memcpy(&x, d + i, 8);
-      const uint64_t sp = x ^ (0x20 * kOnes), tb = x ^ (0x09 * kOnes);
-      uint64_t z = (((sp - kOnes) & ~sp) | ((tb - kOnes) & ~tb)) & (0x80 * kOnes);
-      for (; z && !found; z &= z - 1) found = at(i + (std::countr_zero(z) >> 3));
+    if (i + 17 <= n) {
+      // Sixteen bytes at a time: the spaces and tabs among them.
+      for (uint32_t z = BlankMask16(d + i); z && !found; z &= z - 1)
+        found = at(i + static_cast<size_t>(std::countr_zero(z)));
       if (!found) {
-        i += 8;
+        i += 16;
         continue;
       }
     } else {
@@ -444,9 +458,10 @@ bool BreakBeforePlainKeywords(std::string_view Value,
 }
 
 // Returns whether out holds a new text (when not, the text stays as it was).
+// `plainText`: Value is known to hold no horizontal blank beyond ASCII.
 bool BreakBeforeKeywords(std::string_view Value, std::initializer_list<std::string_view> keywords,
-                         std::string& out) {
-  bool plain = !HoldsWideHSpace(Value, 0, Value.size());
+                         std::string& out, bool plainText = false) {
+  bool plain = plainText || !HoldsWideHSpace(Value, 0, Value.size());
   for (std::string_view kw : keywords) plain = plain && IsPlainKeyword(kw);
   if (plain) return BreakBeforePlainKeywords(Value, keywords, out);
   out.clear();
@@ -597,6 +612,13 @@ class StepBuffers {
     if (valid_ < 0) valid_ = IsValidUtf8(text_) ? 1 : 0;
     return valid_ == 1;
   }
+  // Whether the walks take the text: valid UTF-8 without a horizontal blank beyond ASCII. Read
+  // once: on such a text the steps put in and take out ASCII blanks only, and on another one the
+  // steps' patterns and walks agree wherever the walks may be taken.
+  bool Walkable() {
+    if (walkable_ < 0) walkable_ = Valid() && !HoldsWideHSpace(text_, 0, text_.size()) ? 1 : 0;
+    return walkable_ == 1;
+  }
   // Removes every character up to #32 at both ends, as rtl::Trim does.
   void Trim() {
     size_t b = 0, e = text_.size();
@@ -620,7 +642,8 @@ class StepBuffers {
   std::string* buffers_;
   int holder_ = -1;  // the buffer that holds text_; -1: the input
   std::string_view text_;
-  int valid_ = -1;  // Valid(): -1 not read yet
+  int valid_ = -1;     // Valid(): -1 not read yet
+  int walkable_ = -1;  // Walkable(): -1 not read yet
 };
 
 }  // namespace
@@ -836,6 +859,41 @@ void UpperCaseRange(std::string& out, size_t b, size_t e) {
     if (out[k] >= 'a' && out[k] <= 'z') out[k] = static_cast<char>(out[k] - 32);
 }
 
+// A bit for every byte of s that is a word byte (IsWordByte), 64 bytes to a number.
+void WordBitmap(std::string_view s, std::vector<uint64_t>& bits) {
+  const size_t n = s.size();
+  bits.assign(n / 64 + 1, 0);
+  const char* d = s.data();
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    // Signed compares: the bytes from 0x80 on are below every bound.
+    const __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                         _mm_cmpgt_epi8(_mm_set1_epi8('z' + 1), lower));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)),
+                                        _mm_cmpgt_epi8(_mm_set1_epi8('9' + 1), x));
+    const __m128i word =
+        _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi8(x, _mm_set1_epi8('_')));
+    bits[i / 64] |= uint64_t(static_cast<uint32_t>(_mm_movemask_epi8(word))) << (i % 64);
+  }
+#endif
+  for (; i < n; ++i)
+    if (IsWordByte(d[i])) bits[i / 64] |= uint64_t{1} << (i % 64);
+}
+
+// The first byte from `from` on (n if none) whose bit is `set`.
+size_t NextBit(const std::vector<uint64_t>& bits, size_t from, size_t n, bool set) {
+  size_t w = from / 64;
+  uint64_t x = (set ? bits[w] : ~bits[w]) & (~uint64_t{0} << (from % 64));
+  while (x == 0) {
+    if (++w >= bits.size()) return n;
+    x = set ? bits[w] : ~bits[w];
+  }
+  return std::min(n, w * 64 + static_cast<size_t>(std::countr_zero(x)));
+}
+
 // IdentificadoresEnMayusculas on out itself.
 void UpperCaseKeywords(std::string& out) {
   // The caseless patterns also take the long s and the Kelvin sign for "s" and "k"; a text that
@@ -850,17 +908,23 @@ void UpperCaseKeywords(std::string& out) {
   const uint64_t by = FoldedWord("BY", 2);
   const UpperWordTable& table = UpperWords();
   const size_t n = out.size();
-  for (size_t i = 0; i < n;) {
-    if (!IsWordByte(out[i])) {
-      ++i;
-      continue;
-    }
+  // The words are found through a bitmap of the word bytes, made sixteen bytes at a time.
+  thread_local std::vector<uint64_t> bits;
+  WordBitmap(out, bits);
+  for (size_t i = NextBit(bits, 0, n, true); i < n; i = NextBit(bits, i, n, true)) {
     const size_t b = i;
-    while (i < n && IsWordByte(out[i])) ++i;
+    i = NextBit(bits, i, n, false);
     // The words are two to eight letters long.
     const size_t len = i - b;
     if (len < 2 || len > 8 || !table.starts[static_cast<unsigned char>(out[b])]) continue;
-    const uint64_t folded = FoldedWord(out.data() + b, len);
+    uint64_t folded;
+    if (b + 8 <= n) {
+      std::memcpy(&folded, out.data() + b, 8);
+      folded &= ~(0x20 * uint64_t{0x0101010101010101u});
+      if (len < 8) folded &= (uint64_t{1} << (8 * len)) - 1;
+    } else {
+      folded = FoldedWord(out.data() + b, len);
+    }
     for (const UpperWord& w : table.byLength[len]) {
       if (w.folded != folded) continue;
       if (!w.pair) {
@@ -874,6 +938,7 @@ void UpperCaseKeywords(std::string& out) {
       break;
     }
   }
+  if (bits.capacity() > kKeptCapacity / 64) std::vector<uint64_t>().swap(bits);
 }
 
 }  // namespace
@@ -1083,8 +1148,8 @@ namespace {
 
 // BreakBeforeLongBlanks of v, into out; whether it changed the text (out holds the new text only
 // then).
-bool LongBlankBreaks(std::string_view v, std::string& out) {
-  if (!WalkableText(v)) {
+bool LongBlankBreaks(std::string_view v, std::string& out, bool walkable) {
+  if (!walkable) {
     out = rtl::RegexReplace(v, "(\\S)(\\s{3,})", "$1\r\n$2", rtl::roIgnoreCase | rtl::roMultiLine);
     return true;
   }
@@ -1133,15 +1198,97 @@ const SpacingStep kSpacingSteps[] = {
 };
 
 // FixSpacing on the text of s.
+// The bytes the spacing steps are built around.
+constexpr auto kSpacingKey = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {',', '=', '<', '{', '}', '(', ')', '.'}) t[c] = true;
+  return t;
+}();
+
+// Which of the spacing steps (bits in kSpacingSteps order) may change s, looked at around every
+// character they are built around: a step's walk changes the text only at such a character with
+// the neighbour its pattern asks for, so a step without one leaves the text as it is. (A match
+// the walk skips, as one inside the match before, only ever makes fewer changes.)
+uint32_t SpacingCandidates(std::string_view s) {
+  const size_t n = s.size();
+  const char* d = s.data();
+  uint32_t maybe = 0;
+  auto blank = [&](size_t i) { return IsBlankByte(d[i]); };
+  auto look = [&](size_t p) {
+    const bool before = p > 0, after = p + 1 < n;
+    switch (d[p]) {
+      case ',':
+        if (before && blank(p - 1)) maybe |= 1u << 0;  // "(\s+)(\,)"
+        if (p + 3 < n && (d[p + 1] == ' ' || d[p + 1] == '\t') &&
+            (d[p + 2] == ' ' || d[p + 2] == '\t'))
+          maybe |= 1u << 1;  // "(\,)\h{2,}(\S)"
+        if (after && !blank(p + 1)) maybe |= 1u << 2;  // "(\,)(\S)"
+        break;
+      case '=':
+        if (after && !blank(p + 1)) maybe |= 1u << 3;    // "(\=)(\S)"
+        if (before && !blank(p - 1)) maybe |= 1u << 4;  // "(\S)(\=)"
+        break;
+      case '<':
+        if (!after || d[p + 1] != '>') break;
+        if (p + 2 < n && !blank(p + 2)) maybe |= 1u << 5;  // "(\<\>)(\S)"
+        if (before && !blank(p - 1)) maybe |= 1u << 6;     // "(\S)(\<\>)"
+        break;
+      case '{':
+        if (before && !blank(p - 1)) maybe |= 1u << 7;  // "(\S)(\{)"
+        break;
+      case '}':
+        if (after && !blank(p + 1)) maybe |= 1u << 8;  // "(\})(\S)"
+        break;
+      case '(':
+        if (after && blank(p + 1)) maybe |= 1u << 9;  // "(\()\s"
+        break;
+      case ')':
+        if (before && blank(p - 1)) maybe |= 1u << 10;  // "\s(\))"
+        if (after && !blank(p + 1)) maybe |= 1u << 11;  // "(\))(\S)"
+        break;
+      case '.':
+        // "(\w+)\s*(\.)\s*(\w+)" changes the text only where a blank is next to the period.
+        if ((before && blank(p - 1)) || (after && blank(p + 1))) maybe |= 1u << 12;
+        break;
+      default:
+        break;
+    }
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m128i m = _mm_cmpeq_epi8(x, _mm_set1_epi8(','));
+    for (char c : {'=', '<', '{', '}', '(', ')', '.'})
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8(c)));
+    for (uint32_t z = static_cast<uint32_t>(_mm_movemask_epi8(m)); z; z &= z - 1)
+      look(i + static_cast<size_t>(std::countr_zero(z)));
+  }
+#endif
+  for (; i < n; ++i)
+    if (kSpacingKey[static_cast<unsigned char>(d[i])]) look(i);
+  return maybe;
+}
+
 void SpacingSteps(StepBuffers& s) {
   // No step brings in a character the walks cannot take, so the check holds for all of them.
-  const bool walk = s.Valid() && !HoldsWideHSpace(s.Text(), 0, s.Text().size());
+  const bool walk = s.Walkable();
+  // On a text the walks take, only the steps that may change it are run, until one changes it;
+  // every later step runs then.
+  uint32_t maybe = walk ? SpacingCandidates(s.Text()) : ~uint32_t{0};
+  uint32_t bit = 1;
   for (const SpacingStep& step : kSpacingSteps) {
+    const bool run = maybe & bit;
+    bit <<= 1;
+    if (!run) continue;
     const std::string_view in = s.Text();
     if (in.find(step.key) == std::string_view::npos) continue;
     std::string& out = s.Out();
     if (walk) {
-      if (step.walk(in, step.key, out)) s.Wrote();
+      if (step.walk(in, step.key, out)) {
+        s.Wrote();
+        maybe = ~uint32_t{0};
+      }
     } else {
       out = rtl::RegexReplace(in, step.pattern, step.replacement,
                               rtl::roIgnoreCase | rtl::roMultiLine);
@@ -1154,7 +1301,7 @@ void SpacingSteps(StepBuffers& s) {
 
 std::string TvqBasicSQLParser::BreakBeforeLongBlanks(std::string_view Value) {
   std::string out;
-  if (!LongBlankBreaks(Value, out)) out.assign(Value);
+  if (!LongBlankBreaks(Value, out, WalkableText(Value))) out.assign(Value);
   return out;
 }
 
@@ -1193,10 +1340,10 @@ void TvqBasicSQLParser::FixSQLtextInto(std::string_view Value, std::string& Resu
   }
 
   StepBuffers s(prot.saved.empty() ? Value : std::string_view(prot.text));
-  if (LongBlankBreaks(s.Text(), s.Out())) s.Wrote();
+  if (LongBlankBreaks(s.Text(), s.Out(), s.Walkable())) s.Wrote();
   if (BreakBeforeKeywords(s.Text(),
                           {"FROM", "INNER", "LEFT", "RIGHT", "WHERE", "ORDER", "GROUP", "HAVING"},
-                          s.Out()))
+                          s.Out(), s.Walkable()))
     s.Wrote();
   CollapseLineBreaks(s);
   SpacingSteps(s);
@@ -1204,7 +1351,7 @@ void TvqBasicSQLParser::FixSQLtextInto(std::string_view Value, std::string& Resu
   // is trimmed and no run of blanks holds two line feeds or two carriage returns, and the walks
   // only take blanks out of a run or put a single blank between two other characters, so no run
   // grows and the ends stay as they are. Other texts go through it.
-  if (!s.Valid() || HoldsWideHSpace(s.Text(), 0, s.Text().size())) CollapseLineBreaks(s);
+  if (!s.Walkable()) CollapseLineBreaks(s);
   DropEdgeLineBreaks(s);
   Result.assign(s.Text());
   UpperCaseKeywords(Result);
