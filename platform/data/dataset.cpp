@@ -1,6 +1,7 @@
 #include "data/dataset.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "data/datasource.h"
 #include "data/filter.h"
@@ -28,40 +29,85 @@ void Fire(const DataSetNotifyEvent& event, TDataSet& ds) {
 
 }  // namespace
 
+namespace {
+
+bool SameColumn(const FieldDef& a, const FieldDef& b) {
+  return a.type == b.type && a.size == b.size && a.required == b.required && a.key == b.key &&
+         a.name == b.name;
+}
+
+bool SameColumns(const std::vector<FieldDef>& a, const std::vector<FieldDef>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameColumn);
+}
+
+// Every list of fields of every dataset gets a version no other list had.
+uint64_t NewFieldsVersion() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+// The columns of the last fetch matched to the store's columns, kept while the fields, the
+// store's layout and the result's columns stay the same.
+struct TDataSet::FillCache {
+  uint64_t fieldsVersion = 0;
+  std::vector<FieldDef> columns;  // the result's columns the plan was made for
+  std::vector<TField*> keyFields;  // fields the result marks as its key
+  RowLayout::FillPlan plan;
+};
+
 // Fills the store from a provider's rows, straight into the packed form.
 class StoreSink : public RowSink {
  public:
   explicit StoreSink(TDataSet& ds) : ds_(ds) {}
   void Begin(const std::vector<FieldDef>& defs) override {
-    ds_.fieldDefs_ = defs;
+    if (!SameColumns(ds_.fieldDefs_, defs)) ds_.fieldDefs_ = defs;
     ds_.CreateFieldsFromDefs(defs);
-    ds_.BindFieldsToStore();
+    const bool layoutKept = ds_.BindFieldsToStore();
+    auto& cache = ds_.fill_;
+    if (cache && layoutKept && cache->fieldsVersion == ds_.fieldsVersion_ &&
+        SameColumns(cache->columns, defs)) {
+      for (TField* f : cache->keyFields) f->SetKey(true);
+      plan_ = &cache->plan;
+      return;
+    }
+    if (!cache) cache = std::make_unique<TDataSet::FillCache>();
+    cache->fieldsVersion = ds_.fieldsVersion_;
+    cache->columns = defs;
+    cache->keyFields.clear();
+    // Each store column takes the first result column of its field's name.
+    std::unordered_map<std::string_view, int, FieldNameHash, FieldNameEqual> byName;
+    byName.reserve(defs.size());
+    for (size_t i = 0; i < defs.size(); ++i) byName.emplace(defs[i].name, static_cast<int>(i));
     const RowLayout& layout = ds_.store_->Layout();
     std::vector<int> map(layout.ColumnCount(), -1);
     for (auto& f : ds_.fields_) {
       if (f->storeColumn_ < 0) continue;
-      for (size_t i = 0; i < defs.size(); ++i) {
-        if (rtl::SameText(defs[i].name, f->FieldName())) {
-          map[f->storeColumn_] = static_cast<int>(i);
-          if (defs[i].key) f->SetKey(true);
-          break;
-        }
+      auto it = byName.find(f->FieldName());
+      if (it == byName.end()) continue;
+      const int i = it->second;
+      map[f->storeColumn_] = i;
+      if (defs[i].key) {
+        f->SetKey(true);
+        cache->keyFields.push_back(f.get());
       }
     }
-    plan_ = layout.PlanFill(map, defs);
+    cache->plan = layout.PlanFill(map, defs);
+    plan_ = &cache->plan;
   }
   void Row(const RowReader& row) override {
     RowStore& store = *ds_.store_;
-    store.Append(store.Layout().Encode(row, plan_, &store.Arena()));
+    store.Append(store.Layout().Encode(row, *plan_, &store.Arena()));
   }
 
  private:
   TDataSet& ds_;
-  RowLayout::FillPlan plan_;  // the result's columns matched to the fields once, not per row
+  RowLayout::FillPlan* plan_ = nullptr;  // the result's columns matched to the fields once
 };
 
 TDataSet::TDataSet(std::string name)
-    : name_(std::move(name)), store_(std::make_unique<RowStore>()) {}
+    : name_(std::move(name)), fieldsVersion_(NewFieldsVersion()), store_(std::make_unique<RowStore>()) {}
 
 TDataSet::~TDataSet() {
   for (TDataSource* s : std::vector<TDataSource*>(sources_)) s->DataSetDestroyed();
@@ -80,6 +126,8 @@ TField& TDataSet::AddField(FieldType type, const std::string& fieldName, int siz
   f->index_ = static_cast<int>(fields_.size());
   fields_.push_back(std::move(f));
   IndexField(fields_.back().get());
+  DropRetiredFields();
+  FieldsChanged();
   return *fields_.back();
 }
 
@@ -103,12 +151,16 @@ void TDataSet::RemoveField(TField& field) {
   fields_.erase(it);
   DropFieldIndex();
   for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = static_cast<int>(i);
+  DropRetiredFields();
+  FieldsChanged();
 }
 
 void TDataSet::ClearFields() {
   CheckInactive();
   fields_.clear();
   DropFieldIndex();
+  DropRetiredFields();
+  FieldsChanged();
 }
 
 TField& TDataSet::Fields(int index) const {
@@ -120,19 +172,26 @@ TField& TDataSet::Fields(int index) const {
 
 namespace {
 
-std::string ClaveCampo(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
+char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
+size_t FieldNameHash::operator()(std::string_view name) const {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(FoldCase(c))) * 1099511628211ull;
+  return static_cast<size_t>(h);
+}
+
+bool FieldNameEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && FoldCase(a[i]) != FoldCase(b[i])) return false;
+  return true;
+}
+
 void TDataSet::IndexField(TField* field) const {
   // The first field of a name is the one found, as a search in order finds it.
-  if (fieldIndexLive_) fieldIndex_.emplace(ClaveCampo(field->FieldName()), field);
+  if (fieldIndexLive_) fieldIndex_.emplace(field->FieldName(), field);
 }
 
 void TDataSet::DropFieldIndex() {
@@ -140,12 +199,40 @@ void TDataSet::DropFieldIndex() {
   fieldIndexLive_ = false;
 }
 
+void TDataSet::FieldsChanged() { fieldsVersion_ = NewFieldsVersion(); }
+
+void TDataSet::DropRetiredFields() {
+  if (retiredFields_.empty()) return;
+  retiredFields_.clear();
+  retiredIndex_.clear();
+  retiredIndexLive_ = false;
+}
+
+bool TDataSet::TakeBackRetiredFields(const std::vector<FieldDef>& defs) {
+  if (retiredFields_.empty() || !SameColumns(defaultDefs_, defs)) return false;
+  fields_ = std::move(retiredFields_);
+  retiredFields_.clear();
+  fieldIndex_.swap(retiredIndex_);
+  retiredIndex_.clear();
+  fieldIndexLive_ = retiredIndexLive_;
+  retiredIndexLive_ = false;
+  // Each field was made from the first column of its name.
+  size_t d = 0;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    while (fields_[i]->FieldName() != defs[d].name) ++d;
+    fields_[i]->Renew(defs[d]);
+    fields_[i]->index_ = static_cast<int>(i);
+  }
+  fieldsVersion_ = retiredVersion_;
+  return true;
+}
+
 TField* TDataSet::FindField(std::string_view name) const {
   if (!fieldIndexLive_) {
     fieldIndexLive_ = true;
     for (auto& f : fields_) IndexField(f.get());
   }
-  auto it = fieldIndex_.find(ClaveCampo(name));
+  auto it = fieldIndex_.find(name);
   return it == fieldIndex_.end() ? nullptr : it->second;
 }
 
@@ -162,7 +249,16 @@ std::vector<TField*> TDataSet::FieldList() const {
 }
 
 void TDataSet::CreateFieldsFromDefs(const std::vector<FieldDef>& defs) {
-  if (!fields_.empty()) return;  // persistent fields: columns without a field are ignored
+  if (!fields_.empty()) {  // persistent fields: columns without a field are ignored
+    DropRetiredFields();
+    return;
+  }
+  if (TakeBackRetiredFields(defs)) {
+    defaultFields_ = true;
+    return;
+  }
+  DropRetiredFields();
+  defaultDefs_ = defs;
   for (const FieldDef& d : defs) {
     if (FindField(d.name)) continue;
     auto f = std::make_unique<TField>(*this, d.type, d.name, d.size, FieldKind::Data);
@@ -173,6 +269,7 @@ void TDataSet::CreateFieldsFromDefs(const std::vector<FieldDef>& defs) {
     fields_.push_back(std::move(f));
     IndexField(fields_.back().get());
   }
+  FieldsChanged();
   defaultFields_ = true;
 }
 
@@ -180,29 +277,50 @@ void TDataSet::DropDefaultFields() {
   if (!defaultFields_) return;
   fields_.clear();
   DropFieldIndex();
+  FieldsChanged();
   defaultFields_ = false;
 }
 
-void TDataSet::BindFieldsToStore() {
-  std::vector<StoreColumn> columns;
-  int calcSlots = 0;
+bool TDataSet::BindFieldsToStore() {
+  // The store keeps its layout when the data fields would make the same one.
+  const RowLayout& current = store_->Layout();
+  bool same = true;
+  int columns = 0, calcSlots = 0;
   for (auto& f : fields_) {
     if (f->Kind() == FieldKind::Data) {
-      f->storeColumn_ = static_cast<int>(columns.size());
+      f->storeColumn_ = columns++;
       f->calcSlot_ = -1;
-      StoreColumn c;
-      c.type = f->DataType();
-      c.size = f->Size();
-      c.name = f->DisplayLabel();
-      columns.push_back(c);
+      if (same) {
+        same = f->storeColumn_ < current.ColumnCount();
+        if (same) {
+          const StoreColumn& c = current.Column(f->storeColumn_);
+          same = c.type == f->DataType() && c.size == f->Size() && c.name == f->DisplayLabel();
+        }
+      }
     } else {
       f->storeColumn_ = -1;
       f->calcSlot_ = calcSlots++;
     }
   }
-  store_->Reset(RowLayout(columns));
+  same = same && columns == current.ColumnCount();
+  if (same) {
+    store_->Clear();
+  } else {
+    std::vector<StoreColumn> layout;
+    layout.reserve(columns);
+    for (auto& f : fields_) {
+      if (f->Kind() != FieldKind::Data) continue;
+      StoreColumn c;
+      c.type = f->DataType();
+      c.size = f->Size();
+      c.name = f->DisplayLabel();
+      layout.push_back(std::move(c));
+    }
+    store_->Reset(RowLayout(layout));
+  }
   calc_.assign(calcSlots, rtl::Variant::Null());
   calcValid_ = false;
+  return same;
 }
 
 std::unique_ptr<RowSink> TDataSet::MakeSink() { return std::make_unique<StoreSink>(*this); }
@@ -277,8 +395,14 @@ void TDataSet::Close() {
   calcValid_ = false;
   SetState(DataSetState::Inactive);
   if (defaultFields_) {
+    // The default fields leave the dataset; they are kept for a reopen with the same columns.
+    retiredFields_ = std::move(fields_);
     fields_.clear();
+    retiredIndex_.swap(fieldIndex_);
+    retiredIndexLive_ = fieldIndexLive_;
     DropFieldIndex();
+    retiredVersion_ = fieldsVersion_;
+    FieldsChanged();
     defaultFields_ = false;
     Notify(DataEvent::LayoutChange);
   }

@@ -30,6 +30,14 @@ class TDataSource;
 class RowStore;
 class FilterExpr;
 
+// Field names ignore ASCII letter case: the hash and the comparison of the index by name.
+struct FieldNameHash {
+  size_t operator()(std::string_view name) const;
+};
+struct FieldNameEqual {
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+
 enum class DataSetState { Inactive, Browse, Edit, Insert, Calc, Filter };
 
 // What a data source tells its links.
@@ -75,7 +83,9 @@ class TDataSet {
   void SetTag(int tag) { tag_ = tag; }
 
   // Fields. Persistent fields are declared before Open; when none is declared, Open makes one
-  // data field per column of the result (and Close removes them again).
+  // data field per column of the result (and Close removes them again). A reopen whose result has
+  // the same columns (names, types, sizes, flags) takes back the same field objects, with every
+  // property as a new field has it.
   TField& AddField(FieldType type, const std::string& fieldName, int size = 0,
                    FieldKind kind = FieldKind::Data);
   TField& AddCalcField(FieldType type, const std::string& fieldName, int size = 0) {
@@ -91,6 +101,11 @@ class TDataSet {
   TField& FieldByName(std::string_view name) const;  // raises EDatabaseError "Field 'X' not found"
   TField* FindField(std::string_view name) const;    // ignores letter case
   std::vector<TField*> FieldList() const;
+  // Changes whenever the list of fields does (a field added or removed, default fields made or
+  // dropped) and never comes back to a value another list of any dataset had, except that a
+  // reopen which takes back the same default fields (see Close) gives back their value. What
+  // keeps a field found by name may keep it while this stays the same.
+  uint64_t FieldsVersion() const { return fieldsVersion_; }
 
   // Definitions of the stored columns, for datasets made in memory (see TClientDataSet) and as
   // they came from the provider after Open.
@@ -192,8 +207,9 @@ class TDataSet {
   RowStore& Store() { return *store_; }
   const RowStore& Store() const { return *store_; }
   std::unique_ptr<RowSink> MakeSink();
-  // Builds the store's layout from the data fields (after fields exist).
-  void BindFieldsToStore();
+  // Builds the store's layout from the data fields (after fields exist) and empties the store;
+  // true when the layout it had was already that one (and was kept).
+  bool BindFieldsToStore();
   // Creates default fields from definitions when no persistent field is declared.
   void CreateFieldsFromDefs(const std::vector<FieldDef>& defs);
   // After a failed open or load: drops the default fields it made (persistent ones stay).
@@ -245,12 +261,28 @@ class TDataSet {
   std::string name_;
   int tag_ = 0;
   std::vector<std::unique_ptr<TField>> fields_;
-  // The fields by their names in ASCII upper case, built at the first lookup and kept while
-  // fields are added; dropped when one goes.
-  mutable std::unordered_map<std::string, TField*> fieldIndex_;
+  // The fields by their names (the keys are the fields' own names), built at the first lookup and
+  // kept while fields are added; dropped when one goes.
+  using FieldIndex = std::unordered_map<std::string_view, TField*, FieldNameHash, FieldNameEqual>;
+  mutable FieldIndex fieldIndex_;
   mutable bool fieldIndexLive_ = false;
   void IndexField(TField* field) const;
   void DropFieldIndex();
+  void FieldsChanged();
+  // The default fields of the last open, kept by Close with their index and version for the next
+  // open whose columns are those they were made from (defaultDefs_); dropped when fields are
+  // declared or the columns differ.
+  std::vector<std::unique_ptr<TField>> retiredFields_;
+  FieldIndex retiredIndex_;
+  bool retiredIndexLive_ = false;
+  uint64_t retiredVersion_ = 0;
+  std::vector<FieldDef> defaultDefs_;
+  void DropRetiredFields();
+  bool TakeBackRetiredFields(const std::vector<FieldDef>& defs);
+  uint64_t fieldsVersion_;
+  // How a provider's result goes into the store, kept from the last fetch (see StoreSink).
+  struct FillCache;
+  std::unique_ptr<FillCache> fill_;
   std::vector<FieldDef> fieldDefs_;
   std::unique_ptr<RowStore> store_;
   std::vector<TDataSource*> sources_;

@@ -46,10 +46,12 @@ void TDataSource::Edit() {
 
 void TDataSource::AddLink(TDataLink* link) {
   if (std::find(links_.begin(), links_.end(), link) == links_.end()) links_.push_back(link);
+  ++linksVersion_;
 }
 
 void TDataSource::RemoveLink(TDataLink* link) {
   links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+  ++linksVersion_;
 }
 
 void TDataSource::DataEvent(data::DataEvent event, TField* field) {
@@ -63,8 +65,13 @@ void TDataSource::DataEvent(data::DataEvent event, TField* field) {
   } else if (!enabled_) {
     return;
   }
-  for (TDataLink* l : std::vector<TDataLink*>(links_)) {
-    if (std::find(links_.begin(), links_.end(), l) != links_.end()) l->Notify(event, field);
+  // The links of the moment, each one only while it is still linked (a link's handler may add or
+  // remove links): while no link came or went, every one of them still is.
+  const std::vector<TDataLink*> links(links_);
+  const uint64_t version = linksVersion_;
+  for (TDataLink* l : links) {
+    if (linksVersion_ == version || std::find(links_.begin(), links_.end(), l) != links_.end())
+      l->Notify(event, field);
   }
   switch (event) {
     case DataEvent::FieldChange:
@@ -171,13 +178,19 @@ void TDataLink::Notify(DataEvent event, TField* field) {
 
 void TFieldDataLink::SetFieldName(std::string name) {
   fieldName_ = std::move(name);
+  foundIn_ = nullptr;
   UpdateField();
 }
 
 TField* TFieldDataLink::Field() const {
   TDataSet* ds = DataSet();
   if (!ds || !Active() || fieldName_.empty()) return nullptr;
-  return ds->FindField(fieldName_);
+  if (ds != foundIn_ || ds->FieldsVersion() != foundVersion_) {
+    found_ = ds->FindField(fieldName_);
+    foundIn_ = ds;
+    foundVersion_ = ds->FieldsVersion();
+  }
+  return found_;
 }
 
 bool TFieldDataLink::CanModify() const {

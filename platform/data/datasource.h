@@ -55,6 +55,7 @@ class TDataSource {
   bool autoEdit_ = true;
   DataSetState lastState_ = DataSetState::Inactive;
   std::vector<TDataLink*> links_;
+  uint64_t linksVersion_ = 0;  // changes with every link added or removed
 };
 
 // The link a control keeps to a data source. Derive and override what the control needs.
@@ -133,6 +134,10 @@ class TFieldDataLink : public TDataLink {
   std::string fieldName_;
   TField* field_ = nullptr;
   bool modified_ = false;
+  // The field last found by name, kept while its dataset's list of fields stays the same.
+  mutable const TDataSet* foundIn_ = nullptr;
+  mutable uint64_t foundVersion_ = 0;
+  mutable TField* found_ = nullptr;
 };
 
 }  // namespace data

@@ -44,6 +44,41 @@ TField::TField(TDataSet& dataSet, FieldType type, std::string fieldName, int siz
 
 TField::~TField() = default;
 
+void TField::Renew(const FieldDef& column) {
+  // The component name as the constructor makes it, without building it when it is the same.
+  const std::string& owner = dataSet_->Name();
+  if (name_.size() != owner.size() + fieldName_.size() || name_.compare(0, owner.size(), owner) != 0 ||
+      name_.compare(owner.size(), fieldName_.size(), fieldName_) != 0) {
+    name_ = owner + fieldName_;
+  }
+  type_ = column.type;
+  kind_ = FieldKind::Data;
+  displayLabel_.clear();
+  displayWidth_ = 0;
+  size_ = column.size;
+  required_ = column.required;
+  readOnly_ = false;
+  visible_ = true;
+  key_ = column.key;
+  tag_ = 0;
+  displayFormat_.clear();
+  editFormat_.clear();
+  lookupDataSet_ = nullptr;
+  keyFields_.clear();
+  lookupKeyFields_.clear();
+  lookupResultField_.clear();
+  OnValidate = nullptr;
+  OnChange = nullptr;
+  OnGetText = nullptr;
+  OnSetText = nullptr;
+  index_ = -1;
+  storeColumn_ = -1;
+  calcSlot_ = -1;
+  persistent_ = false;
+}
+// Renew sets every member again: a member added to TField must be added there too.
+static_assert(sizeof(TField) == 440, "a new member of TField must be set again in TField::Renew");
+
 int TField::Index() const { return index_; }
 
 int TField::DisplayWidth() const {

@@ -124,6 +124,9 @@ class TField {
   friend class StoreSink;
   std::string FormatValue(bool display) const;
   void DefaultSetText(const std::string& text);
+  // A default field taken back by a reopen: every property as a field made anew from the column
+  // has it (the dataset sets its place afterwards).
+  void Renew(const FieldDef& column);
 
   TDataSet* dataSet_;
   FieldType type_;

@@ -331,6 +331,87 @@ TEST(DataSetFields, FoundByNameAcrossLayoutChanges) {
   EXPECT_EQ(propio.FindField("dos"), nullptr);
 }
 
+// A reopen whose result has the same columns takes back the same default fields, each as a new
+// field would be (what code set on it after the last open is gone); other columns make other
+// fields, and the fields' version tells which of the two happened.
+TEST(DataSetFields, ReopenWithTheSameColumnsKeepsTheFieldsAsNew) {
+  MemoryProviderServer server;
+  FillContracts(server, 2);
+  server.AddProvider("DtsPOtro", {{"COD_EMPL", FieldType::Integer, 0}, {"NOM", FieldType::String, 8}})
+      .rows.push_back({rtl::Variant(7), rtl::Variant("siete")});
+  auto ds = OpenContracts(server);
+  TField* sueldo = &ds->FieldByName("SUE_BASI");
+  TField* contrato = &ds->FieldByName("NRO_CONT");
+  const uint64_t version = ds->FieldsVersion();
+  sueldo->SetDisplayLabel("Sueldo");
+  sueldo->SetDisplayFormat("#,##0.00");
+  sueldo->SetReadOnly(true);
+  sueldo->SetVisible(false);
+  sueldo->SetTag(5);
+  sueldo->SetSize(3);
+  sueldo->OnGetText = [](TField&, std::string& text, bool) { text = "x"; };
+  contrato->SetRequired(false);
+  contrato->SetKey(false);
+  ds->Close();
+  EXPECT_EQ(ds->FieldCount(), 0);
+  EXPECT_EQ(ds->FindField("SUE_BASI"), nullptr);
+  EXPECT_NE(ds->FieldsVersion(), version);
+  ds->Open();
+  EXPECT_EQ(ds->FieldsVersion(), version);
+  ASSERT_EQ(&ds->FieldByName("sue_basi"), sueldo);
+  EXPECT_EQ(sueldo->DisplayLabel(), "SUE_BASI");
+  EXPECT_EQ(sueldo->DisplayFormat(), "");
+  EXPECT_FALSE(sueldo->ReadOnly());
+  EXPECT_TRUE(sueldo->Visible());
+  EXPECT_EQ(sueldo->Tag(), 0);
+  EXPECT_EQ(sueldo->Size(), 0);
+  EXPECT_EQ(sueldo->DisplayText(), "1000");
+  EXPECT_EQ(sueldo->Index(), 4);
+  EXPECT_EQ(sueldo->Name(), "QryNmContrSUE_BASI");
+  EXPECT_TRUE(contrato->Required());
+  EXPECT_TRUE(contrato->IsKey());
+  EXPECT_EQ(contrato->AsString(), "1           ");
+  ds->Next();
+  EXPECT_EQ(sueldo->AsFloat(), 2000);
+
+  ds->Close();
+  ds->SetProviderName("DtsPOtro");
+  ds->Open();
+  EXPECT_NE(ds->FieldsVersion(), version);
+  ASSERT_EQ(ds->FieldCount(), 2);
+  EXPECT_EQ(ds->FindField("SUE_BASI"), nullptr);
+  EXPECT_EQ(ds->FieldByName("COD_EMPL").DataType(), FieldType::Integer);
+  EXPECT_EQ(ds->FieldByName("nom").AsString(), "siete");
+  ds->Close();
+  ds->SetProviderName("DtsPNmContr");
+  ds->Open();
+  EXPECT_EQ(ds->FieldByName("SUE_BASI").AsFloat(), 1000);
+  EXPECT_EQ(ds->FieldByName("NRO_CONT").AsString(), "1           ");
+}
+
+// Declared fields take the columns of their names whatever the order and letter case of the
+// result, on every open; a column of the result marked as key marks its field.
+TEST(DataSetFields, DeclaredFieldsFindTheirColumnsOnEveryOpen) {
+  MemoryProviderServer server;
+  FillContracts(server, 2);
+  auto ds = OpenContracts(server, false);
+  TField& sueldo = ds->AddField(FieldType::Float, "sue_basi");
+  TField& empleado = ds->AddField(FieldType::Float, "Cod_Empl");
+  TField& ausente = ds->AddField(FieldType::String, "NO_ESTA", 5);
+  for (int vez = 0; vez < 2; ++vez) {
+    ds->Open();
+    EXPECT_EQ(sueldo.AsFloat(), 1000);
+    EXPECT_EQ(empleado.AsFloat(), 1001);
+    EXPECT_TRUE(empleado.IsKey());
+    EXPECT_FALSE(sueldo.IsKey());
+    EXPECT_TRUE(ausente.IsNull());
+    ds->Last();
+    EXPECT_EQ(sueldo.AsFloat(), 2000);
+    empleado.SetKey(false);
+    ds->Close();
+  }
+}
+
 TEST(DataSetNavigation, BofEofRecNoAndMoveBy) {
   MemoryProviderServer server;
   FillContracts(server, 3);

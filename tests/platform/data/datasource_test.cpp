@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,67 @@ TEST(DataLink, FocusControlReachesTheControlOfTheField) {
   nom.link.OnFocus = [&] { focused += 10; };
   fx.ds.FieldByName("NUM").FocusControl();
   EXPECT_EQ(focused, 1);
+}
+
+// A control bound by name follows its dataset's fields: the same field across a reopen with the
+// same columns, the new one when the columns change, none while closed or when the name goes.
+TEST(DataLink, BoundFieldFollowsReopensAndLayoutChanges) {
+  TClientDataSet ds("Cds");
+  ds.FieldDefs() = {{"NOM", FieldType::String, 10}, {"NUM", FieldType::Integer, 0}};
+  ds.CreateDataSet();
+  ds.Append();
+  ds.FieldByName("NOM").SetAsString("uno");
+  ds.Post();
+  TDataSource source;
+  source.SetDataSet(&ds);
+  EditBox box(source, "nom");
+  TField* antes = box.link.Field();
+  ASSERT_EQ(antes, &ds.FieldByName("NOM"));
+  ds.Close();
+  EXPECT_EQ(box.link.Field(), nullptr);
+  ds.CreateDataSet();
+  EXPECT_EQ(box.link.Field(), antes);
+  ds.Close();
+  ds.FieldDefs() = {{"NUM", FieldType::Integer, 0}, {"NOM", FieldType::String, 12}};
+  ds.CreateDataSet();
+  ASSERT_NE(box.link.Field(), nullptr);
+  EXPECT_EQ(box.link.Field(), &ds.FieldByName("NOM"));
+  EXPECT_EQ(box.link.Field()->Size(), 12);
+  ds.Append();
+  ds.FieldByName("NOM").SetAsString("dos");
+  ds.Post();
+  EXPECT_EQ(box.text, "dos");
+  box.link.SetFieldName("NUM");
+  EXPECT_EQ(box.link.Field(), &ds.FieldByName("NUM"));
+  box.link.SetFieldName("FALTA");
+  EXPECT_EQ(box.link.Field(), nullptr);
+}
+
+// A link that a handler removes is not told of the rest of the event, one added during it only of
+// the next events.
+TEST(DataSource, LinksRemovedOrAddedDuringAnEvent) {
+  Fixture fx;
+  fx.source.SetDataSet(&fx.ds);
+  std::vector<std::string> log;
+  auto nuevo = std::make_unique<EditBox>(fx.source, "NUM");
+  EditBox quita(fx.source, "NOM");
+  std::unique_ptr<EditBox> tarde;
+  auto num = std::make_unique<EditBox>(fx.source, "NUM");
+  quita.link.OnDataChange = [&](TField*) {
+    log.push_back("quita");
+    if (num) {
+      tarde = std::make_unique<EditBox>(fx.source, "NUM");
+      tarde->log.clear();
+      num.reset();
+    }
+  };
+  nuevo->log.clear();
+  fx.ds.Next();
+  EXPECT_EQ(log, (std::vector<std::string>{"quita"}));
+  EXPECT_EQ(nuevo->log, (std::vector<std::string>{"show 1"}));
+  EXPECT_TRUE(tarde->log.empty());
+  fx.ds.Prior();
+  EXPECT_EQ(tarde->log, (std::vector<std::string>{"show 0"}));
 }
 
 }  // namespace
