@@ -229,15 +229,21 @@ namespace {
 
 constexpr size_t kArenaBlock = 256 * 1024;
 constexpr size_t kArenaLargest = kArenaBlock / 8;
+// The first block of a fetch is small (most fetches of a screen bring a row or a few); each
+// further one doubles, up to kArenaBlock.
+constexpr size_t kArenaFirstBlock = 4 * 1024;
 
 }  // namespace
 
 uint8_t* RowArena::Allocate(size_t size) {
   if (size > kArenaLargest) return nullptr;
   if (size > left_) {
-    blocks_.emplace_back(new uint8_t[kArenaBlock]);
+    size_t block = blocks_.empty() ? kArenaFirstBlock : std::min(kArenaBlock, blockSize_ * 2);
+    while (block < size) block *= 2;
+    blockSize_ = block;
+    blocks_.emplace_back(new uint8_t[block]);
     next_ = blocks_.back().get();
-    left_ = kArenaBlock;
+    left_ = block;
   }
   uint8_t* p = next_;
   next_ += size;
@@ -250,6 +256,7 @@ void RowArena::Clear() {
   blocks_.shrink_to_fit();
   next_ = nullptr;
   left_ = 0;
+  blockSize_ = 0;
 }
 
 PackedRow::PackedRow(const uint8_t* bytes, size_t size, RowArena* arena) {

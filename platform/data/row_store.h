@@ -35,6 +35,7 @@ class RowArena {
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   uint8_t* next_ = nullptr;
   size_t left_ = 0;
+  size_t blockSize_ = 0;  // of the last block
 };
 
 // A row's bytes, in a buffer of its own or in its store's arena (the first byte tells which);
