@@ -56,6 +56,106 @@ constexpr auto kAsciiSymbolChar = [] {
   return t;
 }();
 
+// What a byte at a token's start tells the scanner, for the bytes below 0x80 (a byte from 0x80
+// on starts a character that is decoded first).
+enum ByteClass : unsigned char {
+  bcEnd,      // #0
+  bcBlank,    // #1..#32
+  bcSymbol,   // a letter, "_", "$" or #127
+  bcDigit,
+  bcColon,
+  bcLParen,
+  bcRParen,
+  bcComma,
+  bcPeriod,
+  bcEQ,
+  bcMinus,
+  bcSlash,
+  bcBrace,    // "{"
+  bcHash,     // "#": a quote if the quote table says so, else a symbol
+  bcRest,     // any other character: a quote if the quote table says so, else stOther
+  bcWide,     // a byte from 0x80 on
+};
+
+constexpr auto kByteClass = [] {
+  std::array<ByteClass, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    ByteClass k = bcRest;
+    if (c == 0)
+      k = bcEnd;
+    else if (c <= 32)
+      k = bcBlank;
+    else if (c >= 0x80)
+      k = bcWide;
+    else if (IsAsciiLetter(static_cast<char32_t>(c)) || c == '_' || c == '$' || c == 127)
+      k = bcSymbol;
+    else if (IsDigit(static_cast<char32_t>(c)))
+      k = bcDigit;
+    else if (c == ':')
+      k = bcColon;
+    else if (c == '(')
+      k = bcLParen;
+    else if (c == ')')
+      k = bcRParen;
+    else if (c == ',')
+      k = bcComma;
+    else if (c == '.')
+      k = bcPeriod;
+    else if (c == '=')
+      k = bcEQ;
+    else if (c == '-')
+      k = bcMinus;
+    else if (c == '/')
+      k = bcSlash;
+    else if (c == '{')
+      k = bcBrace;
+    else if (c == '#')
+      k = bcHash;
+    t[c] = k;
+  }
+  return t;
+}();
+
+// The token at byte `start` of s when it is a run of blanks, a symbol of ASCII characters or one
+// of the single characters "(", ")", ",", "." and "=": its kind, and in `end` where it ends.
+// False for any other token (and at the end of the text).
+inline bool ScanPlain(std::string_view s, size_t start, size_t& end, TvqSQLToken& kind) {
+  const size_t n = s.size();
+  if (start >= n) return false;
+  const char* d = s.data();
+  size_t p = start + 1;
+  switch (kByteClass[static_cast<unsigned char>(d[start])]) {
+    case bcBlank:
+      while (p < n && static_cast<unsigned char>(d[p]) - 1u < 32u) ++p;
+      kind = stDelimitier;
+      break;
+    case bcSymbol:
+      while (p < n && kAsciiSymbolChar[static_cast<unsigned char>(d[p])]) ++p;
+      if (p < n && static_cast<unsigned char>(d[p]) >= 0x80) return false;
+      kind = stSymbol;
+      break;
+    case bcLParen:
+      kind = stLParen;
+      break;
+    case bcRParen:
+      kind = stRParen;
+      break;
+    case bcComma:
+      kind = stComma;
+      break;
+    case bcPeriod:
+      kind = stPeriod;
+      break;
+    case bcEQ:
+      kind = stEQ;
+      break;
+    default:
+      return false;
+  }
+  end = p;
+  return true;
+}
+
 bool IsNumberChar(char32_t c) {
   return c == U'+' || c == U'-' || c == U'.' || IsDigit(c) || c == U'E' || c == U'e';
 }
@@ -214,8 +314,25 @@ std::string TvqBasicSQLParser::PeekAlphanumerics(int N) const {
 }
 
 TvqSQLToken TvqBasicSQLParser::NextToken() {
+  // Blanks, ASCII symbols and the single characters straight away, as ScanNext reads them.
+  size_t p;
+  TvqSQLToken kind;
+  if (token_ != stEnd && ScanPlain(chars_, SourcePtr, p, kind)) {
+    const size_t start = SourcePtr;
+    const char* d = chars_.data();
+    tokenQuoted_ = false;
+    undouble_ = false;
+    startQuote_ = U' ';
+    endQuote_ = U' ';
+    TokenStart = start;
+    CurrentPos = SourcePtr = TokenEnd = p;
+    token_ = kind;
+    tokenString_.assign(d + start, p - start);
+    DoTokenParsed();
+    return kind;
+  }
   if (token_ != stEnd) tokenString_.clear();
-  const TvqSQLToken kind = ScanNext();
+  kind = ScanNext();
   if (!undouble_) {
     tokenString_.assign(chars_.data() + TokenStart, TokenEnd - TokenStart);
     DoTokenParsed();
@@ -239,69 +356,6 @@ TvqSQLToken TvqBasicSQLParser::NextToken() {
   return kind;
 }
 
-namespace {
-
-// What a byte at a token's start tells the scanner, for the bytes below 0x80 (a byte from 0x80
-// on starts a character that is decoded first).
-enum ByteClass : unsigned char {
-  bcEnd,      // #0
-  bcBlank,    // #1..#32
-  bcSymbol,   // a letter, "_", "$" or #127
-  bcDigit,
-  bcColon,
-  bcLParen,
-  bcRParen,
-  bcComma,
-  bcPeriod,
-  bcEQ,
-  bcMinus,
-  bcSlash,
-  bcBrace,    // "{"
-  bcHash,     // "#": a quote if the quote table says so, else a symbol
-  bcRest,     // any other character: a quote if the quote table says so, else stOther
-  bcWide,     // a byte from 0x80 on
-};
-
-constexpr auto kByteClass = [] {
-  std::array<ByteClass, 256> t{};
-  for (int c = 0; c < 256; ++c) {
-    ByteClass k = bcRest;
-    if (c == 0)
-      k = bcEnd;
-    else if (c <= 32)
-      k = bcBlank;
-    else if (c >= 0x80)
-      k = bcWide;
-    else if (IsAsciiLetter(static_cast<char32_t>(c)) || c == '_' || c == '$' || c == 127)
-      k = bcSymbol;
-    else if (IsDigit(static_cast<char32_t>(c)))
-      k = bcDigit;
-    else if (c == ':')
-      k = bcColon;
-    else if (c == '(')
-      k = bcLParen;
-    else if (c == ')')
-      k = bcRParen;
-    else if (c == ',')
-      k = bcComma;
-    else if (c == '.')
-      k = bcPeriod;
-    else if (c == '=')
-      k = bcEQ;
-    else if (c == '-')
-      k = bcMinus;
-    else if (c == '/')
-      k = bcSlash;
-    else if (c == '{')
-      k = bcBrace;
-    else if (c == '#')
-      k = bcHash;
-    t[c] = k;
-  }
-  return t;
-}();
-
-}  // namespace
 
 TvqSQLToken TvqBasicSQLParser::ScanNext() {
   if (token_ == stEnd) rtl::Abort();
@@ -309,8 +363,17 @@ TvqSQLToken TvqBasicSQLParser::ScanNext() {
   undouble_ = false;
   startQuote_ = U' ';
   endQuote_ = U' ';
-  CurrentPos = SourcePtr;
   TokenStart = SourcePtr;
+  {
+    size_t end;
+    TvqSQLToken plain;
+    if (ScanPlain(chars_, SourcePtr, end, plain)) {
+      CurrentPos = SourcePtr = TokenEnd = end;
+      token_ = plain;
+      return plain;
+    }
+  }
+  CurrentPos = SourcePtr;
   TokenEnd = kNoPos;
 
   // The kinds by the first character: blanks, symbols and the single characters straight from
@@ -322,30 +385,12 @@ TvqSQLToken TvqBasicSQLParser::ScanNext() {
     case bcEnd:
       kind = stEnd;
       break;
-    case bcBlank: {
-      // As ScanBlanks: characters #1..#32.
-      const char* d = chars_.data();
-      const size_t n = chars_.size();
-      size_t p = CurrentPos + 1;
-      while (p < n && static_cast<unsigned char>(d[p]) - 1u < 32u) ++p;
-      CurrentPos = p;
-      kind = stDelimitier;
+    case bcBlank:
+      kind = ScanBlanks();
       break;
-    }
-    case bcSymbol: {
-      // As ScanSymbol, a byte at a time while the characters are ASCII.
-      const char* d = chars_.data();
-      const size_t n = chars_.size();
-      size_t p = CurrentPos + 1;
-      while (p < n && kAsciiSymbolChar[static_cast<unsigned char>(d[p])]) ++p;
-      if (p < n && static_cast<unsigned char>(d[p]) >= 0x80) {
-        kind = ScanSymbol();
-      } else {
-        CurrentPos = p;
-        kind = stSymbol;
-      }
+    case bcSymbol:
+      kind = ScanSymbol();
       break;
-    }
     case bcDigit:
       kind = ScanNumber();
       break;

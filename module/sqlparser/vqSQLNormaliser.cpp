@@ -105,78 +105,196 @@ bool HoldsWideHSpace(std::string_view v, size_t ls, size_t le) {
   return false;
 }
 
-// The text in lower case as the keywords are compared: ASCII letters only, eight bytes at a time
-// (a byte from 'A' to 'Z' gets bit 5; bytes from 0x80 on are left as they are).
-void LowerAscii(std::string_view v, std::string& out) {
-  out.resize(v.size());
-  const size_t n = v.size();
-  size_t i = 0;
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t x;
-    std::memcpy(&x, v.data() + i, 8);
-    const uint64_t b = x & (0x7F * kOnes);
-    const uint64_t atLeastA = b + (0x80 - 'A') * kOnes;
-    const uint64_t aboveZ = b + (0x80 - 'Z' - 1) * kOnes;
-    const uint64_t upper = atLeastA & ~aboveZ & ~x & (0x80 * kOnes);
-    x |= upper >> 2;
-    std::memcpy(out.data() + i, &x, 8);
-  }
-  for (; i < n; ++i) {
-    const char c = v[i];
-    out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
-  }
+// Which of the sixteen bytes at p are a space or a tab (bit k for byte k).
+uint32_t BlankMask16(const char* p) {
+#if defined(__SSE2__)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i m = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')),
+                                 _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')));
+  return static_cast<uint32_t>(_mm_movemask_epi8(m));
+#else
+  uint32_t m = 0;
+  for (int k = 0; k < 16; ++k)
+    if (p[k] == ' ' || p[k] == '\t') m |= uint32_t{1} << k;
+  return m;
+#endif
 }
 
-// BreakLine on a line without blanks beyond ASCII, with a keyword of ASCII letters other than s
-// and k: the only horizontal blanks are the space and the tab, only the keyword's own letters
-// match it, and any other byte (of a character beyond ASCII, or an invalid one) is a character
-// or a piece of one that neither blanks nor matches, so the line goes byte by byte. v is the
-// line, lv the line in lower case (LowerAscii), lt the keyword in lower case. Returns whether a
-// line break was put in.
-bool BreakPlainLine(std::string_view v, std::string_view lv, std::string_view lt,
-                    std::string& out, std::string& lout) {
-  const size_t n = v.size(), tl = lt.size();
-  // The last keyword with a blank right before it and a character before that.
-  size_t last = std::string_view::npos;
-  for (size_t q = lv.find(lt, 2); q != std::string_view::npos; q = lv.find(lt, q + 1))
-    if (IsPlainHSpace(v[q - 1])) last = q;
-  if (last == std::string_view::npos || v.substr(0, last - 1).find("--") != std::string_view::npos) {
-    out.append(v);
-    lout.append(lv);
-    return false;
+constexpr auto kLowerByte = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c);
+  return t;
+}();
+
+// Whether a keyword may be looked for byte by byte (BreakLineBeforeKeywords): ASCII letters
+// other than s and k.
+bool IsPlainKeyword(std::string_view t) {
+  if (t.empty()) return false;
+  for (char c : t) {
+    const unsigned char u = static_cast<unsigned char>(c) | 0x20;
+    if (u < 'a' || u > 'z' || u == 's' || u == 'k') return false;
   }
-  const size_t mEnd = last + tl;
-  // "([^\n])\h+(T)" -> "$1", CRLF, "$2" over the match, left to right, without overlaps: a run of
-  // blanks right before a keyword, with a character before the run that no earlier replacement
-  // took (a run at the start of what is left keeps its first blank as that character).
-  size_t copied = 0;
-  bool broke = false;
-  for (size_t q = lv.find(lt); q != std::string_view::npos && q + tl <= mEnd;
-       q = lv.find(lt, q + 1)) {
-    if (q < copied) continue;
-    size_t a = q;
-    while (a > copied && IsPlainHSpace(v[a - 1])) --a;
-    if (a == q) continue;
-    size_t keep;  // where the text before the line break ends
-    if (a > copied)
-      keep = a;
-    else if (q - a >= 2)
-      keep = a + 1;
-    else
-      continue;
-    out.append(v, copied, keep - copied);
-    out += "\r\n";
-    out.append(v, q, tl);
-    lout.append(lv, copied, keep - copied);
-    lout += "\r\n";
-    lout.append(lv, q, tl);
-    copied = q + tl;
-    broke = true;
+  return true;
+}
+
+// For each byte, the keywords (the first 32) that start with it in either case.
+struct KeywordStarts {
+  std::array<uint32_t, 256> mask{};
+  explicit KeywordStarts(std::initializer_list<std::string_view> keywords) {
+    uint32_t bit = 1;
+    for (std::string_view kw : keywords) {
+      if (bit == 0) break;
+      const unsigned char c = static_cast<unsigned char>(kw[0]);
+      mask[c] |= bit;
+      mask[kLowerByte[c]] |= bit;
+      if (c >= 'a' && c <= 'z') mask[c & ~0x20] |= bit;
+      bit <<= 1;
+    }
   }
-  out.append(v, copied, n - copied);
-  lout.append(lv, copied, n - copied);
-  return broke;
+};
+
+// A keyword of the list right after a blank (space or tab) at byte i of v: the keywords (bits in
+// list order) that are there, caselessly.
+uint32_t KeywordsAfterBlank(std::string_view v, size_t i,
+                            std::initializer_list<std::string_view> keywords,
+                            const KeywordStarts& starts) {
+  const size_t n = v.size();
+  uint32_t m = starts.mask[static_cast<unsigned char>(v[i + 1])];
+  uint32_t found = 0, bit = 1;
+  for (std::string_view kw : keywords) {
+    if (!m) break;
+    const bool candidate = m & 1;
+    m >>= 1;
+    if (candidate && n - i - 1 >= kw.size()) {
+      size_t k = 0;
+      while (k < kw.size() && kLowerByte[static_cast<unsigned char>(v[i + 1 + k])] ==
+                                  kLowerByte[static_cast<unsigned char>(kw[k])])
+        ++k;
+      if (k == kw.size()) found |= bit;
+    }
+    bit <<= 1;
+  }
+  return found;
+}
+
+// BreakLine for each keyword in turn on one line (no line feed in it) without blanks beyond
+// ASCII, each keyword on every piece of the line that the keywords before it left (the line
+// feeds they put in part the pieces), with keywords of ASCII letters other than s and k
+// (IsPlainKeyword): the only horizontal blanks are the space and the tab, only a keyword's own
+// letters match it, and any other byte (of a character beyond ASCII, or an invalid one) is a
+// character or a piece of one that neither blanks nor matches, so the line goes byte by byte.
+// Only the occurrences right after a blank count, and a keyword of letters never starts inside
+// a blank, so they are found from the blanks, once: a break takes out only the blanks before an
+// occurrence of its own keyword and puts a line break there, so the others stay where they were,
+// shifted by the breaks before them, and none is made. Returns whether the line changed (cur
+// holds it then).
+bool BreakLineBeforeKeywords(std::string_view line0,
+                             std::initializer_list<std::string_view> keywords,
+                             const KeywordStarts& starts, std::string& cur, std::string& next) {
+  struct Found {
+    size_t pos;     // where the keyword starts, in the line as it is now
+    uint32_t which;  // the keywords there (bits in list order)
+  };
+  struct Break {
+    size_t from, to;  // the blanks taken out, in the line before the pass
+  };
+  thread_local std::vector<Found> found;
+  thread_local std::vector<Break> breaks;
+  found.clear();
+  const size_t n0 = line0.size();
+  uint32_t all = 0;
+  auto look = [&](size_t i) {
+    if (!starts.mask[static_cast<unsigned char>(line0[i + 1])]) return;
+    if (const uint32_t m = KeywordsAfterBlank(line0, i, keywords, starts)) {
+      found.push_back({i + 1, m});
+      all |= m;
+    }
+  };
+  size_t i = 1;
+  for (; i + 17 <= n0; i += 16)
+    for (uint32_t z = BlankMask16(line0.data() + i); z; z &= z - 1)
+      look(i + static_cast<size_t>(std::countr_zero(z)));
+  for (; i + 1 < n0; ++i)
+    if (IsPlainHSpace(line0[i])) look(i);
+
+  std::string_view line = line0;
+  bool changed = false;
+  uint32_t bit = 1;
+  for (std::string_view t : keywords) {
+    const uint32_t b = bit;
+    bit <<= 1;
+    if (!(all & b)) continue;
+    const size_t tl = t.size();
+    next.clear();
+    breaks.clear();
+    size_t fi = 0;
+    for (size_t ps = 0;;) {
+      size_t pe = line.find('\n', ps);
+      if (pe == std::string_view::npos) pe = line.size();
+      // The piece [ps, pe): its keywords right after a blank that has a character before it.
+      auto counts = [&](const Found& f) {
+        return (f.which & b) && f.pos >= ps + 2 && f.pos + tl <= pe &&
+               IsPlainHSpace(line[f.pos - 1]);
+      };
+      while (fi < found.size() && found[fi].pos < ps) ++fi;
+      size_t fe = fi;
+      while (fe < found.size() && found[fe].pos < pe) ++fe;
+      size_t last = std::string_view::npos;
+      for (size_t k = fi; k < fe; ++k)
+        if (counts(found[k])) last = found[k].pos;
+      if (last == std::string_view::npos ||
+          line.substr(ps, last - 1 - ps).find("--") != std::string_view::npos) {
+        next.append(line, ps, pe - ps);
+      } else {
+        // "([^\n])\h+(T)" -> "$1", CRLF, "$2" up to the last keyword, left to right, without
+        // overlaps: a run of blanks right before a keyword, with a character before the run that
+        // no earlier replacement took (a run at the start of what is left keeps its first blank
+        // as that character).
+        size_t copied = ps;
+        for (size_t k = fi; k < fe; ++k) {
+          if (!counts(found[k])) continue;
+          const size_t q = found[k].pos;
+          if (q < copied) continue;
+          size_t a = q;
+          while (a > copied && IsPlainHSpace(line[a - 1])) --a;
+          if (a == q) continue;
+          size_t keep;  // where the text before the line break ends
+          if (a > copied)
+            keep = a;
+          else if (q - a >= 2)
+            keep = a + 1;
+          else
+            continue;
+          next.append(line, copied, keep - copied);
+          next += "\r\n";
+          next.append(line, q, tl);
+          breaks.push_back({keep, q});
+          copied = q + tl;
+        }
+        next.append(line, copied, pe - copied);
+      }
+      fi = fe;
+      if (pe == line.size()) break;
+      next.push_back('\n');
+      ps = pe + 1;
+    }
+    if (breaks.empty()) continue;
+    // The keywords found move with the breaks before them (each puts two bytes in place of its
+    // blanks).
+    size_t bi = 0;
+    ptrdiff_t shift = 0;
+    for (Found& f : found) {
+      while (bi < breaks.size() && breaks[bi].to <= f.pos) {
+        shift += 2 - static_cast<ptrdiff_t>(breaks[bi].to - breaks[bi].from);
+        ++bi;
+      }
+      f.pos = static_cast<size_t>(static_cast<ptrdiff_t>(f.pos) + shift);
+    }
+    cur.swap(next);
+    line = cur;
+    changed = true;
+  }
+  return changed;
 }
 
 // Breaks one line [ls, le) (no line feed in it) before the keyword, as AgregarSaltoLineaEnToken
@@ -188,16 +306,12 @@ void BreakLine(std::string_view v, size_t ls, size_t le, std::string_view t, std
   // With a keyword of ASCII letters other than s and k, no character beyond ASCII (nor an
   // invalid byte) matches a letter of it: on a line without blanks beyond ASCII, the line goes
   // byte by byte.
-  bool plain = !HoldsWideHSpace(v, ls, le);
-  for (char c : t) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 0x80 || (u | 0x20) == 's' || (u | 0x20) == 'k') plain = false;
-  }
-  if (plain && !t.empty()) {
-    std::string lv, lt, lout;
-    LowerAscii(v.substr(ls, le - ls), lv);
-    LowerAscii(t, lt);
-    BreakPlainLine(v.substr(ls, le - ls), lv, lt, out, lout);
+  if (IsPlainKeyword(t) && !HoldsWideHSpace(v, ls, le)) {
+    const std::string_view line = v.substr(ls, le - ls);
+    std::string cur, next;
+    out.append(BreakLineBeforeKeywords(line, {t}, KeywordStarts({t}), cur, next)
+                   ? std::string_view(cur)
+                   : line);
     return;
   }
   bool prevH = false;
@@ -278,78 +392,8 @@ bool MayHoldKeyword(std::string_view v, size_t ls, size_t le, std::string_view t
 // Runs AgregarSaltoLineaEnToken for each keyword in turn. A pass only ever changes a line within
 // itself, so each line of the text goes through all the keywords before the next one is read:
 // one walk over the text instead of one per keyword, on a line buffer that stays in the cache.
-// Whether BreakPlainLine takes the keyword: ASCII letters other than s and k.
-bool IsPlainKeyword(std::string_view t) {
-  if (t.empty()) return false;
-  for (char c : t) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 0x80 || (u | 0x20) == 's' || (u | 0x20) == 'k') return false;
-  }
-  return true;
-}
 
-constexpr auto kLowerByte = [] {
-  std::array<unsigned char, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c);
-  return t;
-}();
-
-// Which of the sixteen bytes at p are a space or a tab (bit k for byte k).
-uint32_t BlankMask16(const char* p) {
-#if defined(__SSE2__)
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i m = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')),
-                                 _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')));
-  return static_cast<uint32_t>(_mm_movemask_epi8(m));
-#else
-  uint32_t m = 0;
-  for (int k = 0; k < 16; ++k)
-    if (p[k] == ' ' || p[k] == '\t') m |= uint32_t{1} << k;
-  return m;
-#endif
-}
-
-// For each byte, the keywords (the first 32) that start with it in either case.
-struct KeywordStarts {
-  std::array<uint32_t, 256> mask{};
-  explicit KeywordStarts(std::initializer_list<std::string_view> keywords) {
-    uint32_t bit = 1;
-    for (std::string_view kw : keywords) {
-      if (bit == 0) break;
-      const unsigned char c = static_cast<unsigned char>(kw[0]);
-      mask[c] |= bit;
-      mask[kLowerByte[c]] |= bit;
-      if (c >= 'a' && c <= 'z') mask[c & ~0x20] |= bit;
-      bit <<= 1;
-    }
-  }
-};
-
-// A keyword of the list right after a blank (space or tab) at byte i of v: the keywords (bits in
-// list order) that are there, caselessly.
-uint32_t KeywordsAfterBlank(std::string_view v, size_t i,
-                            std::initializer_list<std::string_view> keywords,
-                            const KeywordStarts& starts) {
-  const size_t n = v.size();
-  uint32_t m = starts.mask[static_cast<unsigned char>(v[i + 1])];
-  uint32_t found = 0, bit = 1;
-  for (std::string_view kw : keywords) {
-    if (!m) break;
-    const bool candidate = m & 1;
-    m >>= 1;
-    if (candidate && n - i - 1 >= kw.size()) {
-      size_t k = 0;
-      while (k < kw.size() && kLowerByte[static_cast<unsigned char>(v[i + 1 + k])] ==
-                                  kLowerByte[static_cast<unsigned char>(kw[k])])
-        ++k;
-      if (k == kw.size()) found |= bit;
-    }
-    bit <<= 1;
-  }
-  return found;
-}
-
-// The next line, from byte `from` (a line's start) on, that BreakPlainLine may break for one of
+// The next line, from byte `from` (a line's start) on, that BreakLine may break for one of
 // the keywords: one with a keyword right after a blank (space or tab) that is not the line's
 // first character. Gives the line's start (npos: there is none) and in `which` the keywords
 // that are found so (bits in list order). A line goes through every other keyword unchanged: a
@@ -398,14 +442,13 @@ size_t NextBreakableLine(std::string_view v, size_t from,
 }
 
 // BreakBeforeKeywords on a text without blanks beyond ASCII, with plain keywords only: each line
-// that may be broken goes through the keywords found in it in turn, a keyword's search done on
-// the line in lower case; the other lines stay as they are. Returns whether the text changed
-// (out holds the new text only then).
+// that may be broken goes through the keywords found in it in turn; the other lines stay as they
+// are. Returns whether the text changed (out holds the new text only then).
 bool BreakBeforePlainKeywords(std::string_view Value,
                               std::initializer_list<std::string_view> keywords, std::string& out) {
   out.clear();
   const KeywordStarts starts(keywords);
-  std::string lower, lt, cur, lcur, next, lnext;
+  std::string cur, next;
   size_t flushed = 0;  // Value is in out up to here
   bool changed = false;
   uint32_t which = 0;
@@ -414,36 +457,8 @@ bool BreakBeforePlainKeywords(std::string_view Value,
     size_t le = Value.find('\n', ls);
     if (le == std::string_view::npos) le = Value.size();
     std::string_view line = Value.substr(ls, le - ls);
-    LowerAscii(line, lower);
-    std::string_view lline = lower;
-    bool lineChanged = false;
-    uint32_t bit = 1;
-    for (std::string_view kw : keywords) {
-      const bool look = which & bit;
-      bit <<= 1;
-      if (!look) continue;
-      LowerAscii(kw, lt);
-      next.clear();
-      lnext.clear();
-      bool broke = false;
-      for (size_t ps = 0;;) {
-        size_t pe = line.find('\n', ps);
-        if (pe == std::string_view::npos) pe = line.size();
-        if (pe > ps)
-          broke |= BreakPlainLine(line.substr(ps, pe - ps), lline.substr(ps, pe - ps), lt, next,
-                                  lnext);
-        if (pe == line.size()) break;
-        next.push_back('\n');
-        lnext.push_back('\n');
-        ps = pe + 1;
-      }
-      if (!broke) continue;
-      cur.swap(next);
-      lcur.swap(lnext);
-      line = cur;
-      lline = lcur;
-      lineChanged = true;
-    }
+    const bool lineChanged = BreakLineBeforeKeywords(line, keywords, starts, cur, next);
+    if (lineChanged) line = cur;
     if (lineChanged) {
       out.append(Value, flushed, ls - flushed);
       out.append(line);
