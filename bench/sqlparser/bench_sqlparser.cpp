@@ -93,7 +93,10 @@ double PeakBytesPerToken() {
 }  // namespace
 
 int main() {
-  std::cout << "figure tokens_peak_bytes_per_token " << PeakBytesPerToken() << '\n';
+  // The figure is measured before its line is begun: the measurement writes to stderr, which
+  // flushes stdout first and would land inside the line.
+  const double peakPerToken = PeakBytesPerToken();
+  std::cout << "figure tokens_peak_bytes_per_token " << peakPerToken << '\n';
 
   const fs::path corpusDir = fs::path(LORVANE_SOURCE_DIR) / "tests/module/sqlparser/corpus";
   const std::vector<std::string> corpus = LoadCorpus(corpusDir);

@@ -2,15 +2,57 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <mutex>
 #include <new>
 #include <vector>
 
 #include "sqlparser/vqParserMemory.h"
 
 // Nodes and registrations: blocks of one pool per family of lists.
+namespace {
+
+// The family numbers of the live pools (any thread): a number goes back when its pool goes, so
+// that no two live chains share one.
+class FamilyNumbers {
+ public:
+  uint64_t Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!free_.empty()) {
+      const uint64_t n = free_.back();
+      free_.pop_back();
+      return n;
+    }
+    if (next_ >> kdllFamilyBits) throw EAssertionFailed("Too many lists alive");
+    return next_++;
+  }
+  void Give(uint64_t ANumber) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_.push_back(ANumber);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<uint64_t> free_;
+  uint64_t next_ = 0;
+};
+
+FamilyNumbers& Families() {
+  static FamilyNumbers* numbers = new FamilyNumbers();  // outlives every pool
+  return *numbers;
+}
+
+}  // namespace
+
 class TdllBlockPool
     : public vqmem::BlockPool<std::max(sizeof(TdllNode), sizeof(TdllNotifyRecord)),
-                              std::max(alignof(TdllNode), alignof(TdllNotifyRecord))> {};
+                              std::max(alignof(TdllNode), alignof(TdllNotifyRecord))> {
+ public:
+  TdllBlockPool() : familyKey(Families().Take() << kdllOrderBits) {}
+  ~TdllBlockPool() { Families().Give(familyKey >> kdllOrderBits); }
+
+  int refs = 1;  // the lists of the family
+  const uint64_t familyKey;  // the family's number in the high bits of a node's key
+};
 
 // ---------------------------------------------------------------------------------------------
 // Object reuse
@@ -114,8 +156,8 @@ void TvqDoubleListBookmark::MoveTo(PdllNode ANode) {
   // An insertion concerns a bookmark only at an end of its list (NodeChanged); for the cursor of
   // a list, the list tells when an end comes onto it (TvqSharedDoubleList::MoveBoundary).
   if (FCursorRecord.Linked())
-    FCursorRecord.dllSkipInserts =
-        FIsListCursor && ANode != FOwnerList->Head() && ANode != FOwnerList->Tail();
+    FCursorRecord.SetSkipInserts(FIsListCursor && ANode != FOwnerList->Head() &&
+                                 ANode != FOwnerList->Tail());
 }
 
 void TvqDoubleListBookmark::SetCursorNode(PdllNode ANode) {
@@ -216,44 +258,88 @@ void TvqDoubleListBookmark::OwnerListDestroyed() {
 
 TvqSimpleDoubleList::TvqSimpleDoubleList() { CreateSentinels(); }
 
-TvqSimpleDoubleList::~TvqSimpleDoubleList() { FinalizeList(); }
+TvqSimpleDoubleList::~TvqSimpleDoubleList() {
+  FinalizeList();
+  if (FPool && --FPool->refs == 0) delete FPool;
+}
 
-TdllBlockPool& TvqSimpleDoubleList::Pool() {
-  if (!FPool) FPool = std::make_shared<TdllBlockPool>();
+inline TdllBlockPool& TvqSimpleDoubleList::Pool() {
+  if (!FPool) [[unlikely]]
+    MakePool();
   return *FPool;
 }
 
+void TvqSimpleDoubleList::MakePool() { FPool = new TdllBlockPool(); }
+
 void TvqSimpleDoubleList::SharePool(TvqSimpleDoubleList* Other) {
   if (!Other || Other == this) return;
-  Other->Pool();
-  FPool = Other->FPool;
+  TdllBlockPool* pool = &Other->Pool();
+  if (pool == FPool) return;
+  ++pool->refs;
+  if (FPool && --FPool->refs == 0) delete FPool;
+  FPool = pool;
 }
 
 PdllNode TvqSimpleDoubleList::AllocNode() {
   TdllBlockPool& pool = Pool();
   PdllNode node = new (pool.Allocate()) TdllNode();
   // One pool per family of lists, and one chain of nodes per family.
-  node->dllnFamily = &pool;
+  node->dllnKey = pool.familyKey;
   return node;
 }
 
 namespace {
-// Room left between neighbours by appending and by renumbering: appends never run out of it.
-constexpr uint64_t kOrderStep = uint64_t{1} << 32;
+// Room left between neighbours by appending and at most by renumbering.
+constexpr uint64_t kOrderStep = uint64_t{1} << 20;
 }  // namespace
 
-void TvqSimpleDoubleList::OrderNewNode(PdllNode Node) {
-  const uint64_t before = Node->dllnPrev->dllnOrder;
-  const uint64_t gap = Node->dllnNext->dllnOrder - before;
-  if (gap >= 2) {
-    Node->dllnOrder = before + std::min(gap / 2, kOrderStep);
+inline void TvqSimpleDoubleList::OrderNewNode(PdllNode Node) {
+  // Neighbours of one family: the keys differ as their ordinals do.
+  const uint64_t before = Node->dllnPrev->dllnKey;
+  const uint64_t gap = Node->dllnNext->dllnKey - before;
+  if (gap >= 2) [[likely]] {
+    Node->dllnKey = before + std::min(gap / 2, kOrderStep);
     return;
   }
-  // No room: number the whole chain again, the last sentinel keeping the largest ordinal.
-  PdllNode node = Node;
-  while (node->dllnPrev) node = node->dllnPrev;
-  for (uint64_t order = 0; node; node = node->dllnNext, order += kOrderStep)
-    node->dllnOrder = node->dllnNext ? order : UINT64_MAX;
+  RenumberChain(Node);
+}
+
+void TvqSimpleDoubleList::RenumberChain(PdllNode Node) {
+  // Spreads the nodes of a stretch around Node evenly over the ordinals between its ends, the
+  // stretch doubling until each node gets room for kMinRoom insertions again (amortised, a few
+  // steps per insertion whatever the insertions' order). Only when the whole chain is too dense
+  // is it numbered again from 0, its last sentinel keeping the largest ordinal; the nodes then
+  // take at most half of the ordinals, so that as many appends again find room.
+  constexpr uint64_t kMinRoom = uint64_t{1} << 10;
+  PdllNode lo = Node->dllnPrev;
+  PdllNode hi = Node->dllnNext;
+  uint64_t inner = 1;  // nodes strictly between lo and hi
+  while (lo->dllnPrev || hi->dllnNext) {
+    for (uint64_t k = inner; k > 0; --k) {
+      if (lo->dllnPrev) {
+        lo = lo->dllnPrev;
+        ++inner;
+      }
+      if (hi->dllnNext) {
+        hi = hi->dllnNext;
+        ++inner;
+      }
+    }
+    const uint64_t step = (hi->dllnKey - lo->dllnKey) / (inner + 1);
+    if (step >= kMinRoom) {
+      uint64_t key = lo->dllnKey;
+      for (PdllNode node = lo->dllnNext; node != hi; node = node->dllnNext)
+        node->dllnKey = key += step;
+      return;
+    }
+  }
+  uint64_t count = 0;
+  for (PdllNode node = lo; node; node = node->dllnNext) ++count;
+  const uint64_t step = std::max<uint64_t>(1, std::min(kOrderStep, (kdllOrderMask / 2) / count));
+  const uint64_t family = Node->dllnKey & ~kdllOrderMask;
+  uint64_t order = 0;
+  for (PdllNode node = lo; node; node = node->dllnNext, order += step)
+    node->dllnKey = family | (node->dllnNext ? order : kdllOrderMask);
 }
 
 void TvqSimpleDoubleList::FreeNode(PdllNode Node) {
@@ -268,8 +354,7 @@ void TvqSimpleDoubleList::CreateSentinels() {
   FTail = AllocNode();
   FHead->dllnNext = FTail;
   FTail->dllnPrev = FHead;
-  FHead->dllnOrder = 0;
-  FTail->dllnOrder = UINT64_MAX;
+  FTail->dllnKey |= kdllOrderMask;  // the head keeps ordinal 0
 }
 
 void TvqSimpleDoubleList::FreeSentinels() {
@@ -294,11 +379,11 @@ void TvqSimpleDoubleList::DestroyList() {
 
 void TvqSimpleDoubleList::NotifyListDestroyed() {
   while (FDataUserList) {
-    TvqListBaseObject* user = FDataUserList->dllRequester;
+    TvqListBaseObject* user = FDataUserList->Requester();
     user->OwnerListDestroyed();
     // Every data user removes its registration there; one that does not is dropped, so that
     // nothing is left pointing at this list.
-    if (FDataUserList && FDataUserList->dllRequester == user) RemoveRecord(&FDataUserList, user);
+    if (FDataUserList && FDataUserList->Requester() == user) RemoveRecord(&FDataUserList, user);
   }
 }
 
@@ -325,15 +410,14 @@ void UnlinkFromChain(PdllNotifyRecord record) {
 PdllNotifyRecord TvqSimpleDoubleList::FindRecord(PdllNotifyRecord* Chain,
                                                  const TvqListBaseObject* Requester) {
   for (PdllNotifyRecord r = *Chain; r; r = r->dllNextNotifier)
-    if (r->dllRequester == Requester) return r;
+    if (r->Requester() == Requester) return r;
   return nullptr;
 }
 
 void TvqSimpleDoubleList::AddRecord(PdllNotifyRecord* Chain, TvqListBaseObject* Requester,
                                     TvqNotificationPass Pass) {
   auto* record = new (Pool().Allocate()) TdllNotifyRecord();
-  record->dllRequester = Requester;
-  record->dllNotifyPass = Pass;
+  record->Assign(Requester, Pass, false);
   LinkInChain(record, Chain);
 }
 
@@ -347,7 +431,7 @@ bool TvqSimpleDoubleList::RemoveRecord(PdllNotifyRecord* Chain,
 
 void TvqSimpleDoubleList::ReleaseRecord(PdllNotifyRecord Record) {
   UnlinkFromChain(Record);
-  if (Record->dllKept) return;  // its requester holds it
+  if (Record->Kept()) return;  // its requester holds it
   Record->~TdllNotifyRecord();
   Pool().Release(Record);
 }
@@ -355,10 +439,7 @@ void TvqSimpleDoubleList::ReleaseRecord(PdllNotifyRecord Record) {
 void TvqSimpleDoubleList::LinkKeptRecord(TdllNotifyRecord& AKept, PdllNotifyRecord* Chain,
                                          TvqListBaseObject* Requester, TvqNotificationPass Pass) {
   if (AKept.Linked()) UnlinkFromChain(&AKept);
-  AKept.dllRequester = Requester;
-  AKept.dllNotifyPass = Pass;
-  AKept.dllSkipInserts = false;
-  AKept.dllKept = true;
+  AKept.Assign(Requester, Pass, true);
   LinkInChain(&AKept, Chain);
 }
 
@@ -396,9 +477,9 @@ void TvqSimpleDoubleList::NotifyRecords(PdllNotifyRecord* Chain, PdllNode Node, 
   bool second = false;
   for (PdllNotifyRecord record = first; record;) {
     PdllNotifyRecord next = record->dllNextNotifier;
-    if (!insert || !record->dllSkipInserts) {
-      if (record->dllNotifyPass == npFirstPass)
-        record->dllRequester->NodeChanged(Node, Operation, Relation);
+    if (!insert || !record->SkipInserts()) {
+      if (record->NotifyPass() == npFirstPass)
+        record->Requester()->NodeChanged(Node, Operation, Relation);
       else
         second = true;
     }
@@ -407,8 +488,8 @@ void TvqSimpleDoubleList::NotifyRecords(PdllNotifyRecord* Chain, PdllNode Node, 
   if (!second && *Chain == first) return;
   for (PdllNotifyRecord record = *Chain; record;) {
     PdllNotifyRecord next = record->dllNextNotifier;
-    if (record->dllNotifyPass == npSecondPass && (!insert || !record->dllSkipInserts))
-      record->dllRequester->NodeChanged(Node, Operation, Relation);
+    if (record->NotifyPass() == npSecondPass && (!insert || !record->SkipInserts()))
+      record->Requester()->NodeChanged(Node, Operation, Relation);
     record = next;
   }
 }
@@ -445,11 +526,9 @@ void TvqSimpleDoubleList::NotifyNodeChange(PdllNode Node, int Operation) {
     return;
   }
   if (!Node) return;
-  NotifyRecords(&Node->dllnNotifiers, Node, Operation, dllRelSelf);
-  if (PdllNode next = Node->dllnNext)
-    NotifyRecords(&next->dllnNotifiers, next, Operation, dllRelPrevious);
-  if (PdllNode prev = Node->dllnPrev)
-    NotifyRecords(&prev->dllnNotifiers, prev, Operation, dllRelNext);
+  NotifyNodeRecords(Node, Operation, dllRelSelf);
+  if (PdllNode next = Node->dllnNext) NotifyNodeRecords(next, Operation, dllRelPrevious);
+  if (PdllNode prev = Node->dllnPrev) NotifyNodeRecords(prev, Operation, dllRelNext);
 }
 
 void TvqSimpleDoubleList::SetHead(PdllNode /*Node*/) { throw EAssertionFailed(SHeadChange); }
@@ -529,7 +608,7 @@ PdllNode TvqSimpleDoubleList::FindNode(const void* Item) const {
 bool TvqSimpleDoubleList::IsNodeInList(const TdllNode* Node) const {
   if (!Node || !FHead) return false;
   if (!IsAtOrAfter(FHead, Node)) return false;
-  if (FTail && IsAtOrAfter(FHead, FTail)) return Node->dllnOrder <= FTail->dllnOrder;
+  if (FTail && IsAtOrAfter(FHead, FTail)) return Node->dllnKey <= FTail->dllnKey;
   return true;
 }
 
@@ -546,7 +625,7 @@ TvqDoubleList::TvqDoubleList() {
 }
 
 void TvqDoubleList::MakeCursor(PdllNode ANode) {
-  FCursorObj.reset(new TvqDoubleListBookmark(this, ANode, TvqDoubleListBookmark::ListCursor{}));
+  FCursorObj.emplace(this, ANode, TvqDoubleListBookmark::ListCursor{});
 }
 
 TvqDoubleList::~TvqDoubleList() { FinalizeList(); }
@@ -835,10 +914,10 @@ void TvqSharedDoubleList::MoveBoundary(PdllNode& ABoundary, TdllNotifyRecord& AR
                                        PdllNode ANode, bool AStrict) {
   ABoundary = ANode;
   MoveKeptRecord(ARecord, ANode, this, npFirstPass);
-  if (ARecord.Linked()) ARecord.dllSkipInserts = !AStrict;
+  if (ARecord.Linked()) ARecord.SetSkipInserts(!AStrict);
   // The cursor is now at an end of the window: insertions next to it concern it again.
   if (ANode && FCursorObj && FCursorObj->FCursor == ANode && FCursorObj->FCursorRecord.Linked())
-    FCursorObj->FCursorRecord.dllSkipInserts = false;
+    FCursorObj->FCursorRecord.SetSkipInserts(false);
 }
 
 void TvqSharedDoubleList::SetHead(PdllNode Node) {
@@ -920,7 +999,7 @@ void TvqSharedDoubleList::SetStartPos(TvqDoubleList* APositionedList, bool AStri
   if (!WindowIsSound()) MoveEnd(APositionedList);
   ResetCursorIntoWindow();
   FStrictStartPos = AStrictStartPos;
-  if (FHeadRecord.Linked()) FHeadRecord.dllSkipInserts = !FStrictStartPos;
+  if (FHeadRecord.Linked()) FHeadRecord.SetSkipInserts(!FStrictStartPos);
 }
 
 void TvqSharedDoubleList::SetEndPos(TvqDoubleList* APositionedList, bool AStrictEndPos) {
@@ -930,5 +1009,5 @@ void TvqSharedDoubleList::SetEndPos(TvqDoubleList* APositionedList, bool AStrict
   if (!WindowIsSound()) MoveStart(APositionedList);
   ResetCursorIntoWindow();
   FStrictEndPos = AStrictEndPos;
-  if (FTailRecord.Linked()) FTailRecord.dllSkipInserts = !FStrictEndPos;
+  if (FTailRecord.Linked()) FTailRecord.SetSkipInserts(!FStrictEndPos);
 }

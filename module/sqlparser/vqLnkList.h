@@ -20,7 +20,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "rtl/exceptions.h"
 
@@ -58,22 +60,44 @@ using PdllNotifyRecord = TdllNotifyRecord*;
 
 struct TdllNotifyRecord {
   PdllNotifyRecord dllNextNotifier = nullptr;
-  TvqListBaseObject* dllRequester = nullptr;
-  TvqNotificationPass dllNotifyPass = npFirstPass;
-  // The requester has nothing to do when a node is inserted next to this one: a window boundary
-  // that is not strict, a list's cursor on neither end of its list. Insertions skip it.
-  bool dllSkipInserts = false;
-  // The requester holds the record inside itself (a kept registration: a bookmark's cursor and
-  // its place among its list's data users, a mirror's boundaries and its place among the owner's
-  // data users); otherwise it is a block of the list's pool. A kept registration moves from node
-  // to node without a search or an allocation; whoever takes it out of its chain (a node that
-  // goes, a list that goes) only unlinks it.
-  bool dllKept = false;
   // The link that holds this record in its chain (none while it is in no chain): a registration
   // leaves a chain of any length at once.
   PdllNotifyRecord* dllPrevLink = nullptr;
 
   bool Linked() const { return dllPrevLink != nullptr; }
+
+  TvqListBaseObject* Requester() const {
+    return reinterpret_cast<TvqListBaseObject*>(FBits & ~kFlagBits);
+  }
+  TvqNotificationPass NotifyPass() const {
+    return (FBits & kSecondPassBit) ? npSecondPass : npFirstPass;
+  }
+  // The requester has nothing to do when a node is inserted next to this one: a window boundary
+  // that is not strict, a list's cursor on neither end of its list. Insertions skip it.
+  bool SkipInserts() const { return (FBits & kSkipInsertsBit) != 0; }
+  void SetSkipInserts(bool Value) {
+    FBits = Value ? FBits | kSkipInsertsBit : FBits & ~kSkipInsertsBit;
+  }
+  // The requester holds the record inside itself (a kept registration: a bookmark's cursor and
+  // its place among its list's data users, a mirror's boundaries and its place among the owner's
+  // data users); otherwise it is a block of the list's pool. A kept registration moves from node
+  // to node without a search or an allocation; whoever takes it out of its chain (a node that
+  // goes, a list that goes) only unlinks it.
+  bool Kept() const { return (FBits & kKeptBit) != 0; }
+  // Requester and pass; SkipInserts cleared.
+  void Assign(TvqListBaseObject* ARequester, TvqNotificationPass APass, bool AKept) {
+    FBits = reinterpret_cast<uintptr_t>(ARequester) |
+            (APass == npSecondPass ? kSecondPassBit : 0) | (AKept ? kKeptBit : 0);
+  }
+
+ private:
+  // The requester's address with the three flags in its low bits (an observer is aligned to at
+  // least eight bytes): registrations are many, one in every node a cursor or boundary is on.
+  static constexpr uintptr_t kSecondPassBit = 1;
+  static constexpr uintptr_t kSkipInsertsBit = 2;
+  static constexpr uintptr_t kKeptBit = 4;
+  static constexpr uintptr_t kFlagBits = 7;
+  uintptr_t FBits = 0;
 };
 
 struct TdllNode;
@@ -84,11 +108,15 @@ struct TdllNode {
   PdllNode dllnPrev = nullptr;
   void* dllnData = nullptr;
   PdllNotifyRecord dllnNotifiers = nullptr;
-  // Ordinal of the node along its chain (increasing from the first sentinel to the last) and the
-  // chain's family: whether one node lies after another is read without walking.
-  uint64_t dllnOrder = 0;
-  const void* dllnFamily = nullptr;
+  // The chain's family (the high kdllFamilyBits bits, one number per live pool) and the node's
+  // ordinal along its chain (the low bits, increasing from the first sentinel to the last): whether
+  // one node lies after another on the same chain is read without walking.
+  uint64_t dllnKey = 0;
 };
+
+inline constexpr int kdllOrderBits = 40;
+inline constexpr int kdllFamilyBits = 64 - kdllOrderBits;
+inline constexpr uint64_t kdllOrderMask = (uint64_t{1} << kdllOrderBits) - 1;
 
 class TvqListBaseObject {
  public:
@@ -107,6 +135,9 @@ class TvqListBaseObject {
   virtual void NodeChanged(PdllNode /*Node*/, int /*Operation*/, int /*Relation*/) {}
   virtual std::string ClassName() const { return "TvqListBaseObject"; }
 };
+
+// A registration keeps its flags in the low bits of the observer's address.
+static_assert(alignof(TvqListBaseObject) >= 8);
 
 class TvqListBookmark : public TvqListBaseObject {
  public:
@@ -227,6 +258,15 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   // newest first within a pass. The next registration is read before a requester is called, so
   // a requester may remove its own registration.
   static void NotifyRecords(PdllNotifyRecord* Chain, PdllNode Node, int Operation, int Relation);
+  // NotifyRecords on the registrations of ANode. Most chains are empty or, for an insertion next
+  // to them, hold only registrations that skip insertions (every token appended passes the
+  // cursors and open boundaries of the pieces being parsed): those are seen here, without a call.
+  static void NotifyNodeRecords(PdllNode ANode, int Operation, int Relation) {
+    PdllNotifyRecord record = ANode->dllnNotifiers;
+    if (Operation == dllOpInsert)
+      while (record && record->SkipInserts()) record = record->dllNextNotifier;
+    if (record) NotifyRecords(&ANode->dllnNotifiers, ANode, Operation, Relation);
+  }
   void AddRecord(PdllNotifyRecord* Chain, TvqListBaseObject* Requester, TvqNotificationPass Pass);
   bool RemoveRecord(PdllNotifyRecord* Chain, const TvqListBaseObject* Requester);
   void FreeRecords(PdllNotifyRecord* Chain);
@@ -245,31 +285,36 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   void FreeNode(PdllNode Node);
   // The pool of this list's family of lists (made on first use).
   TdllBlockPool& Pool();
+  void MakePool();
   // Takes the pool of Other's family (a mirror takes its data owner's).
   void SharePool(TvqSimpleDoubleList* Other);
   void CreateSentinels();
   void FreeSentinels();
   // Gives a node just linked in its place an ordinal between its neighbours' ones.
   static void OrderNewNode(PdllNode Node);
+  // No room between the neighbours of Node: numbers Node's whole chain again.
+  static void RenumberChain(PdllNode Node);
   // Whether ATo lies at or after AFrom on the same chain.
   static bool IsAtOrAfter(const TdllNode* AFrom, const TdllNode* ATo) {
-    return AFrom && ATo && AFrom->dllnFamily == ATo->dllnFamily &&
-           AFrom->dllnOrder <= ATo->dllnOrder;
+    // Within a family the keys compare as the ordinals do.
+    return AFrom && ATo && (AFrom->dllnKey >> kdllOrderBits) == (ATo->dllnKey >> kdllOrderBits) &&
+           AFrom->dllnKey <= ATo->dllnKey;
   }
 
   PdllNotifyRecord FDataUserList = nullptr;
   PdllNode FHead = nullptr;
   PdllNode FTail = nullptr;
+  // Set while a shared list is built and alive (the class is asked for on every window move).
+  TvqSharedDoubleList* FAsShared = nullptr;
   // Set by lists whose data never holds an item twice: FindNode may then search from the tail,
   // where the items sought are mostly found.
   bool FItemsDistinct = false;
-  // Set while a shared list is built and alive (the class is asked for on every window move).
-  TvqSharedDoubleList* FAsShared = nullptr;
 
  private:
-  // Released only after the destructors have handed every block of this list back.
-  std::shared_ptr<TdllBlockPool> FPool;
   bool FFinalized = false;
+  // Held by every list of the family (a count in the pool: a family lives on one thread), and
+  // released only after the destructors have handed every block of this list back.
+  TdllBlockPool* FPool = nullptr;
 };
 
 class TvqDoubleList : public TvqSimpleDoubleList {
@@ -322,8 +367,38 @@ class TvqDoubleList : public TvqSimpleDoubleList {
   virtual bool GetIsEmpty() const;
   virtual void SetCurrentItemValue(void* Value);
 
+  // The list's own cursor, kept inside the list: every piece of a statement is a list, and its
+  // cursor needs no block of its own.
+  class CursorSlot {
+   public:
+    CursorSlot() = default;
+    CursorSlot(const CursorSlot&) = delete;
+    CursorSlot& operator=(const CursorSlot&) = delete;
+    ~CursorSlot() { reset(); }
+    TvqDoubleListBookmark* get() const { return FObj; }
+    TvqDoubleListBookmark* operator->() const { return FObj; }
+    explicit operator bool() const { return FObj != nullptr; }
+    void reset() {
+      if (!FObj) return;
+      TvqDoubleListBookmark* gone = FObj;
+      FObj = nullptr;
+      gone->~TvqDoubleListBookmark();
+    }
+    // Makes the cursor in place (none before).
+    template <class... Args>
+    void emplace(Args&&... AArgs) {
+      reset();
+      FObj = ::new (static_cast<void*>(FStorage))
+          TvqDoubleListBookmark(std::forward<Args>(AArgs)...);
+    }
+
+   private:
+    alignas(TvqDoubleListBookmark) unsigned char FStorage[sizeof(TvqDoubleListBookmark)];
+    TvqDoubleListBookmark* FObj = nullptr;
+  };
+
   int32_t FCount = 0;
-  std::unique_ptr<TvqDoubleListBookmark> FCursorObj;
+  CursorSlot FCursorObj;
 };
 
 class TvqSharedDoubleList : public TvqDoubleList {

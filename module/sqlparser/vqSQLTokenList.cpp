@@ -78,25 +78,22 @@ void TvqSQLTokenObj::AssignTokenInfo(const TvqBasicSQLParser& ASQLParser) {
 void TvqSQLTokenObj::SetTokenInfo(const std::string& AString, TvqSQLToken ATokenType, bool AQuoted,
                                   char32_t AStartQuote, char32_t AEndQuote) {
   FTokenString = AString;
-  FTokenType = ATokenType;
-  FTokenQuoted = AQuoted;
-  FStartQuote = AStartQuote;
-  FEndQuote = AEndQuote;
+  FInfo = PackInfo(ATokenType, AQuoted, AStartQuote, AEndQuote);
 }
 
 bool TvqSQLTokenObj::TokenSymbolIs(std::string_view S) const {
-  return FTokenType == stSymbol && rtl::SameText(FTokenString, S);
+  return TokenType() == stSymbol && rtl::SameText(FTokenString, S);
 }
 
 std::string TvqSQLTokenObj::TokenAsString() const {
   std::string text = FTokenString;
-  if (FTokenQuoted) {
+  if (TokenQuoted()) {
     // The tokenizer reads a doubled end quote inside a quoted text as one: write it doubled.
-    const std::string end = QuoteText(FEndQuote);
+    const std::string end = QuoteText(EndQuote());
     if (!end.empty()) text = rtl::StringReplace(text, end, end + end, rtl::rfReplaceAll);
-    text = QuoteText(FStartQuote) + text + end;
+    text = QuoteText(StartQuote()) + text + end;
   }
-  if (FTokenType == stParameter) text = ":" + text;
+  if (TokenType() == stParameter) text = ":" + text;
   return text;
 }
 

@@ -83,26 +83,41 @@ class TvqSQLTokenObj {
   bool TokenSymbolIs(std::string_view S) const;
   // TokenAsString() == S, without building the text for the common case.
   bool TokenAsStringIs(std::string_view S) const {
-    if (!FTokenQuoted && FTokenType != stParameter) return FTokenString == S;
+    if (!TokenQuoted() && TokenType() != stParameter) return FTokenString == S;
     return TokenAsString() == S;
   }
 
-  char32_t EndQuote() const { return FEndQuote; }
-  char32_t StartQuote() const { return FStartQuote; }
-  bool TokenQuoted() const { return FTokenQuoted; }
+  char32_t EndQuote() const { return static_cast<char32_t>((FInfo >> kEndShift) & kQuoteMask); }
+  char32_t StartQuote() const {
+    return static_cast<char32_t>((FInfo >> kStartShift) & kQuoteMask);
+  }
+  bool TokenQuoted() const { return (FInfo & kQuotedBit) != 0; }
   const std::string& TokenString() const { return FTokenString; }
-  TvqSQLToken TokenType() const { return FTokenType; }
+  TvqSQLToken TokenType() const { return static_cast<TvqSQLToken>(FInfo & kTypeMask); }
   // The token as written: quotes around a quoted text (an end quote inside it doubled again),
   // the colon in front of a parameter.
   std::string TokenAsString() const;
 
  private:
-  char32_t FEndQuote = 0;
-  char32_t FStartQuote = 0;
-  bool FTokenQuoted = false;
+  // A statement holds two objects for every token: the kind, the quoted flag and both quote
+  // characters share one word (a quote is a code point, below 2^29).
+  static constexpr uint64_t kTypeMask = 0x1F;
+  static constexpr uint64_t kQuotedBit = 0x20;
+  static constexpr int kStartShift = 6;
+  static constexpr int kEndShift = 35;
+  static constexpr uint64_t kQuoteMask = (uint64_t{1} << 29) - 1;
+  static uint64_t PackInfo(TvqSQLToken ATokenType, bool AQuoted, char32_t AStartQuote,
+                           char32_t AEndQuote) {
+    return (static_cast<uint64_t>(ATokenType) & kTypeMask) | (AQuoted ? kQuotedBit : 0) |
+           ((static_cast<uint64_t>(AStartQuote) & kQuoteMask) << kStartShift) |
+           ((static_cast<uint64_t>(AEndQuote) & kQuoteMask) << kEndShift);
+  }
+
   std::string FTokenString;
-  TvqSQLToken FTokenType = stSymbol;
+  uint64_t FInfo = static_cast<uint64_t>(stSymbol);
 };
+
+static_assert(stFiredacConditionEnd <= 0x1F, "a token kind takes five bits");
 
 class TvqSQLTokenListBookmark : public TvqDoubleListBookmark {
  public:

@@ -341,4 +341,28 @@ TEST(LnkList, AnchoringPastTheEndKeepsASoundWindow) {
   EXPECT_EQ(ItemsOf(w.owner), (std::vector<int>{2, 3, 4, 5, 6}));
 }
 
+// Thousands of insertions at one place, and long runs inserted in the middle, use up the room
+// between neighbours many times over: which nodes lie inside a window, and whether a cursor may
+// be put on a node, must still be answered right.
+TEST(LnkList, ManyInsertionsAtOnePlaceKeepTheWindowsRight) {
+  Window w;  // window 2..4 between 1 and 5
+  PdllNode inside = w.owner.Head()->dllnNext->dllnNext;  // item 2
+  for (int i = 0; i < 3000; ++i) w.owner.InsertNodeAfter(It(7), w.owner.Head());  // before it
+  PdllNode at = inside;
+  for (int i = 0; i < 3000; ++i) at = w.owner.InsertNodeAfter(It(8), at);  // inside it
+  EXPECT_EQ(w.owner.Count(), 6005);
+  // From the window's head (item 1) to its tail (item 5), both included.
+  int in = 0;
+  for (PdllNode n = w.owner.Head()->dllnNext; n != w.owner.Tail(); n = n->dllnNext) {
+    EXPECT_EQ(w.mirror->IsNodeInList(n), ItemAt(n) != 7) << ItemAt(n);
+    in += w.mirror->IsNodeInList(n);
+  }
+  EXPECT_EQ(in, 3005);
+  EXPECT_EQ(ItemsOf(*w.mirror).size(), 3003u);
+  EXPECT_EQ(MessageOf<EvqLinkListError>(
+                [&] { w.mirror->CursorObj()->SetCursorNode(w.owner.Head()->dllnNext); }),
+            "New cursor is not part of the list");
+  w.mirror->CursorObj()->SetCursorNode(at);
+  EXPECT_EQ(ItemAt(w.mirror->CursorNode()), 8);
+}
 }  // namespace
