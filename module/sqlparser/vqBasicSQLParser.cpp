@@ -465,6 +465,20 @@ TvqSQLToken TvqBasicSQLParser::ScanNext() {
   return kind;
 }
 
+void TvqBasicSQLParser::ScanQuotedBounds(std::vector<std::pair<size_t, size_t>>& ranges) {
+  for (;;) {
+    size_t end;
+    TvqSQLToken kind;
+    if (ScanPlain(chars_, SourcePtr, end, kind)) {
+      SourcePtr = end;
+      token_ = kind;
+      continue;
+    }
+    if (ScanNext() == stEnd) return;
+    if (tokenQuoted_ && TokenEnd > TokenStart) ranges.emplace_back(TokenStart, TokenEnd);
+  }
+}
+
 TvqSQLToken TvqBasicSQLParser::ScanBlanks() {
   while (CurrentPos < chars_.size() && chars_[CurrentPos] >= 1 && chars_[CurrentPos] <= 32)
     ++CurrentPos;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rtl/stringlist.h"
@@ -187,6 +188,9 @@ class TvqBasicSQLParser {
  private:
   // Scans the next token (kind, bounds and quotes) without making its text or counting it.
   TvqSQLToken ScanNext();
+  // Scans to the end, adding the bounds of every quoted token that is not empty to ranges (its
+  // inside, without the quotes). Scanning errors raise as ScanNext does.
+  void ScanQuotedBounds(std::vector<std::pair<size_t, size_t>>& ranges);
   void SQLTextChanged();
   // Text's string, to be written (not the one a scan reads).
   std::string& WritableText();

@@ -395,18 +395,14 @@ bool MayHoldKeyword(std::string_view v, size_t ls, size_t le, std::string_view t
 
 // The next line, from byte `from` (a line's start) on, that BreakLine may break for one of
 // the keywords: one with a keyword right after a blank (space or tab) that is not the line's
-// first character. Gives the line's start (npos: there is none) and in `which` the keywords
-// that are found so (bits in list order). A line goes through every other keyword unchanged: a
-// break only ever puts a line break in place of blanks, which makes no new blank before a
-// keyword and no new character before a blank.
+// first character. Gives the line's start (npos: there is none). A line without one goes
+// through every keyword unchanged: a break only ever puts a line break in place of blanks,
+// which makes no new blank before a keyword and no new character before a blank.
 size_t NextBreakableLine(std::string_view v, size_t from,
                          std::initializer_list<std::string_view> keywords,
-                         const KeywordStarts& starts, uint32_t& which) {
+                         const KeywordStarts& starts) {
   const size_t n = v.size();
-  if (keywords.size() > 32) {
-    which = ~uint32_t{0};
-    return from < n ? from : std::string_view::npos;
-  }
+  if (keywords.size() > 32) return from < n ? from : std::string_view::npos;
   const char* d = v.data();
   // A blank not at a line's start, followed by the first letter of a keyword.
   auto at = [&](size_t i) -> uint32_t {
@@ -415,30 +411,24 @@ size_t NextBreakableLine(std::string_view v, size_t from,
       return 0;
     return KeywordsAfterBlank(v, i, keywords, starts);
   };
-  for (size_t i = from; i + 1 < n;) {
-    uint32_t found = 0;
-    if (i + 17 <= n) {
-      // Sixteen bytes at a time: the spaces and tabs among them.
-      for (uint32_t z = BlankMask16(d + i); z && !found; z &= z - 1)
-        found = at(i + static_cast<size_t>(std::countr_zero(z)));
-      if (!found) {
-        i += 16;
-        continue;
+  size_t hit = std::string_view::npos;  // the blank before the keyword found
+  size_t i = from;
+  for (; i + 17 <= n && hit == std::string_view::npos; i += 16) {
+    // Sixteen bytes at a time: the spaces and tabs among them.
+    for (uint32_t z = BlankMask16(d + i); z; z &= z - 1) {
+      const size_t b = i + static_cast<size_t>(std::countr_zero(z));
+      if (at(b)) {
+        hit = b;
+        break;
       }
-    } else {
-      for (; i + 1 < n && !found; ++i) found = at(i);
-      if (!found) break;
     }
-    // The line of the first keyword found, and every keyword found in it.
-    size_t ls = i;
-    while (ls > from && d[ls - 1] != '\n') --ls;
-    size_t le = v.find('\n', ls);
-    if (le == std::string_view::npos) le = n;
-    for (size_t k = ls; k + 1 < le; ++k) found |= at(k);
-    which = found;
-    return ls;
   }
-  return std::string_view::npos;
+  for (; hit == std::string_view::npos && i + 1 < n; ++i)
+    if (at(i)) hit = i;
+  if (hit == std::string_view::npos) return hit;
+  // The line of the keyword found.
+  const void* lf = memrchr(d + from, '\n', hit - from);
+  return lf ? static_cast<size_t>(static_cast<const char*>(lf) - d) + 1 : from;
 }
 
 // BreakBeforeKeywords on a text without blanks beyond ASCII, with plain keywords only: each line
@@ -451,8 +441,7 @@ bool BreakBeforePlainKeywords(std::string_view Value,
   std::string cur, next;
   size_t flushed = 0;  // Value is in out up to here
   bool changed = false;
-  uint32_t which = 0;
-  for (size_t ls = NextBreakableLine(Value, 0, keywords, starts, which);
+  for (size_t ls = NextBreakableLine(Value, 0, keywords, starts);
        ls != std::string_view::npos;) {
     size_t le = Value.find('\n', ls);
     if (le == std::string_view::npos) le = Value.size();
@@ -466,7 +455,7 @@ bool BreakBeforePlainKeywords(std::string_view Value,
       changed = true;
     }
     if (le == Value.size()) break;
-    ls = NextBreakableLine(Value, le + 1, keywords, starts, which);
+    ls = NextBreakableLine(Value, le + 1, keywords, starts);
   }
   if (changed) out.append(Value, flushed, std::string_view::npos);
   return changed;
@@ -849,9 +838,22 @@ struct UpperWord {
   bool pair;
 };
 struct UpperWordTable {
-  std::vector<UpperWord> byLength[9];
+  // The words by their packed form (which tells their length too: every byte of a word is not
+  // 0 once packed), in open addressing; an empty slot holds 0.
+  static constexpr size_t kSlots = 64;
+  std::array<UpperWord, kSlots> slots{};
   // The bytes a word of the table starts with, in either case.
   std::array<bool, 256> starts{};
+  static size_t Slot(uint64_t folded) {
+    return static_cast<size_t>((folded * 0x9E3779B97F4A7C15u) >> 58);
+  }
+  // The entry of a packed word, nullptr if it is none of the words.
+  const UpperWord* Find(uint64_t folded) const {
+    for (size_t h = Slot(folded);; h = (h + 1) % kSlots) {
+      if (slots[h].folded == folded) return &slots[h];
+      if (slots[h].folded == 0) return nullptr;
+    }
+  }
   UpperWordTable() {
     for (const char* w : kUpperWords) {
       const std::string_view kw(w);
@@ -859,8 +861,10 @@ struct UpperWordTable {
       const std::string_view first = sp == std::string_view::npos ? kw : kw.substr(0, sp);
       starts[static_cast<unsigned char>(first[0])] = true;
       starts[static_cast<unsigned char>(first[0]) | 0x20] = true;
-      byLength[first.size()].push_back(
-          UpperWord{FoldedWord(first.data(), first.size()), sp != std::string_view::npos});
+      const uint64_t folded = FoldedWord(first.data(), first.size());
+      size_t h = Slot(folded);
+      while (slots[h].folded != 0) h = (h + 1) % kSlots;
+      slots[h] = UpperWord{folded, sp != std::string_view::npos};
     }
   }
 };
@@ -898,17 +902,6 @@ void WordBitmap(std::string_view s, std::vector<uint64_t>& bits) {
     if (IsWordByte(d[i])) bits[i / 64] |= uint64_t{1} << (i % 64);
 }
 
-// The first byte from `from` on (n if none) whose bit is `set`.
-size_t NextBit(const std::vector<uint64_t>& bits, size_t from, size_t n, bool set) {
-  size_t w = from / 64;
-  uint64_t x = (set ? bits[w] : ~bits[w]) & (~uint64_t{0} << (from % 64));
-  while (x == 0) {
-    if (++w >= bits.size()) return n;
-    x = set ? bits[w] : ~bits[w];
-  }
-  return std::min(n, w * 64 + static_cast<size_t>(std::countr_zero(x)));
-}
-
 // IdentificadoresEnMayusculas on out itself.
 void UpperCaseKeywords(std::string& out) {
   // The caseless patterns also take the long s and the Kelvin sign for "s" and "k"; a text that
@@ -923,15 +916,17 @@ void UpperCaseKeywords(std::string& out) {
   const uint64_t by = FoldedWord("BY", 2);
   const UpperWordTable& table = UpperWords();
   const size_t n = out.size();
-  // The words are found through a bitmap of the word bytes, made sixteen bytes at a time.
+  // The words are found through a bitmap of the word bytes, made sixteen bytes at a time: a
+  // word starts at a set bit after a clear one and ends at a set bit before a clear one.
   thread_local std::vector<uint64_t> bits;
   WordBitmap(out, bits);
-  for (size_t i = NextBit(bits, 0, n, true); i < n; i = NextBit(bits, i, n, true)) {
-    const size_t b = i;
-    i = NextBit(bits, i, n, false);
+  const size_t words = bits.size();
+  size_t next = 0;  // a word that starts before this was taken already ("BY" of "ORDER BY")
+  auto word = [&](size_t b, size_t i) {
     // The words are two to eight letters long.
     const size_t len = i - b;
-    if (len < 2 || len > 8 || !table.starts[static_cast<unsigned char>(out[b])]) continue;
+    if (b < next || len < 2 || len > 8 || !table.starts[static_cast<unsigned char>(out[b])])
+      return;
     uint64_t folded;
     if (b + 8 <= n) {
       std::memcpy(&folded, out.data() + b, 8);
@@ -940,17 +935,41 @@ void UpperCaseKeywords(std::string& out) {
     } else {
       folded = FoldedWord(out.data() + b, len);
     }
-    for (const UpperWord& w : table.byLength[len]) {
-      if (w.folded != folded) continue;
-      if (!w.pair) {
-        UpperCaseRange(out, b, i);
-      } else if (i + 3 <= n && out[i] == ' ' && FoldedWord(out.data() + i + 1, 2) == by &&
-                 (i + 3 == n || !IsWordByte(out[i + 3]))) {
-        // "ORDER BY": the first word, one blank, then "BY" as a whole word.
-        UpperCaseRange(out, b, i + 3);
-        i += 3;
+    const UpperWord* uw = table.Find(folded);
+    if (!uw) return;
+    if (!uw->pair) {
+      UpperCaseRange(out, b, i);
+    } else if (i + 3 <= n && out[i] == ' ' && FoldedWord(out.data() + i + 1, 2) == by &&
+               (i + 3 == n || !IsWordByte(out[i + 3]))) {
+      // "ORDER BY": the first word, one blank, then "BY" as a whole word.
+      UpperCaseRange(out, b, i + 3);
+      next = i + 3;
+    }
+  };
+  // The first and the last bytes of the words pair up in order; a word that runs on into the
+  // next 64 bytes waits for its last byte there.
+  size_t pending = std::string::npos;
+  uint64_t carry = 0;
+  for (size_t w = 0; w < words; ++w) {
+    const uint64_t x = bits[w];
+    const uint64_t after = w + 1 < words ? bits[w + 1] : 0;
+    uint64_t starts = x & ~((x << 1) | carry);
+    uint64_t ends = x & ~((x >> 1) | (after << 63));
+    carry = x >> 63;
+    if (pending != std::string::npos) {
+      if (!ends) continue;
+      word(pending, w * 64 + static_cast<size_t>(std::countr_zero(ends)) + 1);
+      ends &= ends - 1;
+      pending = std::string::npos;
+    }
+    for (; starts; starts &= starts - 1) {
+      const size_t b = w * 64 + static_cast<size_t>(std::countr_zero(starts));
+      if (!ends) {
+        pending = b;
+        break;
       }
-      break;
+      word(b, w * 64 + static_cast<size_t>(std::countr_zero(ends)) + 1);
+      ends &= ends - 1;
     }
   }
   if (bits.capacity() > kKeptCapacity / 64) std::vector<uint64_t>().swap(bits);
@@ -1271,11 +1290,17 @@ uint32_t SpacingCandidates(std::string_view s) {
   };
   size_t i = 0;
 #if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi8(','), eq = _mm_set1_epi8('='), lt = _mm_set1_epi8('<'),
+                lbrace = _mm_set1_epi8('{'), rbrace = _mm_set1_epi8('}'),
+                lparen = _mm_set1_epi8('('), rparen = _mm_set1_epi8(')'),
+                period = _mm_set1_epi8('.');
   for (; i + 16 <= n; i += 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    __m128i m = _mm_cmpeq_epi8(x, _mm_set1_epi8(','));
-    for (char c : {'=', '<', '{', '}', '(', ')', '.'})
-      m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8(c)));
+    const __m128i m = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, comma), _mm_cmpeq_epi8(x, eq)),
+                     _mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, lbrace))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, rbrace), _mm_cmpeq_epi8(x, lparen)),
+                     _mm_or_si128(_mm_cmpeq_epi8(x, rparen), _mm_cmpeq_epi8(x, period))));
     for (uint32_t z = static_cast<uint32_t>(_mm_movemask_epi8(m)); z; z &= z - 1)
       look(i + static_cast<size_t>(std::countr_zero(z)));
   }
@@ -1345,10 +1370,7 @@ void TvqBasicSQLParser::FixSQLtextInto(std::string_view Value, std::string& Resu
     std::vector<std::pair<size_t, size_t>> ranges;
     try {
       // Only the bounds are needed: no token text is made.
-      for (TvqSQLToken k = scanner.ScanNext(); k != stEnd; k = scanner.ScanNext()) {
-        if (scanner.tokenQuoted_ && scanner.TokenEnd > scanner.TokenStart)
-          ranges.emplace_back(scanner.TokenStart, scanner.TokenEnd);
-      }
+      scanner.ScanQuotedBounds(ranges);
     } catch (const rtl::Exception&) {
     }
     if (!ranges.empty()) prot = ProtectLiterals(Value, ranges);
