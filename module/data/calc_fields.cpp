@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "DLorvane.h"
 #include "codigos.h"
@@ -106,11 +108,17 @@ void TDtmLorvane::QryNmContrCalcFields(data::TDataSet& DataSet) {
   if (propio && camposCalculo_.empty()) {
     for (const char* nombre : CamposCalculo()) camposCalculo_.push_back(&DataSet.FieldByName(nombre));
   }
+  // The position of each name in the list (its first one).
+  static const std::unordered_map<std::string_view, size_t> posiciones = [] {
+    std::unordered_map<std::string_view, size_t> p;
+    const auto& nombres = CamposCalculo();
+    for (size_t i = 0; i < nombres.size(); ++i) p.emplace(nombres[i], i);
+    return p;
+  }();
   auto campo = [&](const char* nombre) -> data::TField& {
     if (propio) {
-      const auto& nombres = CamposCalculo();
-      for (size_t i = 0; i < nombres.size(); ++i)
-        if (std::strcmp(nombres[i], nombre) == 0) return *camposCalculo_[i];
+      auto it = posiciones.find(nombre);
+      if (it != posiciones.end()) return *camposCalculo_[it->second];
     }
     return DataSet.FieldByName(nombre);
   };

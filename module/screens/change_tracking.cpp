@@ -4,6 +4,7 @@
 // contract variables, sets the shift and compensation controls and loads the record's tree.
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "DLorvane.h"
 #include "ULorvane.h"
@@ -44,8 +45,11 @@ void TFrmLorvane::dtsFrmDataChange(ui::TComponent* Sender, data::TField* Field) 
 
   RefrescarPermisosDatos();
 
-  auto es = [&](const char* nombre) {
-    return Field != nullptr && Field == c.FindField(nombre);
+  // The changed field is the contract's field of that name: a dataset's field names differ in
+  // more than letter case, so the name tells, and the search confirms it.
+  auto es = [&](std::string_view nombre) {
+    return Field != nullptr && &Field->DataSet() == &c &&
+           rtl::SameText(Field->FieldName(), nombre) && Field == c.FindField(nombre);
   };
   const data::DataSetState estado = dtsFrm->State();
 

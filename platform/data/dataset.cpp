@@ -170,23 +170,10 @@ TField& TDataSet::Fields(int index) const {
   return *fields_[index];
 }
 
-namespace {
-
-char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
-
-size_t FieldNameHash::operator()(std::string_view name) const {
-  uint64_t h = 14695981039346656037ull;
-  for (char c : name) h = (h ^ static_cast<unsigned char>(FoldCase(c))) * 1099511628211ull;
-  return static_cast<size_t>(h);
-}
+size_t FieldNameHash::operator()(std::string_view name) const { return rtl::TextHash(name); }
 
 bool FieldNameEqual::operator()(std::string_view a, std::string_view b) const {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && FoldCase(a[i]) != FoldCase(b[i])) return false;
-  return true;
+  return rtl::SameText(a, b);
 }
 
 void TDataSet::IndexField(TField* field) const {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -66,8 +67,25 @@ std::string FixedDigits(double value, int decimals) {
   double a = std::fabs(value);
   double scale = std::pow(10.0, decimals);
   double r = std::floor(a * scale * (1 + 4 * 2.220446049250313e-16) + 0.5) / scale;
+  // As printf's "%.*f" writes it (to_chars is defined so), without its format parsing.
+  auto [end, error] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimals);
+  if (error == std::errc()) return std::string(buf, end);
   std::snprintf(buf, sizeof buf, "%.*f", decimals, r);
   return buf;
+}
+
+// Appends v as printf's "%0<width>d" writes it (width 0: "%d").
+void AppendNumber(std::string& out, int v, size_t width) {
+  char digits[12];
+  size_t n = 0;
+  unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (v < 0) out.push_back('-');
+  for (size_t k = n + (v < 0 ? 1 : 0); k < width; ++k) out.push_back('0');
+  while (n > 0) out.push_back(digits[--n]);
 }
 
 }  // namespace
@@ -235,8 +253,17 @@ std::string FloatToStr(double value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15G", value);
-  std::string s = buf;
+  // printf's "%.15g" (to_chars is defined so); its exponent letter is read as "%G"'s.
+  auto [end, error] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  std::string s;
+  if (error == std::errc()) {
+    s.assign(buf, end);
+    for (char& ch : s)
+      if (ch == 'e') ch = 'E';
+  } else {
+    std::snprintf(buf, sizeof buf, "%.15G", value);
+    s = buf;
+  }
   std::string out;
   size_t e = s.find('E');
   std::string mant = e == std::string::npos ? s : s.substr(0, e);
@@ -380,7 +407,6 @@ std::string FormatDateTime(const std::string& pattern, TDateTime dt) {
   DecodeDate(dt, y, m, d);
   DecodeTime(dt, h, n, s, ms);
   std::string out;
-  char buf[16];
   size_t i = 0;
   auto run = [&](char c) {
     size_t k = i;
@@ -411,15 +437,14 @@ std::string FormatDateTime(const std::string& pattern, TDateTime dt) {
       }
       if (lc == 'y') {
         if (len <= 2)
-          std::snprintf(buf, sizeof buf, "%02d", y % 100);
+          AppendNumber(out, y % 100, 2);
         else
-          std::snprintf(buf, sizeof buf, "%04d", y);
+          AppendNumber(out, y, 4);
       } else if (lc == 'z') {
-        std::snprintf(buf, sizeof buf, len >= 3 ? "%03d" : "%d", v);
+        AppendNumber(out, v, len >= 3 ? 3 : 0);
       } else {
-        std::snprintf(buf, sizeof buf, len >= 2 ? "%02d" : "%d", v);
+        AppendNumber(out, v, len >= 2 ? 2 : 0);
       }
-      out += buf;
       i += len;
       continue;
     }

@@ -139,7 +139,28 @@ std::string LowerCase(std::string_view s) {
 std::string AnsiUpperCase(std::string_view s) { return MapCodePoints(s, UpperCp); }
 std::string AnsiLowerCase(std::string_view s) { return MapCodePoints(s, LowerCp); }
 
-bool SameText(std::string_view a, std::string_view b) { return CompareText(a, b) == 0; }
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char ca = static_cast<unsigned char>(a[i]);
+    unsigned char cb = static_cast<unsigned char>(b[i]);
+    if (ca == cb) continue;
+    if (ca >= 'a' && ca <= 'z') ca -= 32;
+    if (cb >= 'a' && cb <= 'z') cb -= 32;
+    if (ca != cb) return false;
+  }
+  return true;
+}
+
+size_t TextHash(std::string_view text) {
+  uint64_t h = 14695981039346656037ull;  // FNV-1a over the bytes in ASCII upper case
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 'a' && u <= 'z') u -= 32;
+    h = (h ^ u) * 1099511628211ull;
+  }
+  return static_cast<size_t>(h);
+}
 bool AnsiSameText(std::string_view a, std::string_view b) {
   return AnsiUpperCase(a) == AnsiUpperCase(b);
 }

@@ -16,6 +16,8 @@ std::string LowerCase(std::string_view s);
 std::string AnsiUpperCase(std::string_view s);  // also accented and Spanish letters
 std::string AnsiLowerCase(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);  // ASCII case-insensitive
+// A hash of the text that texts equal by SameText share (for indexes by name).
+size_t TextHash(std::string_view text);
 bool AnsiSameText(std::string_view a, std::string_view b);
 int CompareText(std::string_view a, std::string_view b);
 

@@ -64,17 +64,13 @@ int TComponent::ComponentIndex() const {
   return -1;
 }
 
-namespace {
-
-std::string ClaveNombre(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
+size_t TComponent::NameHash::operator()(std::string_view name) const {
+  return rtl::TextHash(name);
 }
 
-}  // namespace
+bool TComponent::NameEqual::operator()(std::string_view a, std::string_view b) const {
+  return rtl::SameText(a, b);
+}
 
 void TComponent::DropNameIndex() const {
   nameIndex_.clear();
@@ -85,11 +81,11 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
   if (!nameIndexLive_) {
     for (const auto& c : components_) {
-      if (!c->Name().empty()) nameIndex_.emplace(ClaveNombre(c->Name()), c.get());
+      if (!c->Name().empty()) nameIndex_.emplace(c->Name(), c.get());
     }
     nameIndexLive_ = true;
   }
-  auto it = nameIndex_.find(ClaveNombre(name));
+  auto it = nameIndex_.find(name);
   return it == nameIndex_.end() ? nullptr : it->second;
 }
 
@@ -101,7 +97,7 @@ TComponent* TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
   TComponent* raw = component.get();
   raw->owner_ = this;
   components_.push_back(std::move(component));
-  if (nameIndexLive_ && !raw->Name().empty()) nameIndex_.emplace(ClaveNombre(raw->Name()), raw);
+  if (nameIndexLive_ && !raw->Name().empty()) nameIndex_.emplace(raw->Name(), raw);
   Notification(raw, TOperation::Insert);
   return raw;
 }

@@ -88,9 +88,17 @@ class TComponent {
   bool destroying_ = false;
   std::vector<std::unique_ptr<TComponent>> components_;
   std::vector<TComponent*> freeNotifies_;
-  // The owned components by name in ASCII upper case, built at the first search and dropped
-  // whenever one comes, goes or is renamed.
-  mutable std::unordered_map<std::string, TComponent*> nameIndex_;
+  // The owned components by name (ASCII letter case ignored), built at the first search and
+  // dropped whenever one comes, goes or is renamed.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const;
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  mutable std::unordered_map<std::string, TComponent*, NameHash, NameEqual> nameIndex_;
   mutable bool nameIndexLive_ = false;
   void DropNameIndex() const;
 };

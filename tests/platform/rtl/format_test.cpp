@@ -33,6 +33,11 @@ TEST(Format, FloatToStrAndFormatFloatUnderBothSeparators) {
       {'.', ',', 7, "##0.00", "7.00"},
       {',', '.', 12.5, "0", "13"},
       {',', '.', 999.5, "#,##0", "1.000"},
+      {',', '.', 1e20, nullptr, "1E20"},
+      {',', '.', -1.5e-7, nullptr, "-1,5E-7"},
+      {'.', ',', 123456789012345678.0, nullptr, "1.23456789012346E17"},
+      {',', '.', 0.000123456789, "0.0000000", "0,0001235"},
+      {',', '.', 5e-324, "0.00", "0,00"},
   };
   for (const auto& c : cases) {
     SettingsScope scope(c.decimal, c.thousands);
@@ -130,6 +135,10 @@ TEST(Format, DatesAndFormat) {
   EXPECT_EQ(FormatDateTime("yy", dt), "24");
   EXPECT_EQ(FormatDateTime("yyyy", dt), "2024");
   EXPECT_EQ(FormatDateTime("hh:nn:ss", dt), "07:08:09");
+  // Short and padded numbers: one-digit parts, milliseconds, a year's last two digits.
+  TDateTime early = EncodeDate(2005, 1, 2) + EncodeTime(3, 4, 5, 6);
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd h:n:s z zzz", early), "2005-01-02 3:4:5 6 006");
+  EXPECT_EQ(FormatDateTime("d/m/yy", early), "2/1/05");
   EXPECT_DOUBLE_EQ(StrToDate("05/03/2024"), EncodeDate(2024, 3, 5));
   EXPECT_THROW(StrToDate("31/02/2024"), EConvertError);
   EXPECT_EQ(Format("%s tiene %d días y %.2f", {Variant("Mayo"), Variant(31), Variant(1.5)}),
