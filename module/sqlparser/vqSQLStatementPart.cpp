@@ -22,8 +22,10 @@ TvqSQLTokenList* TvqSQLStatementPart::CurrentSQLOf(TvqCustomSQLStatement* AOwner
   return RequireOwner(AOwnerStatement)->CurrentSQL();
 }
 
+// InitParse anchors the window on the statement's current token, as the mirror's own anchoring
+// would have just before.
 TvqSQLStatementPart::TvqSQLStatementPart(TvqCustomSQLStatement* AOwnerStatement)
-    : TvqSQLTokenList(AOwnerStatement, CurrentSQLOf(AOwnerStatement)) {
+    : TvqSQLTokenList(AOwnerStatement, CurrentSQLOf(AOwnerStatement), Unanchored{}) {
   InitParse();
 }
 

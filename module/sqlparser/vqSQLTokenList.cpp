@@ -82,7 +82,9 @@ void TvqSQLTokenObj::SetTokenInfo(const std::string& AString, TvqSQLToken AToken
 }
 
 bool TvqSQLTokenObj::TokenSymbolIs(std::string_view S) const {
-  return TokenType() == stSymbol && rtl::SameText(FTokenString, S);
+  // The comparison is of ASCII letters byte for byte: texts of other lengths never match.
+  return TokenType() == stSymbol && FTokenString.size() == S.size() &&
+         rtl::SameText(FTokenString, S);
 }
 
 std::string TvqSQLTokenObj::TokenAsString() const {
@@ -127,6 +129,13 @@ TvqSQLTokenList::TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement,
       FOwnerStatement(AOwnerStatement) {
   FItemsDistinct = true;
   SetStartPos(AMirroredList, true);
+}
+
+TvqSQLTokenList::TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement,
+                                 TvqSQLTokenList* AMirroredList, Unanchored)
+    : TvqSharedDoubleList(CheckMirrored(AOwnerStatement, AMirroredList)),
+      FOwnerStatement(AOwnerStatement) {
+  FItemsDistinct = true;
 }
 
 TvqSQLTokenList::~TvqSQLTokenList() { FinalizeList(); }

@@ -160,6 +160,11 @@ class TvqSQLTokenList : public TvqSharedDoubleList {
   std::string ClassName() const override { return "TvqSQLTokenList"; }
 
  protected:
+  // A mirror left where AMirroredList's window is, for a constructor that anchors it itself at
+  // once (a statement part on the statement's current token).
+  struct Unanchored {};
+  TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement, TvqSQLTokenList* AMirroredList,
+                  Unanchored);
   static TvqSQLTokenList* CheckMirrored(TvqCustomSQLStatement* AOwnerStatement,
                                         TvqSQLTokenList* AMirroredList);
   // Appends the tokens (taking them over one by one) as SetAsString does.
