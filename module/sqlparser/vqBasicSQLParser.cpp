@@ -119,38 +119,34 @@ constexpr auto kByteClass = [] {
 // The token at byte `start` of s when it is a run of blanks, a symbol of ASCII characters or one
 // of the single characters "(", ")", ",", "." and "=": its kind, and in `end` where it ends.
 // False for any other token (and at the end of the text).
+// The kind of a token of one character for the classes bcLParen..bcEQ; stEnd for the others.
+constexpr auto kSingleKind = [] {
+  std::array<TvqSQLToken, 16> t{};
+  t.fill(stEnd);
+  t[bcLParen] = stLParen;
+  t[bcRParen] = stRParen;
+  t[bcComma] = stComma;
+  t[bcPeriod] = stPeriod;
+  t[bcEQ] = stEQ;
+  return t;
+}();
+
 inline bool ScanPlain(std::string_view s, size_t start, size_t& end, TvqSQLToken& kind) {
   const size_t n = s.size();
   if (start >= n) return false;
   const char* d = s.data();
   size_t p = start + 1;
-  switch (kByteClass[static_cast<unsigned char>(d[start])]) {
-    case bcBlank:
-      while (p < n && static_cast<unsigned char>(d[p]) - 1u < 32u) ++p;
-      kind = stDelimitier;
-      break;
-    case bcSymbol:
-      while (p < n && kAsciiSymbolChar[static_cast<unsigned char>(d[p])]) ++p;
-      if (p < n && static_cast<unsigned char>(d[p]) >= 0x80) return false;
-      kind = stSymbol;
-      break;
-    case bcLParen:
-      kind = stLParen;
-      break;
-    case bcRParen:
-      kind = stRParen;
-      break;
-    case bcComma:
-      kind = stComma;
-      break;
-    case bcPeriod:
-      kind = stPeriod;
-      break;
-    case bcEQ:
-      kind = stEQ;
-      break;
-    default:
-      return false;
+  const ByteClass bc = kByteClass[static_cast<unsigned char>(d[start])];
+  if (bc == bcSymbol) {
+    while (p < n && kAsciiSymbolChar[static_cast<unsigned char>(d[p])]) ++p;
+    if (p < n && static_cast<unsigned char>(d[p]) >= 0x80) return false;
+    kind = stSymbol;
+  } else if (bc == bcBlank) {
+    while (p < n && static_cast<unsigned char>(d[p]) - 1u < 32u) ++p;
+    kind = stDelimitier;
+  } else {
+    kind = kSingleKind[bc];
+    if (kind == stEnd) return false;
   }
   end = p;
   return true;

@@ -724,17 +724,10 @@ void CollapseRun(std::string& r) {
 bool CollapseRuns(std::string_view s, std::string& out) {
   WalkOut w(s, out);
   const size_t n = s.size();
-  constexpr uint64_t kOnes = 0x0101010101010101u;
   std::string run;
-  for (size_t i = 0; i < n; ++i) {
-    while (i + 8 <= n) {  // eight bytes at a time while none is below #14
-      uint64_t eight;
-      std::memcpy(&eight, s.data() + i, 8);
-      if (((eight - 14 * kOnes) & ~eight & (0x80 * kOnes)) != 0) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    if (s[i] != '\n' && s[i] != '\r') continue;
+  size_t done = 0;  // the runs before this are looked at
+  auto look = [&](size_t i) {
+    if (i < done) return;
     size_t b = i, e = i;
     while (b > 0 && IsPatternBlank(static_cast<unsigned char>(s[b - 1]))) --b;
     int lf = 0, cr = 0;
@@ -747,8 +740,22 @@ bool CollapseRuns(std::string_view s, std::string& out) {
       CollapseRun(run);
       w.Replace(b, e, run);
     }
-    i = e;
+    done = e;
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the line feeds and carriage returns among them.
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    for (uint32_t z = static_cast<uint32_t>(_mm_movemask_epi8(
+             _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr))));
+         z; z &= z - 1)
+      look(i + static_cast<size_t>(std::countr_zero(z)));
   }
+#endif
+  for (; i < n; ++i)
+    if (s[i] == '\n' || s[i] == '\r') look(i);
   return w.Finish();
 }
 
@@ -1187,20 +1194,46 @@ bool LongBlankBreaks(std::string_view v, std::string& out, bool walkable) {
     out = rtl::RegexReplace(v, "(\\S)(\\s{3,})", "$1\r\n$2", rtl::roIgnoreCase | rtl::roMultiLine);
     return true;
   }
-  // "(\S)(\s{3,})" by "$1\r\n$2". A run of three blanks or more holds a byte at every third
-  // position, so only those are looked at until a blank is found.
+  // "(\S)(\s{3,})" by "$1\r\n$2".
   WalkOut w(v, out);
   const size_t n = v.size();
-  for (size_t p = 2; p < n;) {
+  size_t p = 0;
+  // A run of blanks that holds byte i: a line break before it when it is three blanks or more
+  // with a character before it. Gives where the run ends.
+  auto run = [&](size_t i) {
+    size_t b = i;
+    while (b > 0 && IsBlankByte(v[b - 1])) --b;
+    const size_t j = BlankRunEnd(v, i);
+    if (j - b >= 3 && b > 0 && IsNonBlankByte(v[b - 1])) w.Replace(b, b, "\r\n");
+    return j;
+  };
+#if defined(__SSE2__)
+  // Sixteen places at a time: where three blanks in a row start.
+  auto blanks = [](const char* q) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i m = _mm_or_si128(
+        _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')),
+        _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('\t' - 1)),
+                      _mm_cmpgt_epi8(_mm_set1_epi8('\r' + 1), x)));
+    return static_cast<uint32_t>(_mm_movemask_epi8(m));
+  };
+  while (p + 18 <= n) {
+    uint32_t three = blanks(v.data() + p) & blanks(v.data() + p + 1) & blanks(v.data() + p + 2);
+    if (!three) {
+      p += 16;
+      continue;
+    }
+    p = run(p + static_cast<size_t>(std::countr_zero(three)));
+  }
+#endif
+  // A run of three blanks or more holds a byte at every third position, so only those are
+  // looked at until a blank is found.
+  for (p += 2; p < n;) {
     if (!IsBlankByte(v[p])) {
       p += 3;
       continue;
     }
-    size_t b = p;
-    while (b > 0 && IsBlankByte(v[b - 1])) --b;
-    const size_t j = BlankRunEnd(v, p);
-    if (j - b >= 3 && b > 0 && IsNonBlankByte(v[b - 1])) w.Replace(b, b, "\r\n");
-    p = j + 3;
+    p = run(p) + 3;
   }
   return w.Finish();
 }
