@@ -178,11 +178,58 @@ bool FieldNameEqual::operator()(std::string_view a, std::string_view b) const {
 
 void TDataSet::IndexField(TField* field) const {
   // The first field of a name is the one found, as a search in order finds it.
-  if (fieldIndexLive_) fieldIndex_.emplace(field->FieldName(), field);
+  if (fieldIndexLive_) fieldIndex_.Add(field);
+}
+
+TField* TDataSet::FieldIndex::Find(std::string_view name) const {
+  if (slots_.empty()) return nullptr;
+  const size_t hash = rtl::TextHash(name);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.field == nullptr) return nullptr;
+    if (slot.hash == hash && rtl::SameText(slot.field->FieldName(), name)) return slot.field;
+  }
+}
+
+void TDataSet::FieldIndex::Add(TField* field) {
+  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  const size_t hash = rtl::TextHash(field->FieldName());
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.field == nullptr) {
+      slot = {hash, field};
+      ++count_;
+      return;
+    }
+    if (slot.hash == hash && rtl::SameText(slot.field->FieldName(), field->FieldName())) return;
+  }
+}
+
+void TDataSet::FieldIndex::Grow() {
+  std::vector<Slot> old;
+  old.swap(slots_);
+  slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+  count_ = 0;
+  for (const Slot& slot : old) {
+    if (slot.field == nullptr) continue;
+    const size_t mask = slots_.size() - 1;
+    size_t i = slot.hash & mask;
+    while (slots_[i].field != nullptr) i = (i + 1) & mask;
+    slots_[i] = slot;
+    ++count_;
+  }
+}
+
+void TDataSet::FieldIndex::Clear() {
+  if (count_ == 0) return;
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  count_ = 0;
 }
 
 void TDataSet::DropFieldIndex() {
-  fieldIndex_.clear();
+  fieldIndex_.Clear();
   fieldIndexLive_ = false;
 }
 
@@ -191,7 +238,7 @@ void TDataSet::FieldsChanged() { fieldsVersion_ = NewFieldsVersion(); }
 void TDataSet::DropRetiredFields() {
   if (retiredFields_.empty()) return;
   retiredFields_.clear();
-  retiredIndex_.clear();
+  retiredIndex_.Clear();
   retiredIndexLive_ = false;
 }
 
@@ -199,8 +246,8 @@ bool TDataSet::TakeBackRetiredFields(const std::vector<FieldDef>& defs) {
   if (retiredFields_.empty() || !SameColumns(defaultDefs_, defs)) return false;
   fields_ = std::move(retiredFields_);
   retiredFields_.clear();
-  fieldIndex_.swap(retiredIndex_);
-  retiredIndex_.clear();
+  fieldIndex_.Swap(retiredIndex_);
+  retiredIndex_.Clear();
   fieldIndexLive_ = retiredIndexLive_;
   retiredIndexLive_ = false;
   // Each field was made from the first column of its name.
@@ -219,8 +266,7 @@ TField* TDataSet::FindField(std::string_view name) const {
     fieldIndexLive_ = true;
     for (auto& f : fields_) IndexField(f.get());
   }
-  auto it = fieldIndex_.find(name);
-  return it == fieldIndex_.end() ? nullptr : it->second;
+  return fieldIndex_.Find(name);
 }
 
 TField& TDataSet::FieldByName(std::string_view name) const {
@@ -385,7 +431,7 @@ void TDataSet::Close() {
     // The default fields leave the dataset; they are kept for a reopen with the same columns.
     retiredFields_ = std::move(fields_);
     fields_.clear();
-    retiredIndex_.swap(fieldIndex_);
+    retiredIndex_.Swap(fieldIndex_);
     retiredIndexLive_ = fieldIndexLive_;
     DropFieldIndex();
     retiredVersion_ = fieldsVersion_;
@@ -759,28 +805,47 @@ rtl::Variant TDataSet::StoredValue(int recordIndex, const TField& field) const {
   return store_->Layout().Get(store_->At(recordIndex).row, field.storeColumn_);
 }
 
-rtl::Variant TDataSet::ReadField(const TField& field) const {
-  if (validating_ == &field) return proposed_;
-  if (state_ == DataSetState::Inactive) return rtl::Variant::Null();
+TDataSet::FieldPlace TDataSet::PlaceOf(const TField& field) const {
+  if (validating_ == &field) return {&proposed_};
+  if (state_ == DataSetState::Inactive) return {};
   DataSetState st = inCalc_ ? stateBeforeCalc_ : state_;
   if (st == DataSetState::Filter) {
-    if (field.storeColumn_ >= 0) return StoredValue(filterRecord_, field);
+    if (field.storeColumn_ >= 0) return {nullptr, filterRecord_};
     // Calculated fields of the row being filtered are not computed.
-    return rtl::Variant::Null();
+    return {};
   }
   if (field.storeColumn_ >= 0) {
     if (st == DataSetState::Edit || st == DataSetState::Insert) {
-      return buffer_[field.storeColumn_];
+      return {&buffer_[field.storeColumn_]};
     }
     int i = CurrentRecordIndex();
-    if (i < 0) return rtl::Variant::Null();
+    if (i < 0) return {};
     EnsureCalc();
-    return StoredValue(i, field);
+    return {nullptr, i};
   }
-  if (field.calcSlot_ < 0) return rtl::Variant::Null();
-  if (st == DataSetState::Browse && CurrentRecordIndex() < 0) return rtl::Variant::Null();
+  if (field.calcSlot_ < 0) return {};
+  if (st == DataSetState::Browse && CurrentRecordIndex() < 0) return {};
   EnsureCalc();
-  return calc_[field.calcSlot_];
+  return {&calc_[field.calcSlot_]};
+}
+
+rtl::Variant TDataSet::ReadField(const TField& field) const {
+  const FieldPlace place = PlaceOf(field);
+  if (place.value) return *place.value;
+  if (place.record >= 0) return StoredValue(place.record, field);
+  return rtl::Variant::Null();
+}
+
+bool TDataSet::FieldIsNull(const TField& field) const {
+  // As ReadField(field).IsNullOrEmpty(), without making the value: a stored value is null
+  // exactly when its column's tag says so.
+  const FieldPlace place = PlaceOf(field);
+  if (place.value) return place.value->IsNullOrEmpty();
+  if (place.record >= 0) {
+    return field.storeColumn_ < 0 ||
+           store_->Layout().IsNull(store_->At(place.record).row, field.storeColumn_);
+  }
+  return true;
 }
 
 rtl::Variant TDataSet::ReadOldValue(const TField& field) const {

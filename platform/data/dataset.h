@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "data/field.h"
@@ -231,8 +232,15 @@ class TDataSet {
   friend class TField;
   friend class StoreSink;
 
-  // Field access for TField.
+  // Field access for TField. PlaceOf: where the field's value is now (a value, or a stored row's
+  // column, or none: null), computing the calculated values first when they are due.
+  struct FieldPlace {
+    const rtl::Variant* value = nullptr;
+    int record = -1;
+  };
+  FieldPlace PlaceOf(const TField& field) const;
   rtl::Variant ReadField(const TField& field) const;
+  bool FieldIsNull(const TField& field) const;
   void WriteField(TField& field, const rtl::Variant& value);
   rtl::Variant ReadOldValue(const TField& field) const;
 
@@ -263,7 +271,27 @@ class TDataSet {
   std::vector<std::unique_ptr<TField>> fields_;
   // The fields by their names (the keys are the fields' own names), built at the first lookup and
   // kept while fields are added; dropped when one goes.
-  using FieldIndex = std::unordered_map<std::string_view, TField*, FieldNameHash, FieldNameEqual>;
+  // Open addressing in one array: a name's hash and its field side by side, so that a search
+  // reads one slot (or a few) and the field's name.
+  class FieldIndex {
+   public:
+    TField* Find(std::string_view name) const;
+    void Add(TField* field);  // a name already there keeps its first field
+    void Clear();
+    void Swap(FieldIndex& other) {
+      slots_.swap(other.slots_);
+      std::swap(count_, other.count_);
+    }
+
+   private:
+    struct Slot {
+      size_t hash = 0;
+      TField* field = nullptr;
+    };
+    void Grow();
+    std::vector<Slot> slots_;  // a power of two long, at most half full
+    size_t count_ = 0;
+  };
   mutable FieldIndex fieldIndex_;
   mutable bool fieldIndexLive_ = false;
   void IndexField(TField* field) const;

@@ -203,7 +203,7 @@ rtl::Variant TField::Coerce(const rtl::Variant& value) const {
 
 rtl::Variant TField::Value() const { return dataSet_->ReadField(*this); }
 
-bool TField::IsNull() const { return Value().IsNullOrEmpty(); }
+bool TField::IsNull() const { return dataSet_->FieldIsNull(*this); }
 
 std::string TField::AsString() const {
   rtl::Variant v = Value();
