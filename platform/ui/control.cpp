@@ -100,6 +100,13 @@ bool TControl::CanFocus() const {
 }
 
 bool TControl::Focused() const {
+  // Only a control that some live form has as its active one can be focused: most are not, and
+  // they are told so without walking up to their form.
+  const auto& forms = LiveForms();
+  if (std::none_of(forms.begin(), forms.end(), [this](const TControl* f) {
+        return static_cast<const TForm*>(f)->ActiveControl() == this;
+      }))
+    return false;
   TForm* form = ParentForm();
   return form && form != this && form->ActiveControl() == this;
 }
