@@ -222,6 +222,30 @@ std::string ReferenceEdges(std::string s) {
                            rtl::roIgnoreCase | rtl::roMultiLine | rtl::roSingleLine);
 }
 
+// The keywords written in upper case in one walk over the word bytes, against the patterns one
+// by one; the texts run past 64 bytes, with words across those bounds and longer than 64 bytes.
+TEST(IdentificadoresEnMayusculas, AgreesWithThePatternsOnRandomTexts) {
+  const char* const words[] = {"SELECT", "DISTINCT", "AS",   "COALESCE", "SUM",   "MAX",
+                               "COUNT",  "CASE",     "FROM", "INNER",    "LEFT",  "RIGHT",
+                               "OUTER",  "JOIN",     "ON",   "WHERE",    "AND",   "OR",
+                               "BETWEEN", "ORDER BY", "ASC", "DESC",     "GROUP BY"};
+  const std::string longWord(70, 'o');
+  const std::vector<std::string> pieces = {
+      "select", "Order", " by", " BY", "group",  "by",  "as", "a",     "_",  "x1", "coalesce",
+      "counts", "oR",    " ",   "  ",  ".",      ",",   "\n", "ñ",     "0",  "On", "between",
+      "desc",   "asc1",  "max", "(",   longWord, "sum", "to", "group ", "\t"};
+  std::mt19937 rng(20261228);
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    const int len = 1 + static_cast<int>(rng() % 60);
+    for (int k = 0; k < len; ++k) text += pieces[rng() % pieces.size()];
+    std::string reference = text;
+    for (const char* w : words) reference = TvqBasicSQLParser::regexUpperCase(reference, w);
+    ASSERT_EQ(TvqBasicSQLParser::IdentificadoresEnMayusculas(text), reference)
+        << "input: " << text;
+  }
+}
+
 // The whole normaliser against its stages run one by one (texts without quotes, so no literal is
 // set aside): the keywords are broken in one walk over the lines, and the line-break steps look
 // at the text before asking their patterns.
