@@ -312,6 +312,13 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
 
  private:
   bool FFinalized = false;
+
+ protected:
+  // TvqDoubleList's count of items (-1 for a mirror): declared here, beside the flags, where it
+  // takes no room of its own.
+  int32_t FCount = 0;
+
+ private:
   // Held by every list of the family (a count in the pool: a family lives on one thread), and
   // released only after the destructors have handed every block of this list back.
   TdllBlockPool* FPool = nullptr;
@@ -397,7 +404,6 @@ class TvqDoubleList : public TvqSimpleDoubleList {
     TvqDoubleListBookmark* FObj = nullptr;
   };
 
-  int32_t FCount = 0;
   CursorSlot FCursorObj;
 };
 
