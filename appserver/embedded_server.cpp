@@ -107,8 +107,9 @@ std::vector<data::FieldDef> Describe(sqlite3_stmt* st, bool hasRow) {
 
 // Dates are stored as "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss": read them without the general parser,
 // which shows on large fetches. Anything else goes to the general parser.
-bool FastIso(const unsigned char* p, int n, rtl::TDateTime& out) {
-  if (n != 10 && n != 19) return false;
+
+// The day of "yyyy-mm-dd" at p; false unless it is one.
+bool IsoDay(const unsigned char* p, rtl::TDateTime& out) {
   if (p[4] != '-' || p[7] != '-') return false;
   auto digit = [&](int i) { return static_cast<unsigned>(p[i]) - '0'; };
   unsigned bad = 0;
@@ -130,14 +131,32 @@ bool FastIso(const unsigned char* p, int n, rtl::TDateTime& out) {
   if (year < 1 || month < 1 || month > 12 || day < 1 || day > kLength[leap][month]) return false;
   // Day 0 of a TDateTime is 1899-12-30, 693594 days after 0001-01-01.
   const int64_t y = year - 1;
-  rtl::TDateTime date = static_cast<rtl::TDateTime>(day + kBefore[leap][month] + y * 365 + y / 4 -
-                                                    y / 100 + y / 400 - 693594);
-  if (n == 19) {
-    if (p[10] != ' ' || p[13] != ':' || p[16] != ':') return false;
-    const int h = num2(11), m = num2(14), sec = num2(17);
-    if (bad || h > 23 || m > 59 || sec > 59) return false;
-    date += rtl::EncodeTime(h, m, sec, 0);
-  }
+  out = static_cast<rtl::TDateTime>(day + kBefore[leap][month] + y * 365 + y / 4 - y / 100 +
+                                    y / 400 - 693594);
+  return true;
+}
+
+// Adds the time of " hh:nn:ss" at p + 10 to a day, as rtl::EncodeTime makes it; false unless it
+// is one.
+bool AddIsoTime(const unsigned char* p, rtl::TDateTime& date) {
+  if (p[10] != ' ' || p[13] != ':' || p[16] != ':') return false;
+  unsigned bad = 0;
+  auto num2 = [&](int at) {
+    unsigned a = static_cast<unsigned>(p[at]) - '0', b = static_cast<unsigned>(p[at + 1]) - '0';
+    bad |= (a > 9) | (b > 9);
+    return static_cast<int>(a * 10 + b);
+  };
+  const int h = num2(11), m = num2(14), sec = num2(17);
+  if (bad || h > 23 || m > 59 || sec > 59) return false;
+  // The milliseconds of the day are whole, so their sum is exact either way.
+  date += static_cast<double>(h * 3600000 + m * 60000 + sec * 1000) / 86400000.0;
+  return true;
+}
+
+bool FastIso(const unsigned char* p, int n, rtl::TDateTime& out) {
+  if (n != 10 && n != 19) return false;
+  rtl::TDateTime date;
+  if (!IsoDay(p, date) || (n == 19 && !AddIsoTime(p, date))) return false;
   out = date;
   return true;
 }
@@ -162,23 +181,44 @@ std::string_view TextOf(sqlite3_stmt* st, int c, int type) {
 }
 
 // The current row of a statement. Read() takes every column once, as its field's type, into the
-// cells; the calls read the statement itself.
+// cells; the calls read the statement itself. How each column is read is worked out once for the
+// statement (its kind), so a row costs the statement's calls and no decision of its own.
 class StatementRow : public data::RowReader {
  public:
-  StatementRow(sqlite3_stmt* st, const std::vector<data::FieldDef>& fields)
-      : st_(st), kinds_(fields.size()), row_(fields.size()) {
-    for (size_t i = 0; i < fields.size(); ++i) kinds_[i] = KindOf(fields[i].type);
+  StatementRow(sqlite3_stmt* st, const std::vector<data::FieldDef>& fields, bool utf8)
+      : st_(st), db_(sqlite3_db_handle(st)), kinds_(fields.size()), row_(fields.size()) {
+    for (size_t i = 0; i < fields.size(); ++i) kinds_[i] = KindOf(fields[i].type, utf8);
     cells_ = row_.data();
+    // Until two days are read, the recent ones are day 0 itself.
+    const auto* zero = reinterpret_cast<const unsigned char*>("1899-12-30");
+    RecentDay(zero, recent_[0].value);
+    recent_[1] = recent_[0];
   }
 
   void Read() {
     const int n = static_cast<int>(row_.size());
     for (int c = 0; c < n; ++c) {
       data::RowCell& cell = row_[static_cast<size_t>(c)];
+      const Kind kind = kinds_[static_cast<size_t>(c)];
+      if (kind == Kind::PlainText) {
+        // sqlite3_column_text gives a NULL value as a NULL pointer, and any other value as its
+        // text (in a UTF-8 database a BLOB's own bytes): the value's type is asked only when the
+        // pointer is NULL and the call may have run out of memory instead.
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
+        if (p) [[likely]] {
+          cell.null = false;
+          cell.text = {p, static_cast<size_t>(sqlite3_column_bytes(st_, c))};
+        } else {
+          cell.null = sqlite3_errcode(db_) != SQLITE_NOMEM ||
+                      sqlite3_column_type(st_, c) == SQLITE_NULL;
+          cell.text = {};
+        }
+        continue;
+      }
       const int type = sqlite3_column_type(st_, c);
       cell.null = type == SQLITE_NULL;
       if (cell.null) continue;
-      switch (kinds_[static_cast<size_t>(c)]) {
+      switch (kind) {
         case Kind::Integer:
           cell.integer = sqlite3_column_int64(st_, c);
           break;
@@ -189,6 +229,7 @@ class StatementRow : public data::RowReader {
           cell.number = type == SQLITE_TEXT ? DateOfText(c) : sqlite3_column_double(st_, c);
           break;
         case Kind::Text:
+        case Kind::PlainText:
           cell.text = TextOf(st_, c, type);
           break;
       }
@@ -207,8 +248,10 @@ class StatementRow : public data::RowReader {
   }
 
  private:
-  enum class Kind : uint8_t { Integer, Number, Date, Text };
-  static Kind KindOf(data::FieldType type) {
+  // Text: by the value's type (a BLOB read as bytes); PlainText: a text column of a UTF-8
+  // database, whose values of every type read the same through sqlite3_column_text.
+  enum class Kind : uint8_t { Integer, Number, Date, Text, PlainText };
+  static Kind KindOf(data::FieldType type, bool utf8) {
     using data::FieldType;
     switch (type) {
       case FieldType::SmallInt:
@@ -220,47 +263,58 @@ class StatementRow : public data::RowReader {
         return Kind::Number;
       case FieldType::DateTime:
         return Kind::Date;
+      case FieldType::FixedChar:
+      case FieldType::String:
+      case FieldType::Memo:
+        return utf8 ? Kind::PlainText : Kind::Text;
       default:
         return Kind::Text;
     }
   }
 
-  // A row's dates are mostly the same few (a contract's start stands in many of its columns):
-  // the last two read are kept with their values.
+  // A row's dates are mostly the same few days (a contract's start stands in many of its
+  // columns, and in its stamp with the time): the last two days read are kept with their values.
   rtl::TDateTime DateOfText(int c) {
     const unsigned char* u = sqlite3_column_text(st_, c);
     if (!u) return 0.0;
     const int n = sqlite3_column_bytes(st_, c);
-    for (int k = 0; k < 2; ++k) {
-      const RecentDate& r = recent_[k];
-      if (r.size == n && std::memcmp(r.text, u, static_cast<size_t>(n)) == 0) {
-        const rtl::TDateTime value = r.value;
-        if (k == 1) std::swap(recent_[0], recent_[1]);
-        return value;
-      }
-    }
     rtl::TDateTime dt = 0;
-    if (!FastIso(u, n, dt) && !rtl::TryIsoToDateTime(reinterpret_cast<const char*>(u), dt))
-      dt = 0.0;
-    if (n <= static_cast<int>(sizeof recent_[0].text)) {
-      recent_[1] = recent_[0];
-      std::memcpy(recent_[0].text, u, static_cast<size_t>(n));
-      recent_[0].size = n;
-      recent_[0].value = dt;
-    }
+    if ((n == 10 || n == 19) && RecentDay(u, dt) && (n == 10 || AddIsoTime(u, dt))) return dt;
+    if (!rtl::TryIsoToDateTime(reinterpret_cast<const char*>(u), dt)) dt = 0.0;
     return dt;
   }
 
+  // The day of the "yyyy-mm-dd" at u, through the recent days.
+  bool RecentDay(const unsigned char* u, rtl::TDateTime& day) {
+    RecentDate key;
+    std::memcpy(&key.head, u, 8);
+    std::memcpy(&key.tail, u + 8, 2);
+    for (int k = 0; k < 2; ++k) {
+      const RecentDate& r = recent_[k];
+      if (r.head == key.head && r.tail == key.tail) {
+        day = r.value;
+        if (k == 1) std::swap(recent_[0], recent_[1]);
+        return true;
+      }
+    }
+    if (!IsoDay(u, key.value)) return false;
+    recent_[1] = recent_[0];
+    recent_[0] = key;
+    day = key.value;
+    return true;
+  }
+
   struct RecentDate {
-    char text[19];
-    int size = -1;
+    uint64_t head = 0;  // "yyyy-mm-", then "dd"
+    uint16_t tail = 0;
     rtl::TDateTime value = 0;
   };
+  RecentDate recent_[2];
 
   sqlite3_stmt* st_;
+  sqlite3* db_;
   std::vector<Kind> kinds_;
   std::vector<data::RowCell> row_;
-  RecentDate recent_[2];
 };
 
 // Texts go to the database without trailing blanks: stored codes never end in one, and a code
@@ -441,7 +495,7 @@ void EmbeddedServer::Fetch(const std::string& provider, const std::string& comma
       for (const auto& k : entry->keyFields)
         if (rtl::UpperCase(k) == rtl::UpperCase(f.name)) f.key = true;
   sink.Begin(fields);
-  StatementRow row(h, fields);
+  StatementRow row(h, fields, db_->IsUtf8());
   while (has) {
     row.Read();
     sink.Row(row);

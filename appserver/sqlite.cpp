@@ -111,6 +111,8 @@ Database::Database(const std::string& path, bool create, const std::string& vfs)
     RegisterDialect(db_);
     // A file that is not a database shows itself here, not on the first query.
     Exec("SELECT count(*) FROM sqlite_master");
+    Statement encoding(db_, "PRAGMA encoding");
+    utf8_ = encoding.Step() && encoding.Text(0) == "UTF-8";
   } catch (...) {
     sqlite3_close_v2(db_);
     db_ = nullptr;

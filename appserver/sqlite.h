@@ -69,12 +69,16 @@ class Database {
   void Exec(std::string_view sql);  // one or more statements, no parameters
   Statement Prepare(std::string_view sql) { return Statement(db_, sql); }
   int64_t Changes() const { return sqlite3_changes64(db_); }
+  // Whether the database's texts are UTF-8 (as it was when opened; a database's text encoding
+  // is fixed once it holds anything).
+  bool IsUtf8() const { return utf8_; }
   bool TableExists(const std::string& table);
   // The code columns of a table (those compared as codes: NOCASE), in the table's order.
   std::vector<std::string> CodeColumns(const std::string& table);
 
  private:
   sqlite3* db_ = nullptr;
+  bool utf8_ = true;
 };
 
 [[noreturn]] void ThrowSqlite(sqlite3* db, int code);

@@ -83,7 +83,8 @@ bool IsText(FieldType type) {
 }
 
 // Fixed texts come padded to their size: eight blanks at a time, then the rest.
-std::string_view TrimBlanksRight(std::string_view s) {
+inline std::string_view TrimBlanksRight(std::string_view s) {
+  if (s.empty() || s.back() != ' ') return s;  // stored codes have no trailing blanks
   const char* p = s.data();
   size_t n = s.size();
   constexpr uint64_t kBlanks = 0x2020202020202020ULL;
@@ -127,6 +128,104 @@ int64_t IntegerFor(const StoreColumn& c, int64_t value) {
 
 }  // namespace
 
+namespace {
+
+// The value writers. Each writes its value at p + at, moves `at` past it and returns the tag.
+// Numbers need 8 bytes of room (they may write 8 where they keep fewer), a text TextRoom.
+
+inline uint8_t PutInt(uint8_t* p, size_t& at, int64_t v) {
+  if (static_cast<uint64_t>(v) < 64) return static_cast<uint8_t>(kSmall + v);
+  const uint64_t u = static_cast<uint64_t>(v);
+  const uint64_t magnitude = u ^ static_cast<uint64_t>(v >> 63);
+  const int bytes = (64 - std::countl_zero(magnitude)) / 8 + 1;  // its bits and the sign's
+  std::memcpy(p + at, &u, 8);
+  at += static_cast<size_t>(bytes);
+  return static_cast<uint8_t>(bytes);
+}
+
+// Whole values are kept as integers (exactly: they read back as the same double).
+inline uint8_t PutReal(uint8_t* p, size_t& at, double d) {
+  if (d >= -0x1p63 && d < 0x1p63) {
+    const int64_t i = static_cast<int64_t>(d);
+    if (static_cast<double>(i) == d && (i != 0 || !std::signbit(d))) return PutInt(p, at, i);
+  }
+  Put<double>(p + at, d);
+  at += 8;
+  return kReal;
+}
+
+// Copies n bytes (n < 64) without a call for the short ones (most codes).
+inline void CopyShort(uint8_t* to, const char* from, size_t n) {
+  if (n >= 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = static_cast<uint8_t>(from[0]);
+    to[n / 2] = static_cast<uint8_t>(from[n / 2]);
+    to[n - 1] = static_cast<uint8_t>(from[n - 1]);
+  }
+}
+
+// The room a text needs at `at`, besides the room kept for the rest of the row.
+inline size_t TextRoom(size_t n) { return 4 + n; }
+
+inline uint8_t PutText(uint8_t* p, size_t& at, std::string_view t) {
+  const size_t n = t.size();
+  if (n == 1 && static_cast<uint8_t>(t[0]) >= kLetterFirst &&
+      static_cast<uint8_t>(t[0]) <= kLetterLast)
+    return static_cast<uint8_t>(t[0]);
+  if (n < 64) {
+    CopyShort(p + at, t.data(), n);
+    at += n;
+    return static_cast<uint8_t>(kShortText + n);
+  }
+  uint8_t tag;
+  if (n <= 0xFF) {
+    tag = kText8;
+    p[at++] = static_cast<uint8_t>(n);
+  } else if (n <= 0xFFFF) {
+    tag = kText16;
+    Put<uint16_t>(p + at, static_cast<uint16_t>(n));
+    at += 2;
+  } else {
+    tag = kText32;
+    Put<uint32_t>(p + at, static_cast<uint32_t>(n));
+    at += 4;
+  }
+  std::memcpy(p + at, t.data(), n);
+  at += n;
+  return tag;
+}
+
+// Puts the marks of a row written in a scratch buffer (values from 1 + count + 2 * marks to at)
+// in their place and copies the row to a buffer of its size.
+PackedRow FinishRow(RowScratch& scratch, uint8_t* p, size_t at, size_t count, size_t marks,
+                    const uint32_t* markAt, RowArena* arena) {
+  const size_t valuesStart = 1 + count + 2 * marks;
+  const size_t values = at - valuesStart;
+  size_t size = at;
+  p[0] = 0;
+  if (values > 0xFFFF && marks > 0) {
+    // Marks of 32 bits: the values move up to make room for them.
+    p = scratch.Reserve(at + 2 * marks, at);
+    std::memmove(p + valuesStart + 2 * marks, p + valuesStart, values);
+    p[0] = PackedRow::kWideMarks;
+    for (size_t k = 0; k < marks; ++k) Put<uint32_t>(p + 1 + count + 4 * k, markAt[k]);
+    size += 2 * marks;
+  } else {
+    for (size_t k = 0; k < marks; ++k)
+      Put<uint16_t>(p + 1 + count + 2 * k, static_cast<uint16_t>(markAt[k]));
+  }
+  return PackedRow(p, size, arena);
+}
+
+}  // namespace
+
 // Writes a row column after column into a scratch buffer, then copies it to a buffer of its size.
 class RowWriter {
  public:
@@ -139,74 +238,19 @@ class RowWriter {
         valuesStart_(1 + count_ + 2 * marks_),
         room_(9 * count_ + 16) {
     p_ = scratch_.Reserve(valuesStart_ + room_, 0);
-    p_[0] = 0;
     at_ = valuesStart_;
   }
 
   void Null() { Tag(kNull); }
-
-  void Int(int64_t v) {
-    if (static_cast<uint64_t>(v) < 64) return Tag(static_cast<uint8_t>(kSmall + v));
-    const uint64_t u = static_cast<uint64_t>(v);
-    const uint64_t magnitude = u ^ static_cast<uint64_t>(v >> 63);
-    const int bytes = (64 - std::countl_zero(magnitude)) / 8 + 1;  // its bits and the sign's
-    std::memcpy(p_ + at_, &u, 8);  // the room always holds 8 more
-    at_ += static_cast<size_t>(bytes);
-    Tag(static_cast<uint8_t>(bytes));
-  }
-
-  // Whole values are kept as integers (exactly: they read back as the same double).
-  void Real(double d) {
-    if (d >= -0x1p63 && d < 0x1p63) {
-      const int64_t i = static_cast<int64_t>(d);
-      if (static_cast<double>(i) == d && (i != 0 || !std::signbit(d))) return Int(i);
-    }
-    Put<double>(p_ + at_, d);
-    at_ += 8;
-    Tag(kReal);
-  }
-
+  void Int(int64_t v) { Tag(PutInt(p_, at_, v)); }
+  void Real(double d) { Tag(PutReal(p_, at_, d)); }
   void Text(std::string_view t) {
-    const size_t n = t.size();
-    if (n == 1 && static_cast<uint8_t>(t[0]) >= kLetterFirst &&
-        static_cast<uint8_t>(t[0]) <= kLetterLast)
-      return Tag(static_cast<uint8_t>(t[0]));
-    p_ = scratch_.Reserve(at_ + 4 + n + room_, at_);
-    uint8_t tag;
-    if (n < 64) {
-      tag = static_cast<uint8_t>(kShortText + n);
-    } else if (n <= 0xFF) {
-      tag = kText8;
-      p_[at_++] = static_cast<uint8_t>(n);
-    } else if (n <= 0xFFFF) {
-      tag = kText16;
-      Put<uint16_t>(p_ + at_, static_cast<uint16_t>(n));
-      at_ += 2;
-    } else {
-      tag = kText32;
-      Put<uint32_t>(p_ + at_, static_cast<uint32_t>(n));
-      at_ += 4;
-    }
-    if (n) std::memcpy(p_ + at_, t.data(), n);
-    at_ += n;
-    Tag(tag);
+    if (t.size() > 1) p_ = scratch_.Reserve(at_ + TextRoom(t.size()) + room_, at_);
+    Tag(PutText(p_, at_, t));
   }
 
   PackedRow Finish(RowArena* arena = nullptr) {
-    const size_t values = at_ - valuesStart_;
-    size_t size = at_;
-    if (values > 0xFFFF && marks_ > 0) {
-      // Marks of 32 bits: the values move up to make room for them.
-      p_ = scratch_.Reserve(at_ + 2 * marks_, at_);
-      std::memmove(p_ + valuesStart_ + 2 * marks_, p_ + valuesStart_, values);
-      p_[0] = PackedRow::kWideMarks;
-      for (size_t k = 0; k < marks_; ++k) Put<uint32_t>(p_ + 1 + count_ + 4 * k, markAt_[k]);
-      size += 2 * marks_;
-    } else {
-      for (size_t k = 0; k < marks_; ++k)
-        Put<uint16_t>(p_ + 1 + count_ + 2 * k, static_cast<uint16_t>(markAt_[k]));
-    }
-    return PackedRow(p_, size, arena);
+    return FinishRow(scratch_, p_, at_, count_, marks_, markAt_, arena);
   }
 
  private:
@@ -465,10 +509,16 @@ RowLayout::FillPlan RowLayout::PlanFill(const std::vector<int>& map,
     How how = How::Text;
     switch (c.type) {
       case FieldType::SmallInt:
+        how = How::SmallInt;
+        break;
       case FieldType::Integer:
-      case FieldType::LargeInt:
-      case FieldType::Boolean:
         how = How::Integer;
+        break;
+      case FieldType::LargeInt:
+        how = How::LargeInt;
+        break;
+      case FieldType::Boolean:
+        how = How::Boolean;
         break;
       case FieldType::Float:
         how = How::Real;
@@ -483,73 +533,90 @@ RowLayout::FillPlan RowLayout::PlanFill(const std::vector<int>& map,
         break;
     }
     if (cell < 0) how = How::Absent;
-    plan.columns.push_back({cell, how, direct});
+    plan.columns.push_back({cell, how, direct && cell >= 0});
   }
   plan.marks.resize(Marks());
   return plan;
 }
 
+// The row is written straight into the plan's scratch: the tags as the columns come, a group's
+// mark when its first column comes, the values after the marks.
 PackedRow RowLayout::Encode(const RowReader& reader, FillPlan& plan, RowArena* arena) const {
   using How = FillPlan::How;
   const RowCell* cells = reader.Cells();
-  RowWriter w(*this, plan.scratch, plan.marks.data());
   const size_t count = plan.columns.size();
-  for (size_t i = 0; i < count; ++i) {
-    const FillPlan::Column& op = plan.columns[i];
-    if (op.how == How::Absent) {
-      w.Null();
-      continue;
-    }
-    if (op.direct && cells) {
-      const RowCell& cell = cells[op.cell];
-      if (cell.null) {
-        w.Null();
-        continue;
+  const size_t marks = Marks();
+  const size_t start = 1 + count + 2 * marks;
+  // Room for the values still to come: 8 bytes a number, 1 a letter; texts take their own.
+  const size_t room = 9 * count + 16;
+  uint8_t* p = plan.scratch.Reserve(start + room, 0);
+  size_t at = start;
+  auto text = [&](std::string_view t) {
+    if (t.size() > 1) [[likely]]
+      p = plan.scratch.Reserve(at + TextRoom(t.size()) + room, at);
+    return PutText(p, at, t);
+  };
+  const FillPlan::Column* ops = plan.columns.data();
+  for (size_t group = 0; group < count; group += 16) {
+    if (group > 0) plan.marks[(group >> 4) - 1] = static_cast<uint32_t>(at - start);
+    const size_t end = std::min(count, group + 16);
+    for (size_t i = group; i < end; ++i) {
+      const FillPlan::Column op = ops[i];
+      uint8_t tag = kNull;
+      if (op.how == How::Absent) {
+      } else if (op.direct && cells) {
+        const RowCell& cell = cells[op.cell];
+        if (!cell.null) {
+          switch (op.how) {
+            case How::SmallInt:
+              tag = PutInt(p, at, Narrow<int16_t>(columns_[i], cell.integer));
+              break;
+            case How::Integer:
+              tag = PutInt(p, at, Narrow<int32_t>(columns_[i], cell.integer));
+              break;
+            case How::LargeInt:
+              tag = PutInt(p, at, cell.integer);
+              break;
+            case How::Boolean:
+              tag = PutInt(p, at, cell.integer != 0 ? 1 : 0);
+              break;
+            case How::Real:
+            case How::Date:
+              tag = PutReal(p, at, cell.number);
+              break;
+            case How::Text:
+              tag = text(cell.text);
+              break;
+            case How::FixedText:
+              tag = text(TrimBlanksRight(cell.text));
+              break;
+            case How::Absent:
+              break;
+          }
+        }
+      } else if (!reader.IsNull(op.cell)) {
+        switch (op.how) {
+          case How::Real:
+            tag = PutReal(p, at, reader.AsDouble(op.cell));
+            break;
+          case How::Date:
+            tag = PutReal(p, at, reader.AsDateTime(op.cell));
+            break;
+          case How::Text:
+            tag = text(reader.AsText(op.cell));
+            break;
+          case How::FixedText:
+            tag = text(TrimBlanksRight(reader.AsText(op.cell)));
+            break;
+          default:
+            tag = PutInt(p, at, IntegerFor(columns_[i], reader.AsInt64(op.cell)));
+            break;
+        }
       }
-      switch (op.how) {
-        case How::Integer:
-          w.Int(IntegerFor(columns_[i], cell.integer));
-          break;
-        case How::Real:
-        case How::Date:
-          w.Real(cell.number);
-          break;
-        case How::Text:
-          w.Text(cell.text);
-          break;
-        case How::FixedText:
-          w.Text(TrimBlanksRight(cell.text));
-          break;
-        case How::Absent:
-          break;
-      }
-      continue;
-    }
-    if (reader.IsNull(op.cell)) {
-      w.Null();
-      continue;
-    }
-    switch (op.how) {
-      case How::Integer:
-        w.Int(IntegerFor(columns_[i], reader.AsInt64(op.cell)));
-        break;
-      case How::Real:
-        w.Real(reader.AsDouble(op.cell));
-        break;
-      case How::Date:
-        w.Real(reader.AsDateTime(op.cell));
-        break;
-      case How::Text:
-        w.Text(reader.AsText(op.cell));
-        break;
-      case How::FixedText:
-        w.Text(TrimBlanksRight(reader.AsText(op.cell)));
-        break;
-      case How::Absent:
-        break;
+      p[1 + i] = tag;
     }
   }
-  return w.Finish(arena);
+  return FinishRow(plan.scratch, p, at, count, marks, plan.marks.data(), arena);
 }
 
 void RowStore::Reset(RowLayout layout) {

@@ -117,11 +117,13 @@ class RowLayout {
   // the types of the reader's fields (RowSink::Begin). Columns whose field type holds what the
   // column stores are taken from the reader's cells when it offers them.
   struct FillPlan {
-    enum class How : uint8_t { Absent, Integer, Real, Date, Text, FixedText };
+    enum class How : uint8_t {
+      Absent, SmallInt, Integer, LargeInt, Boolean, Real, Date, Text, FixedText
+    };
     struct Column {
       int cell;  // reader's column, -1 when absent
       How how;
-      bool direct;
+      bool direct;  // taken from the reader's cell when it offers them
     };
     std::vector<Column> columns;  // one a store column, in order
     RowScratch scratch;

@@ -218,6 +218,49 @@ TEST_F(ProviderTest, RowCellsHoldWhatTheCallsReturnAndReadDatesAsTheParserDoes) 
     EXPECT_EQ(sink.dates[i], cases[i].expected) << cases[i].stored;
 }
 
+// A text column holds what was stored in it, of any type (A has no declared type, so its numbers
+// stay numbers; its first value, a NULL, makes it a text): its cells read as the typed calls read
+// it, a NULL as null and an empty text or BLOB as an empty text.
+TEST_F(ProviderTest, TextColumnsReadValuesOfEveryStoredType) {
+  struct Case {
+    const char* stored;  // SQL literal
+    bool null;
+    std::string text;
+  } cases[] = {
+      {"NULL", true, ""},         {"''", false, ""},          {"'abc'", false, "abc"},
+      {"7", false, "7"},          {"2.5", false, "2.5"},      {"X'00FF41'", false, {"\0\xFF" "A", 3}},
+      {"X''", false, ""},         {"'Ñandú'", false, "Ñandú"},
+  };
+  server_->Db().Exec(
+      "CREATE TABLE TEXTS (ID INTEGER, D DATETIME, C CHAR(6), V VARCHAR(10), M TEXT, A)");
+  int id = 0;
+  for (const Case& c : cases) {
+    const std::string v = c.stored;
+    server_->Db().Exec("INSERT INTO TEXTS VALUES (" + std::to_string(++id) + ", NULL, " + v +
+                       ", " + v + ", " + v + ", " + v + ")");
+  }
+  struct TextSink : CellCheckSink {
+    std::vector<std::vector<data::RowCell>> rows;
+    void Row(const data::RowReader& r) override {
+      CellCheckSink::Row(r);
+      rows.emplace_back(r.Cells() + 2, r.Cells() + 6);  // C, V, M, A
+      for (auto& cell : rows.back()) {
+        kept.emplace_back(cell.text);
+        cell.text = {};
+      }
+    }
+    std::vector<std::string> kept;  // the texts of the cells, valid after the row
+  } sink;
+  server_->Fetch("DtsPTemporal", "SELECT * FROM TEXTS ORDER BY ID", {}, sink);
+  ASSERT_EQ(sink.rows.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    for (size_t k = 0; k < 4; ++k) {
+      SCOPED_TRACE(std::string(cases[i].stored) + " in column " + std::to_string(k));
+      EXPECT_EQ(sink.rows[i][k].null, cases[i].null);
+      EXPECT_EQ(sink.kept[4 * i + k], cases[i].text);
+    }
+}
+
 TEST_F(ProviderTest, FetchErrorsNameTheirCause) {
   CollectSink sink;
   EXPECT_THROW(server_->Fetch("DtsPNoSuch", "", {}, sink), rtl::EDatabaseError);
