@@ -218,7 +218,7 @@ std::string TField::AsString() const {
     case FieldType::Boolean:
       return v.AsBoolean() ? "True" : "False";
     default:
-      return v.AsString();
+      return std::move(v).AsString();
   }
 }
 
@@ -275,9 +275,9 @@ std::string TField::FormatValue(bool display) const {
     case FieldType::Boolean:
       return v.AsBoolean() ? "True" : "False";
     case FieldType::Blob:
-      return display ? "(BLOB)" : v.AsString();
+      return display ? "(BLOB)" : std::move(v).AsString();
     default:
-      return v.AsString();
+      return std::move(v).AsString();
   }
 }
 

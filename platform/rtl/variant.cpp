@@ -62,7 +62,12 @@ bool Variant::IsNumeric() const {
   return t == VarType::Integer || t == VarType::Double;
 }
 
-std::string Variant::AsString() const {
+std::string Variant::AsString() && {
+  if (Type() == VarType::Text) return std::move(std::get<std::string>(v_));
+  return static_cast<const Variant&>(*this).AsString();
+}
+
+std::string Variant::AsString() const& {
   switch (Type()) {
     case VarType::Unassigned:
     case VarType::Null: return {};

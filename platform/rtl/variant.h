@@ -36,7 +36,8 @@ class Variant {
   bool IsArray() const { return Type() == VarType::Array; }
   bool IsNumeric() const;
 
-  std::string AsString() const;
+  std::string AsString() const&;
+  std::string AsString() &&;  // a text leaves the variant instead of being copied
   int64_t AsInt64() const;
   int AsInteger() const;
   double AsDouble() const;
