@@ -278,34 +278,35 @@ std::string FloatToStr(double value) {
 }
 
 std::string FormatFloat(const std::string& fullPattern, double value) {
-  // Sections: positive;negative;zero.
-  std::vector<std::string> sections;
+  // Sections: positive;negative;zero (views of the pattern; only the first three count).
+  std::string_view sections[3];
+  size_t sectionCount = 0;
   {
-    std::string cur;
+    const std::string_view all(fullPattern);
+    size_t from = 0;
     char q = 0;
-    for (char ch : fullPattern) {
+    for (size_t i = 0; i < all.size(); ++i) {
+      const char ch = all[i];
       if (q) {
         if (ch == q) q = 0;
-        cur.push_back(ch);
       } else if (ch == '"' || ch == '\'') {
         q = ch;
-        cur.push_back(ch);
       } else if (ch == ';') {
-        sections.push_back(cur);
-        cur.clear();
-      } else {
-        cur.push_back(ch);
+        if (sectionCount < 3) sections[sectionCount] = all.substr(from, i - from);
+        ++sectionCount;
+        from = i + 1;
       }
     }
-    sections.push_back(cur);
+    if (sectionCount < 3) sections[sectionCount] = all.substr(from);
+    ++sectionCount;
   }
-  std::string pattern = sections[0];
+  std::string_view pattern = sections[0];
   bool useOwnSign = false;
-  if (value < 0 && sections.size() >= 2 && !sections[1].empty()) {
+  if (value < 0 && sectionCount >= 2 && !sections[1].empty()) {
     pattern = sections[1];
     useOwnSign = true;
   }
-  if (value == 0 && sections.size() >= 3 && !sections[2].empty()) pattern = sections[2];
+  if (value == 0 && sectionCount >= 3 && !sections[2].empty()) pattern = sections[2];
 
   const FormatSettings& fs = GetFormatSettings();
   // Locate the digit placeholders.
@@ -335,7 +336,7 @@ std::string FormatFloat(const std::string& fullPattern, double value) {
       }
     }
   }
-  auto literal = [](const std::string& s) {
+  auto literal = [](std::string_view s) {
     std::string out;
     char q = 0;
     for (char ch : s) {
@@ -355,7 +356,7 @@ std::string FormatFloat(const std::string& fullPattern, double value) {
   if (first == std::string::npos) return literal(pattern);
   const std::string prefix = literal(pattern.substr(0, first));
   const std::string suffix = literal(pattern.substr(last + 1));
-  const std::string body = pattern.substr(first, last - first + 1);
+  const std::string_view body = pattern.substr(first, last - first + 1);
   int minInt = 0, minDec = 0, maxDec = 0;
   {
     size_t pt = point == std::string::npos ? std::string::npos : point - first;
