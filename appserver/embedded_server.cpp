@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "appserver/dialect.h"
+#include "data/row_store.h"
 #include "data/server_connection.h"
 #include "rtl/strings.h"
 
@@ -180,13 +181,15 @@ std::string_view TextOf(sqlite3_stmt* st, int c, int type) {
   return {p, static_cast<size_t>(sqlite3_column_bytes(st, c))};
 }
 
-// The current row of a statement. Read() takes every column once, as its field's type, into the
-// cells; the calls read the statement itself. How each column is read is worked out once for the
-// statement (its kind), so a row costs the statement's calls and no decision of its own.
+// The current row of a statement. Its cells are read when a sink first asks for them, every
+// column once as its field's type; a store's row is written straight from the statement
+// (WriteTo); the calls read the statement itself. How each column is read is worked out once for
+// the statement, so a row costs the statement's calls and little of its own.
 class StatementRow : public data::RowReader {
  public:
   StatementRow(sqlite3_stmt* st, const std::vector<data::FieldDef>& fields, bool utf8)
-      : st_(st), db_(sqlite3_db_handle(st)), kinds_(fields.size()), row_(fields.size()) {
+      : st_(st), db_(sqlite3_db_handle(st)), utf8_(utf8), kinds_(fields.size()),
+        row_(fields.size()) {
     for (size_t i = 0; i < fields.size(); ++i) kinds_[i] = KindOf(fields[i].type, utf8);
     cells_ = row_.data();
     // Until two days are read, the recent ones are day 0 itself.
@@ -195,24 +198,16 @@ class StatementRow : public data::RowReader {
     recent_[1] = recent_[0];
   }
 
-  void Read() {
+  // The statement stands on its next row.
+  void Next() { MarkUnread(); }
+
+  void ReadCells() const override {
     const int n = static_cast<int>(row_.size());
     for (int c = 0; c < n; ++c) {
       data::RowCell& cell = row_[static_cast<size_t>(c)];
       const Kind kind = kinds_[static_cast<size_t>(c)];
       if (kind == Kind::PlainText) {
-        // sqlite3_column_text gives a NULL value as a NULL pointer, and any other value as its
-        // text (in a UTF-8 database a BLOB's own bytes): the value's type is asked only when the
-        // pointer is NULL and the call may have run out of memory instead.
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
-        if (p) [[likely]] {
-          cell.null = false;
-          cell.text = {p, static_cast<size_t>(sqlite3_column_bytes(st_, c))};
-        } else {
-          cell.null = sqlite3_errcode(db_) != SQLITE_NOMEM ||
-                      sqlite3_column_type(st_, c) == SQLITE_NULL;
-          cell.text = {};
-        }
+        cell.null = PlainText(c, cell.text);
         continue;
       }
       const int type = sqlite3_column_type(st_, c);
@@ -234,6 +229,67 @@ class StatementRow : public data::RowReader {
           break;
       }
     }
+  }
+
+  // Each of the plan's columns read as it takes it: what IsNull and the call of its How return.
+  bool WriteTo(data::RowWriter& writer) const override {
+    using How = data::RowWriter::How;
+    const auto* plan = writer.Plan();
+    if (!plan) return false;
+    data::RowWriter& w = writer;
+    const size_t count = w.Count();
+    for (size_t i = 0; i < count; ++i) {
+      const How how = plan[i].how;
+      const int c = plan[i].cell;
+      switch (how) {
+        case How::Absent:
+          w.Null();
+          break;
+        case How::SmallInt:
+        case How::Integer:
+        case How::LargeInt:
+        case How::Boolean:
+          if (sqlite3_column_type(st_, c) == SQLITE_NULL)
+            w.Null();
+          else
+            w.IntAs(how, sqlite3_column_int64(st_, c));
+          break;
+        case How::Real:
+          if (sqlite3_column_type(st_, c) == SQLITE_NULL)
+            w.Null();
+          else
+            w.Real(sqlite3_column_double(st_, c));
+          break;
+        case How::Date: {
+          const int type = sqlite3_column_type(st_, c);
+          if (type == SQLITE_NULL)
+            w.Null();
+          else
+            w.Real(type == SQLITE_TEXT ? DateOfText(c) : sqlite3_column_double(st_, c));
+          break;
+        }
+        case How::Text:
+        case How::FixedText: {
+          std::string_view text;
+          bool null;
+          if (utf8_) {
+            null = PlainText(c, text);
+          } else {
+            const int type = sqlite3_column_type(st_, c);
+            null = type == SQLITE_NULL;
+            if (!null) text = TextOf(st_, c, type);
+          }
+          if (null)
+            w.Null();
+          else if (how == How::FixedText)
+            w.FixedText(text);
+          else
+            w.Text(text);
+          break;
+        }
+      }
+    }
+    return true;
   }
 
   int ColumnCount() const override { return sqlite3_column_count(st_); }
@@ -272,9 +328,22 @@ class StatementRow : public data::RowReader {
     }
   }
 
+  // A column read through sqlite3_column_text, which gives a NULL value as a NULL pointer and any
+  // other value as its text (in a UTF-8 database a BLOB's own bytes): the value's type is asked
+  // only when the pointer is NULL and the call may have run out of memory instead. True: NULL.
+  bool PlainText(int c, std::string_view& text) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
+    if (p) [[likely]] {
+      text = {p, static_cast<size_t>(sqlite3_column_bytes(st_, c))};
+      return false;
+    }
+    text = {};
+    return sqlite3_errcode(db_) != SQLITE_NOMEM || sqlite3_column_type(st_, c) == SQLITE_NULL;
+  }
+
   // A row's dates are mostly the same few days (a contract's start stands in many of its
   // columns, and in its stamp with the time): the last two days read are kept with their values.
-  rtl::TDateTime DateOfText(int c) {
+  rtl::TDateTime DateOfText(int c) const {
     const unsigned char* u = sqlite3_column_text(st_, c);
     if (!u) return 0.0;
     const int n = sqlite3_column_bytes(st_, c);
@@ -285,7 +354,7 @@ class StatementRow : public data::RowReader {
   }
 
   // The day of the "yyyy-mm-dd" at u, through the recent days.
-  bool RecentDay(const unsigned char* u, rtl::TDateTime& day) {
+  bool RecentDay(const unsigned char* u, rtl::TDateTime& day) const {
     RecentDate key;
     std::memcpy(&key.head, u, 8);
     std::memcpy(&key.tail, u + 8, 2);
@@ -309,12 +378,13 @@ class StatementRow : public data::RowReader {
     uint16_t tail = 0;
     rtl::TDateTime value = 0;
   };
-  RecentDate recent_[2];
+  mutable RecentDate recent_[2];
 
   sqlite3_stmt* st_;
   sqlite3* db_;
+  bool utf8_;
   std::vector<Kind> kinds_;
-  std::vector<data::RowCell> row_;
+  mutable std::vector<data::RowCell> row_;
 };
 
 // Texts go to the database without trailing blanks: stored codes never end in one, and a code
@@ -497,7 +567,7 @@ void EmbeddedServer::Fetch(const std::string& provider, const std::string& comma
   sink.Begin(fields);
   StatementRow row(h, fields, db_->IsUtf8());
   while (has) {
-    row.Read();
+    row.Next();
     sink.Row(row);
     has = st.Step();
   }

@@ -52,6 +52,8 @@ struct RowCell {
   bool null = true;
 };
 
+class RowWriter;  // data/row_store.h
+
 // One row the server is producing; valid only during RowSink::Row.
 class RowReader {
  public:
@@ -66,10 +68,31 @@ class RowReader {
   // The whole row at once (ColumnCount cells, each holding what the call of its field's type
   // returns), or nullptr when this reader offers only the calls. Saves a sink that copies every
   // column one call per value.
-  const RowCell* Cells() const { return cells_; }
+  const RowCell* Cells() const {
+    if (unread_) {
+      unread_ = false;
+      ReadCells();
+    }
+    return cells_;
+  }
+
+  // Writes the row into a store's row in one pass, each of the writer's plan columns read as
+  // the plan takes it (what its calls return); false, having written nothing, when this reader
+  // leaves that to its cells or calls.
+  virtual bool WriteTo(RowWriter& writer) const {
+    (void)writer;
+    return false;
+  }
 
  protected:
+  // A reader whose cells are read only when asked for marks each new row unread; ReadCells then
+  // fills cells_.
+  void MarkUnread() { unread_ = true; }
+  virtual void ReadCells() const {}
   const RowCell* cells_ = nullptr;
+
+ private:
+  mutable bool unread_ = false;
 };
 
 class RowSink {

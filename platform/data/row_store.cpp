@@ -16,16 +16,7 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "values are kept little-endian");
 
-// The tags.
-constexpr uint8_t kNull = 0x00;
-// 0x01 to 0x08: a signed integer of that many bytes.
-constexpr uint8_t kReal = 0x09;  // a double, 8 bytes
-// A text whose length (1, 2 or 4 bytes) comes before its bytes.
-constexpr uint8_t kText8 = 0x0B, kText16 = 0x0C, kText32 = 0x0D;
-// 0x20 to 0x7E: a one-letter text, the letter being the tag.
-constexpr uint8_t kLetterFirst = 0x20, kLetterLast = 0x7E;
-constexpr uint8_t kShortText = 0x80;  // + the length, 0 to 63: the text's bytes
-constexpr uint8_t kSmall = 0xC0;      // + the value, 0 to 63: nothing among the values
+using namespace packed;
 
 constexpr uint8_t kCounted = 0xFF;  // in the table of sizes: a text with its length first
 
@@ -39,10 +30,6 @@ constexpr std::array<uint8_t, 256> MakeSizes() {
 }
 constexpr std::array<uint8_t, 256> kSizes = MakeSizes();
 
-template <typename T>
-void Put(uint8_t* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
 template <typename T>
 T Take(const uint8_t* p) {
   T v;
@@ -82,37 +69,6 @@ bool IsText(FieldType type) {
          type == FieldType::Blob || type == FieldType::Unknown;
 }
 
-// Fixed texts come padded to their size: eight blanks at a time, then the rest.
-inline std::string_view TrimBlanksRight(std::string_view s) {
-  if (s.empty() || s.back() != ' ') return s;  // stored codes have no trailing blanks
-  const char* p = s.data();
-  size_t n = s.size();
-  constexpr uint64_t kBlanks = 0x2020202020202020ULL;
-  while (n >= 8) {
-    uint64_t w;
-    std::memcpy(&w, p + n - 8, 8);
-    if (w != kBlanks) break;
-    n -= 8;
-  }
-  while (n > 0 && p[n - 1] == ' ') --n;
-  return {p, n};
-}
-
-[[noreturn]] void OutOfRange(const StoreColumn& c, int64_t value, int64_t low, int64_t high) {
-  throw rtl::ERangeError(std::to_string(value) + " is not a valid value for field '" + c.name +
-                         "'. The allowed range is " + std::to_string(low) + " to " +
-                         std::to_string(high));
-}
-
-// The value as the column's type holds it; a value the type cannot hold is refused, not wrapped.
-template <typename T>
-int64_t Narrow(const StoreColumn& c, int64_t value) {
-  constexpr int64_t low = std::numeric_limits<T>::min(), high = std::numeric_limits<T>::max();
-  if (value < low || value > high) [[unlikely]]
-    OutOfRange(c, value, low, high);
-  return value;
-}
-
 int64_t IntegerFor(const StoreColumn& c, int64_t value) {
   switch (c.type) {
     case FieldType::SmallInt:
@@ -129,78 +85,6 @@ int64_t IntegerFor(const StoreColumn& c, int64_t value) {
 }  // namespace
 
 namespace {
-
-// The value writers. Each writes its value at p + at, moves `at` past it and returns the tag.
-// Numbers need 8 bytes of room (they may write 8 where they keep fewer), a text TextRoom.
-
-inline uint8_t PutInt(uint8_t* p, size_t& at, int64_t v) {
-  if (static_cast<uint64_t>(v) < 64) return static_cast<uint8_t>(kSmall + v);
-  const uint64_t u = static_cast<uint64_t>(v);
-  const uint64_t magnitude = u ^ static_cast<uint64_t>(v >> 63);
-  const int bytes = (64 - std::countl_zero(magnitude)) / 8 + 1;  // its bits and the sign's
-  std::memcpy(p + at, &u, 8);
-  at += static_cast<size_t>(bytes);
-  return static_cast<uint8_t>(bytes);
-}
-
-// Whole values are kept as integers (exactly: they read back as the same double).
-inline uint8_t PutReal(uint8_t* p, size_t& at, double d) {
-  if (d >= -0x1p63 && d < 0x1p63) {
-    const int64_t i = static_cast<int64_t>(d);
-    if (static_cast<double>(i) == d && (i != 0 || !std::signbit(d))) return PutInt(p, at, i);
-  }
-  Put<double>(p + at, d);
-  at += 8;
-  return kReal;
-}
-
-// Copies n bytes (n < 64) without a call for the short ones (most codes).
-inline void CopyShort(uint8_t* to, const char* from, size_t n) {
-  if (n >= 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n > 0) {
-    to[0] = static_cast<uint8_t>(from[0]);
-    to[n / 2] = static_cast<uint8_t>(from[n / 2]);
-    to[n - 1] = static_cast<uint8_t>(from[n - 1]);
-  }
-}
-
-// The room a text needs at `at`, besides the room kept for the rest of the row.
-inline size_t TextRoom(size_t n) { return 4 + n; }
-
-inline uint8_t PutText(uint8_t* p, size_t& at, std::string_view t) {
-  const size_t n = t.size();
-  if (n == 1 && static_cast<uint8_t>(t[0]) >= kLetterFirst &&
-      static_cast<uint8_t>(t[0]) <= kLetterLast)
-    return static_cast<uint8_t>(t[0]);
-  if (n < 64) {
-    CopyShort(p + at, t.data(), n);
-    at += n;
-    return static_cast<uint8_t>(kShortText + n);
-  }
-  uint8_t tag;
-  if (n <= 0xFF) {
-    tag = kText8;
-    p[at++] = static_cast<uint8_t>(n);
-  } else if (n <= 0xFFFF) {
-    tag = kText16;
-    Put<uint16_t>(p + at, static_cast<uint16_t>(n));
-    at += 2;
-  } else {
-    tag = kText32;
-    Put<uint32_t>(p + at, static_cast<uint32_t>(n));
-    at += 4;
-  }
-  std::memcpy(p + at, t.data(), n);
-  at += n;
-  return tag;
-}
 
 // Puts the marks of a row written in a scratch buffer (values from 1 + count + 2 * marks to at)
 // in their place and copies the row to a buffer of its size.
@@ -226,48 +110,33 @@ PackedRow FinishRow(RowScratch& scratch, uint8_t* p, size_t at, size_t count, si
 
 }  // namespace
 
-// Writes a row column after column into a scratch buffer, then copies it to a buffer of its size.
-class RowWriter {
- public:
-  // marks: room for the layout's marks while the row is written.
-  RowWriter(const RowLayout& layout, RowScratch& scratch, uint32_t* marks)
-      : scratch_(scratch),
-        markAt_(marks),
-        count_(layout.columns_.size()),
-        marks_(layout.Marks()),
-        valuesStart_(1 + count_ + 2 * marks_),
-        room_(9 * count_ + 16) {
-    p_ = scratch_.Reserve(valuesStart_ + room_, 0);
-    at_ = valuesStart_;
-  }
+namespace packed {
 
-  void Null() { Tag(kNull); }
-  void Int(int64_t v) { Tag(PutInt(p_, at_, v)); }
-  void Real(double d) { Tag(PutReal(p_, at_, d)); }
-  void Text(std::string_view t) {
-    if (t.size() > 1) p_ = scratch_.Reserve(at_ + TextRoom(t.size()) + room_, at_);
-    Tag(PutText(p_, at_, t));
-  }
+void OutOfRange(const StoreColumn& c, int64_t value, int64_t low, int64_t high) {
+  throw rtl::ERangeError(std::to_string(value) + " is not a valid value for field '" + c.name +
+                         "'. The allowed range is " + std::to_string(low) + " to " +
+                         std::to_string(high));
+}
 
-  PackedRow Finish(RowArena* arena = nullptr) {
-    return FinishRow(scratch_, p_, at_, count_, marks_, markAt_, arena);
-  }
+}  // namespace packed
 
- private:
-  void Tag(uint8_t tag) {
-    p_[1 + column_] = tag;
-    ++column_;
-    if ((column_ & 15) == 0 && column_ < count_)
-      markAt_[(column_ >> 4) - 1] = static_cast<uint32_t>(at_ - valuesStart_);
-  }
+RowWriter::RowWriter(const RowLayout& layout, RowScratch& scratch, uint32_t* marks,
+                     const RowLayout::FillPlan* plan)
+    : layout_(layout),
+      scratch_(scratch),
+      markAt_(marks),
+      plan_(plan ? plan->columns.data() : nullptr),
+      count_(layout.columns_.size()),
+      marks_(layout.Marks()),
+      valuesStart_(1 + count_ + 2 * marks_),
+      room_(9 * count_ + 16) {
+  p_ = scratch_.Reserve(valuesStart_ + room_, 0);
+  at_ = valuesStart_;
+}
 
-  RowScratch& scratch_;
-  uint32_t* const markAt_;
-  const size_t count_, marks_, valuesStart_, room_;
-  uint8_t* p_;
-  size_t at_;
-  size_t column_ = 0;
-};
+PackedRow RowWriter::Finish(RowArena* arena) {
+  return FinishRow(scratch_, p_, at_, count_, marks_, markAt_, arena);
+}
 
 namespace {
 
@@ -539,84 +408,60 @@ RowLayout::FillPlan RowLayout::PlanFill(const std::vector<int>& map,
   return plan;
 }
 
-// The row is written straight into the plan's scratch: the tags as the columns come, a group's
-// mark when its first column comes, the values after the marks.
+// A reader that writes its rows itself does so in one pass; otherwise each column comes from its
+// cell when the reader offers cells of the column's kind, or through the reader's calls.
 PackedRow RowLayout::Encode(const RowReader& reader, FillPlan& plan, RowArena* arena) const {
   using How = FillPlan::How;
+  RowWriter w(*this, plan.scratch, plan.marks.data(), &plan);
+  if (reader.WriteTo(w)) return w.Finish(arena);
   const RowCell* cells = reader.Cells();
-  const size_t count = plan.columns.size();
-  const size_t marks = Marks();
-  const size_t start = 1 + count + 2 * marks;
-  // Room for the values still to come: 8 bytes a number, 1 a letter; texts take their own.
-  const size_t room = 9 * count + 16;
-  uint8_t* p = plan.scratch.Reserve(start + room, 0);
-  size_t at = start;
-  auto text = [&](std::string_view t) {
-    if (t.size() > 1) [[likely]]
-      p = plan.scratch.Reserve(at + TextRoom(t.size()) + room, at);
-    return PutText(p, at, t);
-  };
-  const FillPlan::Column* ops = plan.columns.data();
-  for (size_t group = 0; group < count; group += 16) {
-    if (group > 0) plan.marks[(group >> 4) - 1] = static_cast<uint32_t>(at - start);
-    const size_t end = std::min(count, group + 16);
-    for (size_t i = group; i < end; ++i) {
-      const FillPlan::Column op = ops[i];
-      uint8_t tag = kNull;
-      if (op.how == How::Absent) {
-      } else if (op.direct && cells) {
-        const RowCell& cell = cells[op.cell];
-        if (!cell.null) {
-          switch (op.how) {
-            case How::SmallInt:
-              tag = PutInt(p, at, Narrow<int16_t>(columns_[i], cell.integer));
-              break;
-            case How::Integer:
-              tag = PutInt(p, at, Narrow<int32_t>(columns_[i], cell.integer));
-              break;
-            case How::LargeInt:
-              tag = PutInt(p, at, cell.integer);
-              break;
-            case How::Boolean:
-              tag = PutInt(p, at, cell.integer != 0 ? 1 : 0);
-              break;
-            case How::Real:
-            case How::Date:
-              tag = PutReal(p, at, cell.number);
-              break;
-            case How::Text:
-              tag = text(cell.text);
-              break;
-            case How::FixedText:
-              tag = text(TrimBlanksRight(cell.text));
-              break;
-            case How::Absent:
-              break;
-          }
-        }
-      } else if (!reader.IsNull(op.cell)) {
-        switch (op.how) {
-          case How::Real:
-            tag = PutReal(p, at, reader.AsDouble(op.cell));
-            break;
-          case How::Date:
-            tag = PutReal(p, at, reader.AsDateTime(op.cell));
-            break;
-          case How::Text:
-            tag = text(reader.AsText(op.cell));
-            break;
-          case How::FixedText:
-            tag = text(TrimBlanksRight(reader.AsText(op.cell)));
-            break;
-          default:
-            tag = PutInt(p, at, IntegerFor(columns_[i], reader.AsInt64(op.cell)));
-            break;
-        }
+  for (const FillPlan::Column& op : plan.columns) {
+    if (op.how == How::Absent) {
+      w.Null();
+    } else if (op.direct && cells) {
+      const RowCell& cell = cells[op.cell];
+      if (cell.null) {
+        w.Null();
+        continue;
       }
-      p[1 + i] = tag;
+      switch (op.how) {
+        case How::Real:
+        case How::Date:
+          w.Real(cell.number);
+          break;
+        case How::Text:
+          w.Text(cell.text);
+          break;
+        case How::FixedText:
+          w.FixedText(cell.text);
+          break;
+        default:
+          w.IntAs(op.how, cell.integer);
+          break;
+      }
+    } else if (reader.IsNull(op.cell)) {
+      w.Null();
+    } else {
+      switch (op.how) {
+        case How::Real:
+          w.Real(reader.AsDouble(op.cell));
+          break;
+        case How::Date:
+          w.Real(reader.AsDateTime(op.cell));
+          break;
+        case How::Text:
+          w.Text(reader.AsText(op.cell));
+          break;
+        case How::FixedText:
+          w.FixedText(reader.AsText(op.cell));
+          break;
+        default:
+          w.IntAs(op.how, reader.AsInt64(op.cell));
+          break;
+      }
     }
   }
-  return FinishRow(plan.scratch, p, at, count, marks, plan.marks.data(), arena);
+  return w.Finish(arena);
 }
 
 void RowStore::Reset(RowLayout layout) {

@@ -11,8 +11,11 @@
 // unless the row's values pass 64 KiB, when a flag widens the marks to 32 bits).
 // Fixed texts are kept without their trailing blanks and padded again when read.
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +26,127 @@
 #include "rtl/variant.h"
 
 namespace data {
+
+struct StoreColumn;
+
+// The row format's tags and the writers of its values.
+namespace packed {
+
+constexpr uint8_t kNull = 0x00;
+// 0x01 to 0x08: a signed integer of that many bytes.
+constexpr uint8_t kReal = 0x09;  // a double, 8 bytes
+// A text whose length (1, 2 or 4 bytes) comes before its bytes.
+constexpr uint8_t kText8 = 0x0B, kText16 = 0x0C, kText32 = 0x0D;
+// 0x20 to 0x7E: a one-letter text, the letter being the tag.
+constexpr uint8_t kLetterFirst = 0x20, kLetterLast = 0x7E;
+constexpr uint8_t kShortText = 0x80;  // + the length, 0 to 63: the text's bytes
+constexpr uint8_t kSmall = 0xC0;      // + the value, 0 to 63: nothing among the values
+
+template <typename T>
+void Put(uint8_t* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// Each writer writes its value at p + at, moves `at` past it and returns the tag. Numbers need
+// 8 bytes of room (they may write 8 where they keep fewer), a text TextRoom.
+
+inline uint8_t PutInt(uint8_t* p, size_t& at, int64_t v) {
+  if (static_cast<uint64_t>(v) < 64) return static_cast<uint8_t>(kSmall + v);
+  const uint64_t u = static_cast<uint64_t>(v);
+  const uint64_t magnitude = u ^ static_cast<uint64_t>(v >> 63);
+  const int bytes = (64 - std::countl_zero(magnitude)) / 8 + 1;  // its bits and the sign's
+  std::memcpy(p + at, &u, 8);
+  at += static_cast<size_t>(bytes);
+  return static_cast<uint8_t>(bytes);
+}
+
+// Whole values are kept as integers (exactly: they read back as the same double).
+inline uint8_t PutReal(uint8_t* p, size_t& at, double d) {
+  if (d >= -0x1p63 && d < 0x1p63) {
+    const int64_t i = static_cast<int64_t>(d);
+    if (static_cast<double>(i) == d && (i != 0 || !std::signbit(d))) return PutInt(p, at, i);
+  }
+  Put<double>(p + at, d);
+  at += 8;
+  return kReal;
+}
+
+// Copies n bytes (n < 64) without a call for the short ones (most codes).
+inline void CopyShort(uint8_t* to, const char* from, size_t n) {
+  if (n >= 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = static_cast<uint8_t>(from[0]);
+    to[n / 2] = static_cast<uint8_t>(from[n / 2]);
+    to[n - 1] = static_cast<uint8_t>(from[n - 1]);
+  }
+}
+
+// The room a text needs at `at`, besides the room kept for the rest of the row.
+inline size_t TextRoom(size_t n) { return 4 + n; }
+
+inline uint8_t PutText(uint8_t* p, size_t& at, std::string_view t) {
+  const size_t n = t.size();
+  if (n == 1 && static_cast<uint8_t>(t[0]) >= kLetterFirst &&
+      static_cast<uint8_t>(t[0]) <= kLetterLast)
+    return static_cast<uint8_t>(t[0]);
+  if (n < 64) {
+    CopyShort(p + at, t.data(), n);
+    at += n;
+    return static_cast<uint8_t>(kShortText + n);
+  }
+  uint8_t tag;
+  if (n <= 0xFF) {
+    tag = kText8;
+    p[at++] = static_cast<uint8_t>(n);
+  } else if (n <= 0xFFFF) {
+    tag = kText16;
+    Put<uint16_t>(p + at, static_cast<uint16_t>(n));
+    at += 2;
+  } else {
+    tag = kText32;
+    Put<uint32_t>(p + at, static_cast<uint32_t>(n));
+    at += 4;
+  }
+  std::memcpy(p + at, t.data(), n);
+  at += n;
+  return tag;
+}
+
+// Fixed texts come padded to their size: eight blanks at a time, then the rest.
+inline std::string_view TrimBlanksRight(std::string_view s) {
+  if (s.empty() || s.back() != ' ') return s;  // stored codes have no trailing blanks
+  const char* p = s.data();
+  size_t n = s.size();
+  constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+  while (n >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p + n - 8, 8);
+    if (w != kBlanks) break;
+    n -= 8;
+  }
+  while (n > 0 && p[n - 1] == ' ') --n;
+  return {p, n};
+}
+
+[[noreturn]] void OutOfRange(const StoreColumn& c, int64_t value, int64_t low, int64_t high);
+
+// The value as the column's type holds it; a value the type cannot hold is refused, not wrapped.
+template <typename T>
+int64_t Narrow(const StoreColumn& c, int64_t value) {
+  constexpr int64_t low = std::numeric_limits<T>::min(), high = std::numeric_limits<T>::max();
+  if (value < low || value > high) [[unlikely]]
+    OutOfRange(c, value, low, high);
+  return value;
+}
+
+}  // namespace packed
 
 // Where a store keeps the rows of a fetch: large blocks handed out row after row, without a
 // heap block (and its header) a row; freed all at once when the store is cleared.
@@ -142,6 +266,64 @@ class RowLayout {
   }
   const uint8_t* Value(const uint8_t* p, int column) const;
   std::vector<StoreColumn> columns_;
+};
+
+// Writes a row column after column into a scratch buffer, then copies it to a buffer of its size
+// (in the store's arena when given one). A reader that writes its rows itself (RowReader::WriteTo)
+// takes the plan's columns in turn, each through the call its How names.
+class RowWriter {
+ public:
+  using How = RowLayout::FillPlan::How;
+  // marks: room for the layout's marks while the row is written.
+  RowWriter(const RowLayout& layout, RowScratch& scratch, uint32_t* marks,
+            const RowLayout::FillPlan* plan = nullptr);
+
+  // The plan's columns (Count() of them), nullptr when written for none.
+  const RowLayout::FillPlan::Column* Plan() const { return plan_; }
+  size_t Count() const { return count_; }
+
+  void Null() { Tag(packed::kNull); }
+  void Int(int64_t v) { Tag(packed::PutInt(p_, at_, v)); }
+  // An integer as the column's type holds it (How SmallInt, Integer, LargeInt or Boolean).
+  void IntAs(How how, int64_t v) {
+    const StoreColumn& c = layout_.Column(static_cast<int>(column_));
+    switch (how) {
+      case How::SmallInt:
+        return Int(packed::Narrow<int16_t>(c, v));
+      case How::Integer:
+        return Int(packed::Narrow<int32_t>(c, v));
+      case How::Boolean:
+        return Int(v != 0 ? 1 : 0);
+      default:
+        return Int(v);
+    }
+  }
+  void Real(double d) { Tag(packed::PutReal(p_, at_, d)); }
+  void Text(std::string_view t) {
+    if (t.size() > 1) p_ = scratch_.Reserve(at_ + packed::TextRoom(t.size()) + room_, at_);
+    Tag(packed::PutText(p_, at_, t));
+  }
+  void FixedText(std::string_view t) { Text(packed::TrimBlanksRight(t)); }
+
+  PackedRow Finish(RowArena* arena = nullptr);
+
+ private:
+  void Tag(uint8_t tag) {
+    p_[1 + column_] = tag;
+    ++column_;
+    if ((column_ & 15) == 0 && column_ < count_)
+      markAt_[(column_ >> 4) - 1] = static_cast<uint32_t>(at_ - valuesStart_);
+  }
+
+  const RowLayout& layout_;
+  RowScratch& scratch_;
+  uint32_t* const markAt_;
+  const RowLayout::FillPlan::Column* const plan_;
+  // Room kept for the values still to come: 8 bytes a number, 1 a letter; texts take their own.
+  const size_t count_, marks_, valuesStart_, room_;
+  uint8_t* p_;
+  size_t at_;
+  size_t column_ = 0;
 };
 
 // One stored record: its row and its place in the change log.

@@ -2,6 +2,9 @@
 // logs in one transaction without lost updates.
 #include <gtest/gtest.h>
 
+#include <bit>
+
+#include "data/clientdataset.h"
 #include "rtl/strings.h"
 #include "server_fixture.h"
 
@@ -259,6 +262,72 @@ TEST_F(ProviderTest, TextColumnsReadValuesOfEveryStoredType) {
       EXPECT_EQ(sink.rows[i][k].null, cases[i].null);
       EXPECT_EQ(sink.kept[4 * i + k], cases[i].text);
     }
+}
+
+// A client dataset's rows hold what the reader's calls return, for values of every stored type,
+// with its fields made from the result or declared by the dataset (another order, some of the
+// columns, a field the result lacks).
+TEST_F(ProviderTest, DatasetRowsHoldWhatTheCallsRead) {
+  server_->Db().Exec(
+      "CREATE TABLE MIXED (ID INTEGER, D DATETIME, N SMALLINT, R FLOAT, C CHAR(6), V VARCHAR(10), "
+      "A);"
+      "INSERT INTO MIXED VALUES (1, NULL, NULL, NULL, NULL, NULL, NULL);"
+      "INSERT INTO MIXED VALUES (2, '2024-02-29', 0, 0.5, 'AB', '', 7);"
+      "INSERT INTO MIXED VALUES (3, '2024-02-29 08:30:00', -32768, -0.0, 'A', X'00FF41', 2.5);"
+      "INSERT INTO MIXED VALUES (4, 45000.25, 32767, 1e300, '', X'', X'41');"
+      "INSERT INTO MIXED VALUES (5, '2023-02-29', '12', '3.5', 42, 'Ñandú', 'texto');"
+      "INSERT INTO MIXED VALUES (6, '2024-03-01T08:30:00', 63, 64, 'Z     ', 'x', '');");
+  const std::string query = "SELECT * FROM MIXED ORDER BY ID";
+  CollectSink calls;
+  server_->Fetch("DtsPTemporal", query, {}, calls);
+  ASSERT_EQ(calls.rows.size(), 6u);
+
+  for (bool declared : {false, true}) {
+    SCOPED_TRACE(declared ? "declared fields" : "fields of the result");
+    data::TClientDataSet cds("Mixed");
+    if (declared) {
+      cds.AddField(FieldType::String, "A", 255);
+      cds.AddField(FieldType::String, "V", 10);
+      cds.AddField(FieldType::FixedChar, "C", 6);
+      cds.AddField(FieldType::DateTime, "D");
+      cds.AddField(FieldType::SmallInt, "N");
+      cds.AddField(FieldType::Float, "R");
+      cds.AddField(FieldType::Integer, "MISSING");
+    }
+    cds.SetRemoteServer(server_.get());
+    cds.SetProviderName("DtsPTemporal");
+    cds.SetCommandText(query);
+    cds.Open();
+    ASSERT_EQ(cds.RecordCount(), 6);
+    size_t row = 0;
+    for (cds.First(); !cds.Eof(); cds.Next(), ++row) {
+      for (const char* name : {"D", "N", "R", "C", "V", "A"}) {
+        SCOPED_TRACE(std::string(name) + " of row " + std::to_string(row + 1));
+        const rtl::Variant& want = calls.At(row, name);
+        const data::TField& f = cds.FieldByName(name);
+        ASSERT_EQ(f.IsNull(), want.IsNull());
+        if (want.IsNull()) continue;
+        switch (calls.fields[static_cast<size_t>(calls.Column(name))].type) {
+          case FieldType::SmallInt:
+            EXPECT_EQ(f.AsLargeInt(), want.AsInt64());
+            break;
+          case FieldType::Float:
+          case FieldType::DateTime:
+            EXPECT_EQ(std::bit_cast<uint64_t>(f.AsFloat()),
+                      std::bit_cast<uint64_t>(want.AsDouble()));
+            break;
+          case FieldType::FixedChar:
+            EXPECT_EQ(rtl::TrimRight(f.AsString()), rtl::TrimRight(want.AsString()));  // padded
+            break;
+          default:
+            EXPECT_EQ(f.AsString(), want.AsString());
+        }
+      }
+      if (declared) {
+        EXPECT_TRUE(cds.FieldByName("MISSING").IsNull());
+      }
+    }
+  }
 }
 
 TEST_F(ProviderTest, FetchErrorsNameTheirCause) {
