@@ -161,7 +161,9 @@ int main(int argc, char** argv) {
 
   double raw = 1e9, rawValues = 1e9, provider = 1e9, sink = 1e9;
   int64_t rawRows = 0, rawValueRows = 0, providerRows = 0, sinkRows = 0;
-  for (int round = 0; round < 3; ++round) {
+  // Each fetch's best of five rounds, the rounds alternating between the fetches, so that a burst
+  // of load from other programs on the machine moves neither side of the figure.
+  for (int round = 0; round < 5; ++round) {
     raw = std::min(raw, RawFetch<false>(server.Db(), sql, rawRows));
     rawValues = std::min(rawValues, RawFetch<true>(server.Db(), sql, rawValueRows));
     provider = std::min(provider, ProviderFetch(server, sql, providerRows));
