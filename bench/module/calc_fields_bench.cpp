@@ -15,6 +15,7 @@
 
 #include "DLorvane.h"
 #include "appserver/embedded_server.h"
+#include "bench/common/recorder.h"
 #include "base/tree/dtmgnarbol.h"
 #include "db/builder.h"
 #include "rtl/library.h"
@@ -24,31 +25,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Request {
-  std::string provider, commandText;
-  data::ParamList params;
-};
-
-// Passes every request on, keeping the fetches while recording.
-class Recorder : public data::IProviderServer {
- public:
-  explicit Recorder(data::IProviderServer& server) : server_(server) {}
-  void Fetch(const std::string& provider, const std::string& commandText,
-             const data::ParamList& params, data::RowSink& sink) override {
-    if (recording) requests.push_back({provider, commandText, params});
-    server_.Fetch(provider, commandText, params, sink);
-  }
-  data::ApplyResult Apply(const std::string& provider, const data::Delta& delta,
-                          int maxErrors) override {
-    return server_.Apply(provider, delta, maxErrors);
-  }
-  bool recording = false;
-  std::vector<Request> requests;
-
- private:
-  data::IProviderServer& server_;
-};
 
 // Copies every value of every row, as a client that keeps what it fetched would.
 struct CopySink : data::RowSink {
@@ -96,7 +72,7 @@ int main() {
   appserver::ServerOptions so;
   so.databasePath = file.string();
   appserver::EmbeddedServer server(so);
-  Recorder recorder(server);
+  bench::Recorder recorder(server);
   base::SDCOMConnection connection;
   connection.SetProviderServer(&recorder);
 

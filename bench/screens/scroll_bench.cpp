@@ -15,6 +15,7 @@
 #include "appserver/embedded_server.h"
 #include "base/globals.h"
 #include "bench/common/peer.h"
+#include "bench/common/recorder.h"
 #include "db/builder.h"
 #include "rtl/library.h"
 #include "servicios.h"
@@ -25,31 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Peticion {
-  std::string proveedor, texto;
-  data::ParamList parametros;
-};
-
-// Keeps every request it passes on to the server.
-class Grabador : public data::IProviderServer {
- public:
-  explicit Grabador(data::IProviderServer& destino) : destino_(destino) {}
-  void Fetch(const std::string& provider, const std::string& commandText,
-             const data::ParamList& params, data::RowSink& sink) override {
-    if (grabando) peticiones.push_back({provider, commandText, params});
-    destino_.Fetch(provider, commandText, params, sink);
-  }
-  data::ApplyResult Apply(const std::string& provider, const data::Delta& delta,
-                          int maxErrors) override {
-    return destino_.Apply(provider, delta, maxErrors);
-  }
-  bool grabando = false;
-  std::vector<Peticion> peticiones;
-
- private:
-  data::IProviderServer& destino_;
-};
 
 // Reads every value of every row, as a dataset would.
 class Lector : public data::RowSink {
@@ -82,7 +58,7 @@ int main() {
 
   base::SDCOMConnection& conexion = *FrmLorvane->DCOMCnction;
   data::IProviderServer& servidor = conexion.AppServer();
-  Grabador grabador(servidor);
+  bench::Recorder grabador(servidor);
   conexion.SetProviderServer(&grabador);
   base::SClientDataSet& contratos = *DtmLorvane->QryNmContr;
   FrmLorvane->ZSDBQbeFrm->Buscar({});
@@ -95,15 +71,16 @@ int main() {
       contratos.Next();
   };
   recorrer();  // warm: trees and lists read once
-  grabador.grabando = true;
+  grabador.recording = true;
   recorrer();
-  grabador.grabando = false;
-  const std::vector<Peticion> peticiones = grabador.peticiones;
+  grabador.recording = false;
+  const std::vector<bench::Request> peticiones = grabador.requests;
 
   const double paseo = bench::BestOf(5, recorrer);
   const double directo = bench::BestOf(5, [&] {
     Lector lector;
-    for (const Peticion& p : peticiones) servidor.Fetch(p.proveedor, p.texto, p.parametros, lector);
+    for (const bench::Request& p : peticiones)
+      servidor.Fetch(p.provider, p.commandText, p.params, lector);
   });
   std::printf("contracts %d requests %zu\n", recorridos, peticiones.size());
   std::printf("figure scroll_adaptation_walk_overhead %.3f\n", paseo / directo);

@@ -116,9 +116,6 @@ constexpr auto kByteClass = [] {
   return t;
 }();
 
-// The token at byte `start` of s when it is a run of blanks, a symbol of ASCII characters or one
-// of the single characters "(", ")", ",", "." and "=": its kind, and in `end` where it ends.
-// False for any other token (and at the end of the text).
 // The kind of a token of one character for the classes bcLParen..bcEQ; stEnd for the others.
 constexpr auto kSingleKind = [] {
   std::array<TvqSQLToken, 16> t{};
@@ -131,6 +128,9 @@ constexpr auto kSingleKind = [] {
   return t;
 }();
 
+// The token at byte `start` of s when it is a run of blanks, a symbol of ASCII characters or one
+// of the single characters "(", ")", ",", "." and "=": its kind, and in `end` where it ends.
+// False for any other token (and at the end of the text).
 inline bool ScanPlain(std::string_view s, size_t start, size_t& end, TvqSQLToken& kind) {
   const size_t n = s.size();
   if (start >= n) return false;

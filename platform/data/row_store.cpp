@@ -250,15 +250,6 @@ rtl::Variant RowLayout::Get(const PackedRow& row, int column) const {
   }
 }
 
-size_t RowLayout::ByteSize(const PackedRow& row) const {
-  const uint8_t* p = row.Data();
-  const size_t count = columns_.size();
-  if (count == 0) return 1;
-  const int last = static_cast<int>(count) - 1;
-  const uint8_t* v = Value(p, last);
-  return static_cast<size_t>(v - p) + ValueBytes(p[1 + last], v);
-}
-
 namespace {
 
 // The scratch of the encoders that have no plan of their own.
@@ -509,11 +500,5 @@ void RowStore::InsertAt(int index, StoredRecord record) {
 }
 
 void RowStore::RemoveAt(int index) { records_.erase(records_.begin() + index); }
-
-size_t RowStore::ReservedBytes() const {
-  size_t total = records_.capacity() * sizeof(StoredRecord);
-  for (const auto& r : records_) total += layout_.ByteSize(r.row);
-  return total;
-}
 
 }  // namespace data

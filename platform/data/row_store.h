@@ -229,7 +229,6 @@ class RowLayout {
   double GetDouble(const PackedRow& row, int column) const;          // floats and dates
   std::string_view GetText(const PackedRow& row, int column) const;  // stored bytes (no padding)
   rtl::Variant Get(const PackedRow& row, int column) const;
-  size_t ByteSize(const PackedRow& row) const;
 
   // Every Encode raises rtl::ERangeError, naming the column, for a number that its 16- or 32-bit
   // type cannot hold.
@@ -361,7 +360,6 @@ class RowStore {
   std::vector<DeletedRecord>& Deleted() { return deleted_; }
   const std::vector<DeletedRecord>& Deleted() const { return deleted_; }
 
-  size_t ReservedBytes() const;
   RowArena& Arena() { return arena_; }
 
  private:
