@@ -374,6 +374,7 @@ void TDataSet::CheckInactive() const {
 void TDataSet::SetState(DataSetState state) {
   if (state_ == state) return;
   state_ = state;
+  ++stateChanges_;
   Notify(DataEvent::UpdateState);
 }
 
@@ -407,6 +408,7 @@ void TDataSet::Open() {
   modified_ = false;
   buffer_.clear();
   state_ = DataSetState::Browse;
+  ++stateChanges_;
   RebuildView();
   ResetCursor();
   Notify(DataEvent::UpdateState);
@@ -719,6 +721,7 @@ void TDataSet::Post() {
   buffer_.clear();
   modified_ = false;
   state_ = DataSetState::Browse;
+  ++stateChanges_;
   Resync(keep);
   bof_ = eof_ = false;
   Notify(DataEvent::UpdateState);
@@ -734,6 +737,7 @@ void TDataSet::Cancel() {
   buffer_.clear();
   modified_ = false;
   state_ = DataSetState::Browse;
+  ++stateChanges_;
   if (wasInsert) {
     cursor_ = std::min(insertPosition_, ViewCount() - 1);
     bof_ = cursor_ <= 0;
@@ -779,6 +783,7 @@ void TDataSet::Delete() {
   modified_ = false;
   int position = cursor_;
   state_ = DataSetState::Browse;
+  ++stateChanges_;
   RebuildView();
   cursor_ = std::min(position, ViewCount() - 1);
   bof_ = eof_ = ViewCount() == 0;

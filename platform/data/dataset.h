@@ -115,6 +115,8 @@ class TDataSet {
 
   // State.
   DataSetState State() const { return state_; }
+  // Changes with every change of state (the calculation's and the filter's passing states aside).
+  uint64_t StateChanges() const { return stateChanges_; }
   bool Active() const { return state_ != DataSetState::Inactive; }
   void SetActive(bool active);
   void Open();
@@ -316,6 +318,7 @@ class TDataSet {
   std::vector<TDataSource*> sources_;
 
   DataSetState state_ = DataSetState::Inactive;
+  uint64_t stateChanges_ = 0;
   bool readOnly_ = false;
   bool modified_ = false;
   bool autoCalcFields_ = true;

@@ -10,13 +10,15 @@ TDataSource::TDataSource(std::string name) : name_(std::move(name)) {}
 
 TDataSource::~TDataSource() {
   if (dataSet_) dataSet_->DetachDataSource(this);
-  for (TDataLink* l : std::vector<TDataLink*>(links_)) l->SourceDestroyed();
+  const std::shared_ptr<const LinkList> links = links_;
+  for (const LinkEntry& e : *links) e.link->SourceDestroyed();
 }
 
 void TDataSource::SetDataSet(TDataSet* dataSet) {
   if (dataSet == dataSet_) return;
   if (dataSet_) dataSet_->DetachDataSource(this);
   dataSet_ = dataSet;
+  settled_.valid = false;
   if (dataSet_) dataSet_->AttachDataSource(this);
   // Links see the new dataset as a change of activity and of the whole record.
   DataEvent(DataEvent::UpdateState, nullptr);
@@ -25,12 +27,14 @@ void TDataSource::SetDataSet(TDataSet* dataSet) {
 
 void TDataSource::DataSetDestroyed() {
   dataSet_ = nullptr;
+  settled_.valid = false;
   DataEvent(DataEvent::UpdateState, nullptr);
 }
 
 void TDataSource::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
+  settled_.valid = false;
   DataEvent(DataEvent::UpdateState, nullptr);
   if (enabled_) DataEvent(DataEvent::DataSetChange, nullptr);
 }
@@ -44,14 +48,77 @@ void TDataSource::Edit() {
   if (autoEdit_ && dataSet_ && dataSet_->State() == DataSetState::Browse) dataSet_->Edit();
 }
 
+TDataSource::LinkList& TDataSource::WritableLinks() {
+  if (links_.use_count() > 1) links_ = std::make_shared<LinkList>(*links_);
+  return *links_;
+}
+
+bool TDataSource::Linked(const TDataLink* link) const {
+  return std::any_of(links_->begin(), links_->end(),
+                     [link](const LinkEntry& e) { return e.link == link; });
+}
+
 void TDataSource::AddLink(TDataLink* link) {
-  if (std::find(links_.begin(), links_.end(), link) == links_.end()) links_.push_back(link);
+  if (!Linked(link)) {
+    const std::string* name = link->boundName_;
+    WritableLinks().push_back({link, name != nullptr, name ? rtl::TextHash(*name) : 0});
+  }
   ++linksVersion_;
 }
 
 void TDataSource::RemoveLink(TDataLink* link) {
-  links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+  LinkList& links = WritableLinks();
+  links.erase(std::remove_if(links.begin(), links.end(),
+                             [link](const LinkEntry& e) { return e.link == link; }),
+              links.end());
   ++linksVersion_;
+}
+
+void TDataSource::LinkRenamed(TDataLink* link) {
+  for (LinkEntry& e : WritableLinks()) {
+    if (e.link == link && e.fieldLink) e.nameHash = rtl::TextHash(*link->boundName_);
+  }
+  ++linksVersion_;
+}
+
+uint8_t TDataSource::LinkFlags() const {
+  const DataSetState st = State();
+  return static_cast<uint8_t>((st != DataSetState::Inactive ? 1 : 0) |
+                              (st == DataSetState::Edit || st == DataSetState::Insert ? 2 : 0));
+}
+
+void TDataSource::Broadcast(data::DataEvent event, TField* field) {
+  // The links of the moment, each one only while it is still linked (a link's handler may add or
+  // remove links): while no link came or went, every one of them still is.
+  const std::shared_ptr<const LinkList> links = links_;
+  const uint64_t version = linksVersion_;
+  const uint64_t stateChanges = dataSet_ ? dataSet_->StateChanges() : 0;
+  const uint8_t flags = LinkFlags();
+  const uint64_t event_ = ++events_;
+  // A link's flags follow the dataset's state only through its events, so while every link holds
+  // the flags of the state now, a field link bound to another field would do nothing with a change
+  // of this one: it is passed over, as long as nothing but this event's own links' handling runs.
+  auto settledNow = [&] {
+    return linksVersion_ == version && events_ == event_ && LinkFlags() == flags &&
+           (dataSet_ ? dataSet_->StateChanges() : 0) == stateChanges;
+  };
+  bool passOver = event == DataEvent::FieldChange && field != nullptr && settled_.valid &&
+                  settled_.events + 1 == event_ && settled_.linksVersion == version &&
+                  settled_.dataSet == dataSet_ && settled_.stateChanges == stateChanges &&
+                  settled_.flags == flags;
+  const size_t hash = passOver ? rtl::TextHash(field->FieldName()) : 0;
+  for (const LinkEntry& e : *links) {
+    if (passOver && e.fieldLink && e.nameHash != hash) continue;
+    if (linksVersion_ != version && !Linked(e.link)) continue;
+    e.link->Notify(event, field);
+    if (passOver && !settledNow()) passOver = false;
+  }
+  settled_.valid = settledNow();
+  settled_.events = events_;
+  settled_.linksVersion = version;
+  settled_.dataSet = dataSet_;
+  settled_.stateChanges = stateChanges;
+  settled_.flags = flags;
 }
 
 void TDataSource::DataEvent(data::DataEvent event, TField* field) {
@@ -65,14 +132,7 @@ void TDataSource::DataEvent(data::DataEvent event, TField* field) {
   } else if (!enabled_) {
     return;
   }
-  // The links of the moment, each one only while it is still linked (a link's handler may add or
-  // remove links): while no link came or went, every one of them still is.
-  const std::vector<TDataLink*> links(links_);
-  const uint64_t version = linksVersion_;
-  for (TDataLink* l : links) {
-    if (linksVersion_ == version || std::find(links_.begin(), links_.end(), l) != links_.end())
-      l->Notify(event, field);
-  }
+  Broadcast(event, field);
   switch (event) {
     case DataEvent::FieldChange:
       if (OnDataChange) OnDataChange(*this, field);
@@ -178,6 +238,7 @@ void TDataLink::Notify(DataEvent event, TField* field) {
 
 void TFieldDataLink::SetFieldName(std::string name) {
   fieldName_ = std::move(name);
+  if (DataSource()) DataSource()->LinkRenamed(this);
   foundIn_ = nullptr;
   UpdateField();
 }

@@ -5,7 +5,9 @@
 // The data-change event carries the field that changed, or none when the record changed as a
 // whole (a move, a post, a cancel, the start of an edit). It fires after the field's own
 // OnValidate and OnChange.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,15 +49,40 @@ class TDataSource {
   // Links register themselves here.
   void AddLink(TDataLink* link);
   void RemoveLink(TDataLink* link);
+  // A field link of this source was bound to another field.
+  void LinkRenamed(TDataLink* link);
 
  private:
+  struct LinkEntry {
+    TDataLink* link;
+    bool fieldLink;   // a field data link: a change of another field does nothing to it
+    size_t nameHash;  // its bound field's name (rtl::TextHash), for a field link
+  };
+  using LinkList = std::vector<LinkEntry>;
+  // The list to change: a copy when an event is going through the current one.
+  LinkList& WritableLinks();
+  bool Linked(const TDataLink* link) const;
+  // The activity and editing flags the links take from the dataset's state now.
+  uint8_t LinkFlags() const;
+  void Broadcast(data::DataEvent event, TField* field);
+
   std::string name_;
   TDataSet* dataSet_ = nullptr;
   bool enabled_ = true;
   bool autoEdit_ = true;
   DataSetState lastState_ = DataSetState::Inactive;
-  std::vector<TDataLink*> links_;
-  uint64_t linksVersion_ = 0;  // changes with every link added or removed
+  // Shared with the events going through it; replaced, not changed, while one is.
+  std::shared_ptr<LinkList> links_ = std::make_shared<LinkList>();
+  uint64_t linksVersion_ = 0;  // changes with every link added, removed or bound to another field
+  uint64_t events_ = 0;        // counts the events that reached the links
+  // After an event that reached every link while the dataset's state stood still, every link's
+  // flags are `flags`; true until the next event, link change, state change or retargeting.
+  struct Settled {
+    bool valid = false;
+    uint64_t events = 0, linksVersion = 0, stateChanges = 0;
+    const TDataSet* dataSet = nullptr;
+    uint8_t flags = 0;
+  } settled_;
 };
 
 // The link a control keeps to a data source. Derive and override what the control needs.
@@ -83,6 +110,9 @@ class TDataLink {
   void SourceDestroyed() { source_ = nullptr; }
 
  protected:
+  // Set by a field data link: the name of the field it is bound to.
+  const std::string* boundName_ = nullptr;
+
   virtual void ActiveChanged() {}
   virtual void EditingChanged() {}
   virtual void RecordChanged(TField* /*field*/) {}  // field changed, or none for the whole record
@@ -94,6 +124,7 @@ class TDataLink {
   virtual void FocusControl(TField* /*field*/) {}
 
  private:
+  friend class TDataSource;
   TDataSource* source_ = nullptr;
   bool readOnly_ = false;
   bool active_ = false;
@@ -102,8 +133,9 @@ class TDataLink {
 };
 
 // The link of a control bound to one field, with its callbacks.
-class TFieldDataLink : public TDataLink {
+class TFieldDataLink final : public TDataLink {
  public:
+  TFieldDataLink() { boundName_ = &fieldName_; }
   const std::string& FieldName() const { return fieldName_; }
   void SetFieldName(std::string name);
   // The bound field of the open dataset, or null.

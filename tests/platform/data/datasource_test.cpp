@@ -180,5 +180,54 @@ TEST(DataSource, LinksRemovedOrAddedDuringAnEvent) {
   EXPECT_EQ(tarde->log, (std::vector<std::string>{"show 0"}));
 }
 
+// A link that counts the changes it is told of.
+struct Counter : TDataLink {
+  int records = 0, editing = 0;
+  void RecordChanged(TField*) override { ++records; }
+  void EditingChanged() override { ++editing; }
+};
+
+// A field's change shows again only the controls bound to that field (its name in any letter case,
+// the binding of the moment), and reaches every other kind of link; state changes reach them all.
+TEST(DataLink, FieldChangeReachesTheControlsOfThatField) {
+  Fixture fx;
+  fx.source.SetDataSet(&fx.ds);
+  EditBox nom(fx.source, "nom");
+  EditBox num(fx.source, "NUM");
+  Counter otro;
+  otro.SetDataSource(&fx.source);
+  auto cambia = [&](const char* campo, const char* texto) {
+    nom.log.clear();
+    num.log.clear();
+    otro.records = 0;
+    fx.ds.FieldByName(campo).SetAsString(texto);
+  };
+  fx.ds.Edit();
+  EXPECT_EQ(otro.editing, 1);
+  cambia("NOM", "a");
+  EXPECT_EQ(nom.log, (std::vector<std::string>{"show a"}));
+  EXPECT_TRUE(num.log.empty());
+  EXPECT_EQ(otro.records, 1);
+  // Bound to the other field from inside an event: the next change of that field reaches it.
+  nom.link.OnDataChange = [&](TField*) { num.link.SetFieldName("nom"); };
+  cambia("NOM", "b");
+  EXPECT_EQ(num.log, (std::vector<std::string>{"show b", "show b"}));
+  nom.link.OnDataChange = [](TField*) {};
+  cambia("NOM", "c");
+  EXPECT_EQ(num.log, (std::vector<std::string>{"show c"}));
+  cambia("NUM", "7");
+  EXPECT_TRUE(num.log.empty());
+  EXPECT_EQ(otro.records, 1);
+  // A state the links have not been told of yet reaches them with the next field change.
+  fx.ds.Post();
+  otro.editing = 0;
+  fx.ds.DisableControls();
+  fx.ds.Edit();
+  fx.ds.EnableControls();
+  EXPECT_EQ(otro.editing, 1);
+  cambia("NOM", "d");
+  EXPECT_EQ(num.log, (std::vector<std::string>{"show d"}));
+}
+
 }  // namespace
 }  // namespace data
