@@ -9,11 +9,35 @@
 std::string gStManejaPlanta;
 std::string gStValLicNoRemu;
 
-ui::TForm* FormaPantalla() {
-  return dynamic_cast<ui::TForm*>(ui::Application()->FindComponent("FrmLorvane"));
+namespace {
+
+// The screen form and its services as last found among the application's components, looked up
+// again whenever those change (a component owned there is whole from its insertion to its
+// removal, so what it is stays the same in between).
+struct TPantallaVista {
+  const ui::TComponent* aplicacion = nullptr;
+  uint64_t version = 0;
+  ui::TForm* forma = nullptr;
+  IPantallaContrato* servicios = nullptr;
+};
+
+const TPantallaVista& Pantalla() {
+  thread_local TPantallaVista vista;
+  const ui::TComponent* aplicacion = ui::Application();
+  if (aplicacion != vista.aplicacion || aplicacion->ComponentsVersion() != vista.version) {
+    vista.aplicacion = aplicacion;
+    vista.version = aplicacion->ComponentsVersion();
+    vista.forma = dynamic_cast<ui::TForm*>(aplicacion->FindComponent("FrmLorvane"));
+    vista.servicios = dynamic_cast<IPantallaContrato*>(vista.forma);
+  }
+  return vista;
 }
 
-IPantallaContrato* ServiciosPantalla() { return dynamic_cast<IPantallaContrato*>(FormaPantalla()); }
+}  // namespace
+
+ui::TForm* FormaPantalla() { return Pantalla().forma; }
+
+IPantallaContrato* ServiciosPantalla() { return Pantalla().servicios; }
 
 std::string UsuarioPantalla() {
   IPantallaContrato* pantalla = ServiciosPantalla();

@@ -2,9 +2,12 @@
 // The contract screen as the data module reaches it: the one screen instance, found among the
 // application object's components by its name "FrmLorvane", its controls by name, its base-form
 // exception handler, and the few services of its own that the data module calls back.
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rtl/datetime.h"
@@ -75,11 +78,33 @@ extern std::string gStValLicNoRemu;
 ui::TForm* FormaPantalla();
 // Its services, nullptr when there is no screen or it does not offer them.
 IPantallaContrato* ServiciosPantalla();
+// A component of the screen as one of its classes, nullptr when it is not one: the answers are kept
+// by component while the form's components stay the same (each is whole in the meantime).
+template <class T>
+T* ComoClasePantalla(const ui::TForm& pForma, ui::TComponent* pComponente) {
+  struct TVista {
+    const ui::TForm* forma = nullptr;
+    uint64_t version = 0;
+    std::array<std::pair<const ui::TComponent*, T*>, 64> casillas{};
+  };
+  thread_local TVista vista;
+  if (&pForma != vista.forma || pForma.ComponentsVersion() != vista.version) {
+    vista.forma = &pForma;
+    vista.version = pForma.ComponentsVersion();
+    vista.casillas.fill({nullptr, nullptr});
+  }
+  auto& casilla = vista.casillas[(reinterpret_cast<uintptr_t>(pComponente) >> 4) % 64];
+  if (casilla.first != pComponente) casilla = {pComponente, dynamic_cast<T*>(pComponente)};
+  return casilla.second;
+}
+
 // A component of the screen by name and class, nullptr when absent.
 template <class T>
-T* ControlPantalla(const std::string& pStNombre) {
+T* ControlPantalla(std::string_view pStNombre) {
   ui::TForm* forma = FormaPantalla();
-  return forma ? dynamic_cast<T*>(forma->FindComponent(pStNombre)) : nullptr;
+  if (forma == nullptr) return nullptr;
+  ui::TComponent* componente = forma->FindComponent(pStNombre);
+  return componente ? ComoClasePantalla<T>(*forma, componente) : nullptr;
 }
 
 // The user's code as the screen gives it (CodiUsua); without a screen service, the logged-in

@@ -1,6 +1,7 @@
 #include "ui/component.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 #include "rtl/exceptions.h"
@@ -18,13 +19,19 @@ bool IsIdentifier(const std::string& s) {
                      [&](unsigned char c) { return letter(c) || std::isdigit(c); });
 }
 
+std::atomic<uint64_t> gComponentsVersions{0};
+
+uint64_t NextComponentsVersion() {
+  return gComponentsVersions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 void ThrowNoOwner(const std::string& name) {
   throw rtl::EInvalidOperation("Component " + name + " needs an owner");
 }
 
-TComponent::TComponent() = default;
+TComponent::TComponent() : componentsVersion_(NextComponentsVersion()) {}
 
 TComponent::~TComponent() {
   destroying_ = true;
@@ -47,7 +54,10 @@ void TComponent::SetName(const std::string& name) {
   if (owner_ && !name.empty() && owner_->FindComponent(name))
     throw rtl::EInvalidOperation("A component named " + name + " already exists");
   name_ = name;
-  if (owner_) owner_->DropNameIndex();
+  if (owner_) {
+    owner_->DropNameIndex();
+    owner_->ComponentsChanged();
+  }
 }
 
 TComponent* TComponent::Components(int index) const {
@@ -77,6 +87,8 @@ void TComponent::DropNameIndex() const {
   nameIndexLive_ = false;
 }
 
+void TComponent::ComponentsChanged() { componentsVersion_ = NextComponentsVersion(); }
+
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
   if (!nameIndexLive_) {
@@ -97,6 +109,7 @@ TComponent* TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
   TComponent* raw = component.get();
   raw->owner_ = this;
   components_.push_back(std::move(component));
+  ComponentsChanged();
   if (nameIndexLive_ && !raw->Name().empty()) nameIndex_.emplace(raw->Name(), raw);
   Notification(raw, TOperation::Insert);
   return raw;
@@ -109,6 +122,7 @@ std::unique_ptr<TComponent> TComponent::RemoveComponent(TComponent* component) {
   std::unique_ptr<TComponent> owned = std::move(*it);
   components_.erase(it);
   DropNameIndex();
+  ComponentsChanged();
   owned->owner_ = nullptr;
   Notification(component, TOperation::Remove);
   return owned;
@@ -119,6 +133,7 @@ void TComponent::DestroyComponents() {
     std::unique_ptr<TComponent> last = std::move(components_.back());
     components_.pop_back();
     DropNameIndex();
+    ComponentsChanged();
     last->destroying_ = true;
     Notification(last.get(), TOperation::Remove);
     last->owner_ = nullptr;

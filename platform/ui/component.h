@@ -38,6 +38,9 @@ class TComponent {
   int ComponentIndex() const;  // this component's position in its owner's list, -1 without owner
   // A component owned directly by this one, by name (letter case ignored); nullptr when absent.
   TComponent* FindComponent(std::string_view name) const;
+  // Changes whenever a component comes into this one, leaves it or is renamed; never takes the
+  // same value twice in the process, so that what was found here can be kept while it stands.
+  uint64_t ComponentsVersion() const { return componentsVersion_; }
   template <class T>
   T* FindComponentAs(std::string_view name) const {
     return dynamic_cast<T*>(FindComponent(name));
@@ -100,7 +103,9 @@ class TComponent {
   };
   mutable std::unordered_map<std::string, TComponent*, NameHash, NameEqual> nameIndex_;
   mutable bool nameIndexLive_ = false;
+  uint64_t componentsVersion_;
   void DropNameIndex() const;
+  void ComponentsChanged();
 };
 
 [[noreturn]] void ThrowNoOwner(const std::string& name);

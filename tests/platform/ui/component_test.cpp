@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "fixture.h"
 #include "rtl/exceptions.h"
 #include "ui/forms.h"
@@ -103,6 +107,35 @@ TEST_F(ComponentTest, NamesAreUniquePerOwnerAndFreeingOneRemovesIt) {
   EXPECT_EQ(freed, 2);
   EXPECT_EQ(Application()->ComponentCount(), count - 1);
   EXPECT_EQ(Application()->FindComponent("Same"), nullptr);
+}
+
+// What an owner holds is told apart by a version that moves with every component that comes,
+// goes or is renamed, and never comes back: not in the owner, not in another one.
+TEST_F(ComponentTest, ComponentsVersionMovesWithWhatTheOwnerHolds) {
+  int freed = 0;
+  auto owner = CreateUnowned<TComponent>("Owner");
+  std::vector<uint64_t> seen = {owner->ComponentsVersion()};
+  auto moved = [&] {
+    const uint64_t now = owner->ComponentsVersion();
+    const bool fresh = std::find(seen.begin(), seen.end(), now) == seen.end();
+    seen.push_back(now);
+    return fresh;
+  };
+  Probe* a = Create<Probe>(owner.get(), "Uno", &freed);
+  EXPECT_TRUE(moved());
+  a->SetTag(4);
+  EXPECT_EQ(owner->ComponentsVersion(), seen.back());
+  a->SetName("Dos");
+  EXPECT_TRUE(moved());
+  auto other = CreateUnowned<TComponent>("Other");
+  EXPECT_EQ(std::find(seen.begin(), seen.end(), other->ComponentsVersion()), seen.end());
+  std::unique_ptr<TComponent> out = owner->RemoveComponent(a);
+  EXPECT_TRUE(moved());
+  owner->InsertComponent(std::move(out));
+  EXPECT_TRUE(moved());
+  owner->DestroyComponents();
+  EXPECT_TRUE(moved());
+  EXPECT_EQ(freed, 1);
 }
 
 TEST_F(ComponentTest, ApplicationTagHoldsTheCompanyAndHandlesAreStable) {
