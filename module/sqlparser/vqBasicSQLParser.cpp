@@ -276,7 +276,13 @@ void TvqBasicSQLParser::SQLTextChanged() {
     lines += line;
     lines += "\r\n";
   }
-  if (*text_ != lines) FixSQLtextInto(lines, WritableText());
+  // The list of a normalised text gives it back with a line break after it; a text the change
+  // would give back as it is, is kept.
+  const std::string& text = *text_;
+  const bool same = lines.size() == text.size() + 2 &&
+                    std::string_view(lines).substr(text.size()) == "\r\n" &&
+                    std::string_view(lines).substr(0, text.size()) == text;
+  if (lines != text && !(same && NormalisedAsLines(text))) FixSQLtextInto(lines, WritableText());
   if (lines.capacity() > kKeptCapacity) std::string().swap(lines);
 }
 

@@ -196,6 +196,9 @@ class TvqBasicSQLParser {
   std::string& WritableText();
   // FixSQLtext of Value into Result, whose memory it reuses; Result may not hold Value.
   static void FixSQLtextInto(std::string_view Value, std::string& Result);
+  // Whether FixSQLtext of T followed by CR LF is T, proved from what T holds (false when that
+  // does not settle it: the text may still be).
+  static bool NormalisedAsLines(std::string_view T);
 
   void* owner_;
   std::string name_;

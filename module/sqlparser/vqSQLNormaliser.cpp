@@ -153,6 +153,10 @@ struct KeywordStarts {
   }
 };
 
+// The keywords FixSQLtext puts a line break before.
+const std::initializer_list<std::string_view> kBreakKeywords = {
+    "FROM", "INNER", "LEFT", "RIGHT", "WHERE", "ORDER", "GROUP", "HAVING"};
+
 // A keyword of the list right after a blank (space or tab) at byte i of v: the keywords (bits in
 // list order) that are there, caselessly.
 uint32_t KeywordsAfterBlank(std::string_view v, size_t i,
@@ -1370,7 +1374,162 @@ void SpacingSteps(StepBuffers& s) {
   }
 }
 
+// Whether UpperCaseKeywords would change s, a text without the long s and the Kelvin sign (the
+// upper-casing takes it in its walk): whether a word it writes in upper case (a word of the
+// table, or "ORDER"/"GROUP" with one blank and "BY") holds a lower case letter. Only the words
+// that hold one are looked at.
+bool UpperCaseChanges(std::string_view s) {
+  const UpperWordTable& table = UpperWords();
+  const uint64_t by = FoldedWord("BY", 2);
+  const size_t n = s.size();
+  const char* d = s.data();
+  // The entry of the word [b, e), nullptr if it is none of the table's.
+  auto entry = [&](size_t b, size_t e) -> const UpperWord* {
+    const size_t len = e - b;
+    if (len < 2 || len > 8 || !table.starts[static_cast<unsigned char>(d[b])]) return nullptr;
+    return table.Find(FoldedWord(d + b, len));
+  };
+  auto isBy = [&](size_t b, size_t e) { return e - b == 2 && FoldedWord(d + b, 2) == by; };
+  // The word [b, e) holds a lower case letter: whether the walk writes it.
+  auto written = [&](size_t b, size_t e) {
+    if (const UpperWord* uw = entry(b, e)) {
+      if (!uw->pair) return true;
+      // "ORDER"/"GROUP" is written with the "BY" after it.
+      if (e + 3 <= n && d[e] == ' ' && isBy(e + 1, e + 3) && (e + 3 == n || !IsWordByte(d[e + 3])))
+        return true;
+    }
+    // "BY" is written after "ORDER"/"GROUP" and one blank (a word of the table is never skipped:
+    // only the "BY" of a pair is).
+    if (isBy(b, e) && b >= 3 && d[b - 1] == ' ') {
+      size_t pb = b - 1;
+      while (pb > 0 && IsWordByte(d[pb - 1])) --pb;
+      const UpperWord* uw = pb < b - 1 ? entry(pb, b - 1) : nullptr;
+      if (uw && uw->pair) return true;
+    }
+    return false;
+  };
+  auto word = [&](size_t i) {  // the word that holds the lower case letter at i; where it ends
+    size_t b = i, e = i + 1;
+    while (b > 0 && IsWordByte(d[b - 1])) --b;
+    while (e < n && IsWordByte(d[e])) ++e;
+    return written(b, e) ? std::string_view::npos : e;
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    uint32_t z = static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(
+        _mm_cmpgt_epi8(x, _mm_set1_epi8('a' - 1)), _mm_cmpgt_epi8(_mm_set1_epi8('z' + 1), x))));
+    while (z) {
+      const size_t e = word(i + static_cast<size_t>(std::countr_zero(z)));
+      if (e == std::string_view::npos) return true;
+      // The letters of the same word are looked at no more.
+      z = e - i >= 16 ? 0 : z & (~uint32_t{0} << (e - i));
+      if (e - i > 16) i = e - 16;  // the next block starts where the word ends
+    }
+  }
+#endif
+  while (i < n) {
+    if (d[i] >= 'a' && d[i] <= 'z') {
+      const size_t e = word(i);
+      if (e == std::string_view::npos) return true;
+      i = e;
+    } else {
+      ++i;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+bool TvqBasicSQLParser::NormalisedAsLines(std::string_view T) {
+  // FixSQLtext of T followed by CR LF, step by step, on a text that passes the checks below; the
+  // literals' insides, replaced by markers in the steps, only take blanks, key characters and
+  // words away, and a quote stands at each end of them, so every check made on T holds for the
+  // text the steps see.
+  // - T is not empty, starts and ends with a character above #32, holds no control character
+  //   other than the tab, CR and LF, and is valid UTF-8 without a horizontal blank beyond ASCII:
+  //   the text is walkable. It holds neither U+E000, so that is the marker, found again exactly
+  //   when the literals are put back, nor the long s or the Kelvin sign (the upper-casing walks).
+  // - Every CR is preceded by a character that is no blank and followed by an LF, and every LF
+  //   follows a CR; a run of three spaces or tabs or more follows an LF. So each run of blanks is
+  //   one or two spaces or tabs, or CR LF and spaces or tabs. Long blank runs then puts a CR LF
+  //   before every run of three blanks or more only, which gives a run with two CR LFs that the
+  //   blank-line collapse takes back to the run as it was; the collapse finds no other run with
+  //   two line feeds or carriage returns, and its trimming takes only the final CR LF. The edge
+  //   line breaks find no line break at a line start (no LF LF, LF CR or CR CR).
+  // - No space or tab that is not a line's first character is followed by a keyword of the line
+  //   breaks (NextBreakableLine finds no line): the keyword breaks change no line, and the empty
+  //   lines the long blank runs put in have no keyword.
+  // - The spacing finds no candidate (SpacingCandidates), and the upper-casing no word to write.
+  // So FixSQLtext gives T back.
+  const size_t n = T.size();
+  if (n == 0 || static_cast<unsigned char>(T[0]) <= 0x20 ||
+      static_cast<unsigned char>(T[n - 1]) <= 0x20)
+    return false;
+  const char* d = T.data();
+  auto hblank = [&](size_t k) { return d[k] == ' ' || d[k] == '\t'; };
+  auto blank = [&](size_t k) { return hblank(k) || d[k] == '\r' || d[k] == '\n'; };
+  // The byte at k: a CR, LF or a third space or tab in a row; whether it is as said above. A run
+  // of spaces and tabs is looked at from its first one.
+  size_t runEnd = 0;  // the spaces and tabs before this were looked at
+  // Bytes from 0x80 on: read once, when the first is met.
+  int wide = -1;
+  auto wideOk = [&] {
+    if (wide < 0)
+      wide = IsValidUtf8(T) && !HoldsWideHSpace(T, 0, n) &&
+                     T.find("\xEE\x80\x80") == std::string_view::npos &&  // U+E000, the marker
+                     T.find("\xC5\xBF") == std::string_view::npos &&       // the long s and the
+                     T.find("\xE2\x84\xAA") == std::string_view::npos     // Kelvin sign
+                 ? 1
+                 : 0;
+    return wide == 1;
+  };
+  auto ok = [&](size_t k) {
+    const unsigned char c = static_cast<unsigned char>(d[k]);
+    if (c == '\r') return !blank(k - 1) && d[k + 1] == '\n';
+    if (c == '\n') return d[k - 1] == '\r';
+    if (c >= 0x80) return wideOk();
+    if (c != ' ' && c != '\t') return false;  // another control character
+    if (k < runEnd) return true;
+    size_t b = k;
+    while (hblank(b - 1)) --b;
+    runEnd = k;
+    while (runEnd < n && hblank(runEnd)) ++runEnd;
+    return runEnd - b < 3 || d[b - 1] == '\n';
+  };
+  // The byte at k needs a look (ok) when it is below #32 or from 0x80 on, or the third space or
+  // tab in a row.
+  auto suspect = [&](size_t k) {
+    const unsigned char c = static_cast<unsigned char>(d[k]);
+    return c < 0x20 || c >= 0x80 || (k >= 2 && hblank(k) && hblank(k - 1) && hblank(k - 2));
+  };
+  if (n > 1 && suspect(1) && !ok(1)) return false;
+  size_t i = 2;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the bytes below #32 or from 0x80 on, and the third of three spaces
+  // or tabs in a row.
+  auto hmask = [](const char* q) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    return static_cast<uint32_t>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')))));
+  };
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    // Signed: the bytes from 0x80 on are below #32 too.
+    uint32_t z = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(' '), x)));
+    z |= hmask(d + i) & hmask(d + i - 1) & hmask(d + i - 2);
+    for (; z; z &= z - 1)
+      if (!ok(i + static_cast<size_t>(std::countr_zero(z)))) return false;
+  }
+#endif
+  for (; i < n; ++i)
+    if (suspect(i) && !ok(i)) return false;
+  static const KeywordStarts starts(kBreakKeywords);
+  return NextBreakableLine(T, 0, kBreakKeywords, starts) == std::string_view::npos &&
+         SpacingCandidates(T) == 0 && !UpperCaseChanges(T);
+}
 
 std::string TvqBasicSQLParser::BreakBeforeLongBlanks(std::string_view Value) {
   std::string out;
@@ -1411,9 +1570,7 @@ void TvqBasicSQLParser::FixSQLtextInto(std::string_view Value, std::string& Resu
 
   StepBuffers s(prot.saved.empty() ? Value : std::string_view(prot.text));
   if (LongBlankBreaks(s.Text(), s.Out(), s.Walkable())) s.Wrote();
-  if (BreakBeforeKeywords(s.Text(),
-                          {"FROM", "INNER", "LEFT", "RIGHT", "WHERE", "ORDER", "GROUP", "HAVING"},
-                          s.Out(), s.Walkable()))
+  if (BreakBeforeKeywords(s.Text(), kBreakKeywords, s.Out(), s.Walkable()))
     s.Wrote();
   CollapseLineBreaks(s);
   SpacingSteps(s);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "rtl/exceptions.h"
 #include "rtl/regex.h"
 #include "rtl/strings.h"
 #include "sqlparser/vqBasicSQLParser.h"
@@ -274,6 +275,45 @@ TEST(FixSQLtext, AgreesWithItsStagesOnRandomTexts) {
     staged = TvqBasicSQLParser::LimpiarSaltoDeLineaInicioFinal(staged);
     staged = TvqBasicSQLParser::IdentificadoresEnMayusculas(staged);
     ASSERT_EQ(TvqBasicSQLParser::FixSQLtext(text), staged) << "input: " << text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Editing the lines of a parser renormalises its text; a text the normaliser gives back as it is
+// may be kept without running it. Texts set raw (not normalised) are edited to lines of their
+// own, so the texts that are kept are any texts, not only the normaliser's: each must be exactly
+// what normalising its lines gives. The pieces lean towards normalised texts (CR LF and
+// indentation, keywords in upper case, single blanks around the signs), with the odd piece that
+// the normaliser would still change.
+TEST(SQLText, EditedLinesNormaliseAsTheNormaliserDoes) {
+  const std::vector<std::string> pieces = {
+      "A",     "b1",    "C.D",      " ",      "  ",   "   ",    "\t",      "\r\n",   "\r\n    ",
+      "\n",    "\r",    ", ",       ",",      " = ",  "=",      " <> ",    "(",      ")",
+      " (",    ") ",    ".",        " . ",    "{",    "}",      " {",      "} ",     "'x  y'",
+      "'",     "\"q\"", "ñ",        "\xc2\xa0", "ſ",  "\xee\x80\x80", "\x01", "FROM", "from",
+      " FROM", " left", "\r\nWHERE", "ORDER BY", "order by", "ORDER by", "GROUP", " BY", "by",
+      "SELECT", "select", "AND",    "and",    "x_and", "--",    "/*",      "*/", "\xc2\xa0FROM",
+      "ſelect"};
+  std::mt19937 rng(20261229);
+  TvqBasicSQLParser p;
+  for (int n = 0; n < 6000; ++n) {
+    std::string text;
+    const int len = 1 + static_cast<int>(rng() % 20);
+    for (int k = 0; k < len; ++k) text += pieces[rng() % pieces.size()];
+    if (n % 2) text = TvqBasicSQLParser::FixSQLtext(text);
+    try {
+      p.SetRawText(text);  // the scan of its first token may find an unclosed quote
+    } catch (const rtl::Exception&) {
+    }
+    ASSERT_EQ(p.Text(), text);
+    p.SQLText().SetText(text);
+    // Lines that give the text itself leave it as it is.
+    const std::string lines = p.SQLText().Text();
+    ASSERT_EQ(p.Text(), lines == text ? text : TvqBasicSQLParser::FixSQLtext(lines))
+        << "input: " << text;
   }
 }
 
