@@ -1,6 +1,8 @@
 #include "rtl/strings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace rtl {
 namespace {
@@ -139,26 +141,53 @@ std::string LowerCase(std::string_view s) {
 std::string AnsiUpperCase(std::string_view s) { return MapCodePoints(s, UpperCp); }
 std::string AnsiLowerCase(std::string_view s) { return MapCodePoints(s, LowerCp); }
 
+namespace {
+
+// Eight bytes of a text from p (n of them, 1 to 8; the rest zero), in memory order.
+inline uint64_t Word(const char* p, size_t n) {
+  uint64_t w = 0;
+  std::memcpy(&w, p, n);
+  return w;
+}
+
+// The word with its ASCII lower-case letters in upper case (other bytes as they are).
+inline uint64_t AsciiUpper(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const uint64_t low7 = w & ~kHigh;
+  const uint64_t fromA = low7 + kOnes * (0x80 - 'a');      // high bit: byte >= 'a'
+  const uint64_t pastZ = low7 + kOnes * (0x80 - 'z' - 1);  // high bit: byte > 'z'
+  const uint64_t letters = fromA & ~pastZ & ~w & kHigh;    // ASCII bytes from 'a' to 'z'
+  return w - (letters >> 2);                               // 0x80 >> 2: the case bit
+}
+
+}  // namespace
+
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char ca = static_cast<unsigned char>(a[i]);
-    unsigned char cb = static_cast<unsigned char>(b[i]);
-    if (ca == cb) continue;
-    if (ca >= 'a' && ca <= 'z') ca -= 32;
-    if (cb >= 'a' && cb <= 'z') cb -= 32;
-    if (ca != cb) return false;
+  const char* pa = a.data();
+  const char* pb = b.data();
+  size_t n = a.size();
+  for (; n >= 8; n -= 8, pa += 8, pb += 8) {
+    const uint64_t wa = Word(pa, 8), wb = Word(pb, 8);
+    if (wa != wb && AsciiUpper(wa) != AsciiUpper(wb)) return false;
   }
-  return true;
+  if (n == 0) return true;
+  const uint64_t wa = Word(pa, n), wb = Word(pb, n);
+  return wa == wb || AsciiUpper(wa) == AsciiUpper(wb);
 }
 
 size_t TextHash(std::string_view text) {
-  uint64_t h = 14695981039346656037ull;  // FNV-1a over the bytes in ASCII upper case
-  for (char c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 'a' && u <= 'z') u -= 32;
-    h = (h ^ u) * 1099511628211ull;
-  }
+  // Eight bytes at a time in ASCII upper case, mixed by multiplication, the length last.
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t h = 0x243F6A8885A308D3ull;
+  const char* p = text.data();
+  size_t n = text.size();
+  for (; n >= 8; n -= 8, p += 8) h = (h ^ AsciiUpper(Word(p, 8))) * kMul;
+  if (n > 0) h = (h ^ AsciiUpper(Word(p, n))) * kMul;
+  h ^= text.size();
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
   return static_cast<size_t>(h);
 }
 bool AnsiSameText(std::string_view a, std::string_view b) {

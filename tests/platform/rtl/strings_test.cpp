@@ -81,3 +81,37 @@ TEST(Strings, EscapeTextKeepsATextOnOneLine) {
     EXPECT_EQ(EscapeText(c.in, c.quoteMarks), c.out) << c.in << " quoteMarks=" << c.quoteMarks;
   }
 }
+
+namespace rtl {
+
+// Names are compared and hashed eight bytes at a time: every byte of every length agrees with a
+// byte-by-byte fold of the ASCII letters only (the bytes around 'a'..'z' and 'A'..'Z' and the
+// bytes past 0x7F are themselves), and texts equal that way hash the same.
+TEST(Strings, SameTextAndTextHashFoldOnlyAsciiLetters) {
+  auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
+  auto reference = [&](const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (fold(a[i]) != fold(b[i])) return false;
+    return true;
+  };
+  const std::string bytes = "aAzZ@[`{_09\x7F\x80\xC1\xE1\xFA\xFF";
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 4000; ++round) {
+    std::string a;
+    const size_t n = next() % 20;
+    for (size_t i = 0; i < n; ++i) a.push_back(bytes[next() % bytes.size()]);
+    std::string b = a;
+    for (char& c : b) {
+      if (next() % 2 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      else if (next() % 2 && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    if (!b.empty() && next() % 3 == 0) b[next() % b.size()] = bytes[next() % bytes.size()];
+    ASSERT_EQ(SameText(a, b), reference(a, b)) << a << " | " << b;
+    if (reference(a, b)) ASSERT_EQ(TextHash(a), TextHash(b)) << a << " | " << b;
+  }
+  EXPECT_FALSE(SameText("DBEdtPorPrimAnt1", "DBEdtPorPrimAnt2"));
+}
+
+}  // namespace rtl
