@@ -1,10 +1,13 @@
 // The description fields of the contract record: names of its codes, of the employee and the
 // boss, the distribution names, the compact code of the tree levels and the level names.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "DLorvane.h"
 #include "codigos.h"
@@ -36,6 +39,24 @@ int AnchoNivel(int pInNivel) { return (pInNivel == 3 || pInNivel == 6 || pInNive
 
 // The highest level the record holds codes and names for.
 constexpr int kMaxNiveles = 7;
+
+// A field of a dataset by name, found again only when the dataset's list of fields changes.
+class TCampoRecordado {
+ public:
+  data::TField& De(data::TDataSet& pDataSet, const char* pStNombre) {
+    if (&pDataSet != dataSet_ || pDataSet.FieldsVersion() != version_) {
+      campo_ = &pDataSet.FieldByName(pStNombre);
+      dataSet_ = &pDataSet;
+      version_ = pDataSet.FieldsVersion();
+    }
+    return *campo_;
+  }
+
+ private:
+  const data::TDataSet* dataSet_ = nullptr;
+  uint64_t version_ = 0;
+  data::TField* campo_ = nullptr;
+};
 
 }  // namespace
 
@@ -122,18 +143,28 @@ void TDtmLorvane::QryNmContrCalcFields(data::TDataSet& DataSet) {
     }
     return DataSet.FieldByName(nombre);
   };
+  // The field at its place in the list (the descriptions' and distributions' come first, in
+  // their order), by name for another dataset.
+  auto campoEn = [&](size_t pos, const char* nombre) -> data::TField& {
+    return propio ? *camposCalculo_[pos] : DataSet.FieldByName(nombre);
+  };
 
-  for (const auto& d : DescripcionesCodigos()) {
+  const std::vector<TDescripcionCodigo>& descripciones = DescripcionesCodigos();
+  // The code and name columns of each description's query.
+  thread_local std::vector<std::pair<TCampoRecordado, TCampoRecordado>> columnas;
+  if (columnas.size() < descripciones.size()) columnas.resize(descripciones.size());
+  for (size_t k = 0; k < descripciones.size(); ++k) {
+    const TDescripcionCodigo& d = descripciones[k];
     base::SClientDataSet& consulta = *(this->*d.dataset);
-    data::TField& codigo = campo(d.campoCodigo);
+    data::TField& codigo = campoEn(2 * k, d.campoCodigo);
     const std::string valor = rtl::Trim(codigo.AsString());
     if (!consulta.Active() ||
-        rtl::Trim(consulta.FieldByName(d.columnaCodigo).AsString()) != valor) {
+        rtl::Trim(columnas[k].first.De(consulta, d.columnaCodigo).AsString()) != valor) {
       ServicioGeneral().ReConsultar(consulta, {empresa, codigo.Value()}, true);
     }
-    campo(d.campoDescripcion)
+    campoEn(2 * k + 1, d.campoDescripcion)
         .SetAsString(!consulta.IsEmpty() && !valor.empty()
-                         ? consulta.FieldByName(d.columnaNombre).AsString()
+                         ? columnas[k].second.De(consulta, d.columnaNombre).AsString()
                          : std::string());
   }
 
@@ -172,13 +203,16 @@ void TDtmLorvane::QryNmContrCalcFields(data::TDataSet& DataSet) {
   }
 
   if (gBoDistri && QryIcArbol->Active()) {
+    size_t pos = 2 * descripciones.size();
     for (const auto& d : kDistribucion) {
       const rtl::Variant nombre = QryIcArbol->Lookup(
           "TAR_CODI;ARB_CONT;ARB_CODI",
-          rtl::VarArrayOf({d.tipo, campo(d.campoConsecutivo).Value(),
-                           rtl::TrimRight(campo(d.campoCodigo).AsString())}),
+          rtl::VarArrayOf({d.tipo, campoEn(pos + 1, d.campoConsecutivo).Value(),
+                           rtl::TrimRight(campoEn(pos + 2, d.campoCodigo).AsString())}),
           "ARB_NOMB");
-      if (!nombre.IsNullOrEmpty()) campo(d.campoDescripcion).SetAsString(rtl::VarToStr(nombre));
+      if (!nombre.IsNullOrEmpty())
+        campoEn(pos, d.campoDescripcion).SetAsString(rtl::VarToStr(nombre));
+      pos += 3;
     }
   }
 

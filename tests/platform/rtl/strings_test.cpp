@@ -104,8 +104,10 @@ TEST(Strings, SameTextAndTextHashFoldOnlyAsciiLetters) {
     for (size_t i = 0; i < n; ++i) a.push_back(bytes[next() % bytes.size()]);
     std::string b = a;
     for (char& c : b) {
-      if (next() % 2 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-      else if (next() % 2 && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      if (next() % 2 && c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 32);
+      else if (next() % 2 && c >= 'A' && c <= 'Z')
+        c = static_cast<char>(c + 32);
     }
     if (!b.empty() && next() % 3 == 0) b[next() % b.size()] = bytes[next() % bytes.size()];
     ASSERT_EQ(SameText(a, b), reference(a, b)) << a << " | " << b;
