@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <numeric>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
 
@@ -235,16 +239,50 @@ std::string TStringList::Text() const {
   return out;
 }
 
+namespace {
+
+// Where the line that starts at byte i of d (n bytes) ends: at its CR or LF, or at n.
+size_t LineEnd(const char* d, size_t i, size_t n) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    if (const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf))))
+      return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(m)));
+  }
+#endif
+  while (i < n && d[i] != '\r' && d[i] != '\n') ++i;
+  return i;
+}
+
+}  // namespace
+
 void TStringList::SetText(const std::string& text) {
   BeginUpdate();
   Clear();
+  const char* d = text.data();
+  const size_t n = text.size();
   size_t i = 0;
-  while (i < text.size()) {
-    size_t b = i;
-    while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
-    Add(text.substr(b, i - b));
-    if (i < text.size() && text[i] == '\r') ++i;
-    if (i < text.size() && text[i] == '\n') ++i;
+  if (!sorted_) {
+    // Each line goes to the end as it is read, without a copy on the way.
+    items_.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    while (i < n) {
+      const size_t b = i;
+      i = LineEnd(d, i, n);
+      items_.emplace_back(d + b, i - b);
+      if (i < n && d[i] == '\r') ++i;
+      if (i < n && d[i] == '\n') ++i;
+    }
+    objects_.assign(items_.size(), nullptr);
+    if (!items_.empty()) Changed();
+  } else {
+    while (i < n) {
+      const size_t b = i;
+      i = LineEnd(d, i, n);
+      Add(text.substr(b, i - b));
+      if (i < n && d[i] == '\r') ++i;
+      if (i < n && d[i] == '\n') ++i;
+    }
   }
   EndUpdate();
 }

@@ -59,3 +59,44 @@ TEST(StringList, TextValuesSortingAndChange) {
   EXPECT_EQ(sorted.IndexOf("PERA"), 2);
   EXPECT_THROW(sorted[7], EListError);
 }
+
+// Lines split at CR LF, LF or CR, with line breaks before and after the sixteenth byte; the
+// objects of the old items go with them; a sorted list sorts the lines it is given.
+TEST(StringList, SetTextSplitsAtEveryLineBreak) {
+  const std::string longLine(40, 'x');
+  struct Case {
+    std::string text;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\nb\rc\r\n", {"a", "b", "c"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"\r\n\r\nb\n\n", {"", "", "b", ""}},
+      {longLine + "\r" + longLine + "\n\n" + "0123456789abcde\r\nz", {longLine, longLine, "", "0123456789abcde", "z"}},
+      {"0123456789abcdef" + longLine, {"0123456789abcdef" + longLine}},
+  };
+  for (const auto& c : cases) {
+    TStringList sl;
+    int changes = 0;
+    sl.OnChange = [&](TStringList&) { ++changes; };
+    sl.AddObject("old", &changes);
+    changes = 0;
+    sl.SetText(c.text);
+    EXPECT_EQ(sl.Items(), c.items) << c.text;
+    EXPECT_EQ(changes, 1) << c.text;
+    for (int i = 0; i < sl.Count(); ++i) EXPECT_EQ(sl.Objects(i), nullptr);
+  }
+  TStringList empty;
+  int changes = 0;
+  empty.OnChange = [&](TStringList&) { ++changes; };
+  empty.SetText("");
+  EXPECT_EQ(changes, 0);
+
+  TStringList sorted;
+  sorted.SetSorted(true);
+  sorted.SetDuplicates(Duplicates::Ignore);
+  sorted.SetText("pera\r\nBanana\nmanzana\rbanana");
+  EXPECT_EQ(sorted.CommaText(), "Banana,manzana,pera");
+}
