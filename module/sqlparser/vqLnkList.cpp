@@ -90,18 +90,6 @@ constexpr const char* SBookmarkOtherData =
 constexpr const char* SHeadChange = "Changing Head node not allowed";
 constexpr const char* STailChange = "Changing Tail node not allowed";
 
-// Sets a flag for the length of a scope, also when the scope ends by an exception.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-};
-
 bool ShareData(const TvqSimpleDoubleList* a, const TvqSimpleDoubleList* b) {
   const TvqSharedDoubleList* sa = a ? a->AsSharedList() : nullptr;
   const TvqSharedDoubleList* sb = b ? b->AsSharedList() : nullptr;
@@ -114,11 +102,28 @@ bool ShareData(const TvqSimpleDoubleList* a, const TvqSimpleDoubleList* b) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// TvqDoubleListBookmark
+// TvqDoubleListCursor and TvqDoubleListBookmark
 
-TvqDoubleListBookmark::TvqDoubleListBookmark(TvqSimpleDoubleList* AOwnerList, PdllNode ANode)
+TvqDoubleListCursor::TvqDoubleListCursor(TvqSimpleDoubleList* AOwnerList, PdllNode ANode,
+                                         ListCursor)
+    : FOwnerList(AOwnerList), FIsListCursor(true) {
+  if (!FOwnerList) throw EAssertionFailed("Bookmark without list");
+  SetCursorNode(ANode);
+  FIsValid = FCursor != nullptr;
+}
+
+TvqDoubleListCursor::TvqDoubleListCursor(TvqSimpleDoubleList* AOwnerList)
     : FOwnerList(AOwnerList) {
   if (!FOwnerList) throw EAssertionFailed("Bookmark without list");
+}
+
+TvqDoubleListCursor::~TvqDoubleListCursor() {
+  // Out of the cursor node's chain.
+  TvqSimpleDoubleList::MoveKeptRecord(FCursorRecord, nullptr, this, npSecondPass);
+}
+
+TvqDoubleListBookmark::TvqDoubleListBookmark(TvqSimpleDoubleList* AOwnerList, PdllNode ANode)
+    : TvqDoubleListCursor(AOwnerList) {
   FOwnerList->AddKeptDataUser(FUserRecord, this, npSecondPass);
   try {
     SetCursorNode(ANode);
@@ -129,25 +134,22 @@ TvqDoubleListBookmark::TvqDoubleListBookmark(TvqSimpleDoubleList* AOwnerList, Pd
   FIsValid = FCursor != nullptr;
 }
 
-TvqDoubleListBookmark::TvqDoubleListBookmark(TvqSimpleDoubleList* AOwnerList, PdllNode ANode,
-                                             ListCursor)
-    : FOwnerList(AOwnerList), FIsListCursor(true) {
-  if (!FOwnerList) throw EAssertionFailed("Bookmark without list");
-  SetCursorNode(ANode);
-  FIsValid = FCursor != nullptr;
-}
-
 TvqDoubleListBookmark::~TvqDoubleListBookmark() {
-  // Out of the cursor node's chain and of the list's data users.
-  TvqSimpleDoubleList::MoveKeptRecord(FCursorRecord, nullptr, this, npSecondPass);
+  // Out of the list's data users (the cursor node's chain: the base).
   TvqSimpleDoubleList::MoveKeptRecord(FUserRecord, nullptr, this, npSecondPass);
 }
 
-void TvqDoubleListBookmark::RequireValid() const {
+void TvqDoubleListBookmark::OwnerListDestroyed() {
+  if (!FOwnerList) return;
+  TvqDoubleListCursor::OwnerListDestroyed();
+  TvqSimpleDoubleList::MoveKeptRecord(FUserRecord, nullptr, this, npSecondPass);
+}
+
+void TvqDoubleListCursor::RequireValid() const {
   if (!FIsValid || !FOwnerList || !FCursor) throw EAssertionFailed("Bookmark used while invalid");
 }
 
-void TvqDoubleListBookmark::MoveTo(PdllNode ANode) {
+void TvqDoubleListCursor::MoveTo(PdllNode ANode) {
   if (ANode == FCursor) return;
   // From node to node the registration itself moves: a cursor walking a long list allocates
   // nothing and searches for nothing.
@@ -160,73 +162,73 @@ void TvqDoubleListBookmark::MoveTo(PdllNode ANode) {
                                  ANode != FOwnerList->Tail());
 }
 
-void TvqDoubleListBookmark::SetCursorNode(PdllNode ANode) {
+void TvqDoubleListCursor::SetCursorNode(PdllNode ANode) {
   if (ANode == FCursor) return;
   if (ANode && (!FOwnerList || !FOwnerList->IsNodeInList(ANode)))
     throw EvqLinkListError(SCursorNotInList);
   MoveTo(ANode);
 }
 
-bool TvqDoubleListBookmark::Bof() const {
+bool TvqDoubleListCursor::Bof() const {
   RequireValid();
   return FCursor == FOwnerList->Head();
 }
 
-bool TvqDoubleListBookmark::Eof() const {
+bool TvqDoubleListCursor::Eof() const {
   RequireValid();
   return FCursor == FOwnerList->Tail();
 }
 
-void TvqDoubleListBookmark::First() {
+void TvqDoubleListCursor::First() {
   RequireValid();
   MoveTo(FOwnerList->Head()->dllnNext);
 }
 
-void TvqDoubleListBookmark::Last() {
+void TvqDoubleListCursor::Last() {
   RequireValid();
   MoveTo(FOwnerList->Tail()->dllnPrev);
 }
 
-void TvqDoubleListBookmark::Next() {
+void TvqDoubleListCursor::Next() {
   if (Eof()) return;
   // A bookmark left outside a moved window may sit on the owner's last sentinel.
   if (FCursor->dllnNext) MoveTo(FCursor->dllnNext);
 }
 
-void TvqDoubleListBookmark::Previous() {
+void TvqDoubleListCursor::Previous() {
   if (Bof()) return;
   if (FCursor->dllnPrev) MoveTo(FCursor->dllnPrev);
 }
 
-void TvqDoubleListBookmark::Reset() {
+void TvqDoubleListCursor::Reset() {
   RequireValid();
   MoveTo(FOwnerList->Head());
 }
 
-void* TvqDoubleListBookmark::GetItem() const {
+void* TvqDoubleListCursor::GetItem() const {
   if (!FIsValid || !FCursor) throw EvqListBookmarkError(SBookmarkCantGet);
   return FCursor->dllnData;
 }
 
-void TvqDoubleListBookmark::SetItemValue(void* Value) {
+void TvqDoubleListCursor::SetItemValue(void* Value) {
   if (!FIsValid || !FCursor) throw EvqListBookmarkError(SBookmarkCantSet);
   FOwnerList->SetNodeData(FCursor, Value);
 }
 
-bool TvqDoubleListBookmark::IsValidForList(const TvqSimpleDoubleList* List) const {
+bool TvqDoubleListCursor::IsValidForList(const TvqSimpleDoubleList* List) const {
   if (List == FOwnerList) return FIsValid;
   if (!FIsValid || !List) return false;
   return ShareData(List, FOwnerList) && List->IsNodeInList(FCursor);
 }
 
-void TvqDoubleListBookmark::Syncronize(const TvqDoubleListBookmark* ABookmark) {
+void TvqDoubleListCursor::Syncronize(const TvqDoubleListCursor* ABookmark) {
   if (!ABookmark || !ABookmark->IsValidForList(FOwnerList))
     throw EvqLinkListError(SBookmarkOtherData);
   RequireValid();
   SetCursorNode(ABookmark->FCursor);
 }
 
-void TvqDoubleListBookmark::NodeChanged(PdllNode Node, int Operation, int Relation) {
+void TvqDoubleListCursor::NodeChanged(PdllNode Node, int Operation, int Relation) {
   if (!FIsValid) return;
   if (Operation == dllOpInsert && Node == FCursor) {
     // A strict boundary of a mirror moved onto a node inserted next to it: a bookmark on the old
@@ -245,12 +247,11 @@ void TvqDoubleListBookmark::NodeChanged(PdllNode Node, int Operation, int Relati
   }
 }
 
-void TvqDoubleListBookmark::OwnerListDestroyed() {
+void TvqDoubleListCursor::OwnerListDestroyed() {
   if (!FOwnerList) return;
   MoveTo(nullptr);
   FIsValid = false;
   FOwnerList = nullptr;
-  TvqSimpleDoubleList::MoveKeptRecord(FUserRecord, nullptr, this, npSecondPass);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -625,13 +626,19 @@ TvqDoubleList::TvqDoubleList() {
 }
 
 void TvqDoubleList::MakeCursor(PdllNode ANode) {
-  FCursorObj.emplace(this, ANode, TvqDoubleListBookmark::ListCursor{});
+  DropCursor();
+  ::new (static_cast<void*>(FCursorStorage))
+      TvqDoubleListCursor(this, ANode, TvqDoubleListCursor::ListCursor{});
+  FCursorMade = true;
 }
 
-TvqDoubleList::~TvqDoubleList() { FinalizeList(); }
+TvqDoubleList::~TvqDoubleList() {
+  FinalizeList();
+  DropCursor();
+}
 
 void TvqDoubleList::DestroyList() {
-  FCursorObj.reset();
+  DropCursor();
   TvqSimpleDoubleList::DestroyList();
 }
 
@@ -643,7 +650,7 @@ void TvqDoubleList::InitHeadTail() {
 void TvqDoubleList::NotifyNodeChange(PdllNode Node, int Operation) {
   TvqSimpleDoubleList::NotifyNodeChange(Node, Operation);
   // The cursor last, as the oldest of the bookmarks.
-  if (Operation == dllOpClear && FCursorObj) FCursorObj->NodeChanged(Node, Operation, dllRelSelf);
+  if (Operation == dllOpClear && FCursorMade) CursorRef().NodeChanged(Node, Operation, dllRelSelf);
   switch (Operation) {
     case dllOpInsert:
       ++FCount;
@@ -659,10 +666,10 @@ void TvqDoubleList::NotifyNodeChange(PdllNode Node, int Operation) {
 
 void* TvqDoubleList::GetCurrentItem() const {
   if (Bof() || Eof()) throw EvqLinkListError(SNoCurrentItem);
-  return FCursorObj->Item();
+  return CursorRef().Item();
 }
 
-void TvqDoubleList::SetCurrentItemValue(void* Value) { FCursorObj->SetItem(Value); }
+void TvqDoubleList::SetCurrentItemValue(void* Value) { CursorRef().SetItem(Value); }
 
 bool TvqDoubleList::GetIsEmpty() const { return !FHead || FHead->dllnNext == FTail; }
 
@@ -683,7 +690,7 @@ std::unique_ptr<TvqDoubleListBookmark> TvqDoubleList::GetBookmark() {
   return bookmark;
 }
 
-void TvqDoubleList::PlaceOnCursor(TvqDoubleListBookmark* ABookmark) {
+void TvqDoubleList::PlaceOnCursor(TvqDoubleListCursor* ABookmark) {
   if (ABookmark->FOwnerList != this) throw EAssertionFailed("Bookmark of another list");
   // The cursor lies in the list: no need to walk it.
   ABookmark->MoveTo(CursorNode());
@@ -692,29 +699,29 @@ void TvqDoubleList::PlaceOnCursor(TvqDoubleListBookmark* ABookmark) {
 
 void TvqDoubleList::InsertAfterCurrent(void* AItem, bool MoveCursorToNewItem) {
   PdllNode created = InsertNodeAfter(AItem, CursorNode());
-  if (MoveCursorToNewItem) FCursorObj->MoveTo(created);
+  if (MoveCursorToNewItem) CursorRef().MoveTo(created);
 }
 
-void TvqDoubleList::First() { FCursorObj->First(); }
-void TvqDoubleList::Last() { FCursorObj->Last(); }
-void TvqDoubleList::Next() { FCursorObj->Next(); }
-void TvqDoubleList::Previous() { FCursorObj->Previous(); }
-bool TvqDoubleList::Bof() const { return FCursorObj->Bof(); }
-bool TvqDoubleList::Eof() const { return FCursorObj->Eof(); }
+void TvqDoubleList::First() { CursorRef().First(); }
+void TvqDoubleList::Last() { CursorRef().Last(); }
+void TvqDoubleList::Next() { CursorRef().Next(); }
+void TvqDoubleList::Previous() { CursorRef().Previous(); }
+bool TvqDoubleList::Bof() const { return CursorRef().Bof(); }
+bool TvqDoubleList::Eof() const { return CursorRef().Eof(); }
 
 void TvqDoubleList::DeleteCurrent() {
   if (Bof() || Eof()) throw EvqLinkListError(SNoCurrentItem);
   DeleteNode(CursorNode());
 }
 
-void TvqDoubleList::GotoBookmark(const TvqDoubleListBookmark* ABookmark) {
-  FCursorObj->Syncronize(ABookmark);
+void TvqDoubleList::GotoBookmark(const TvqDoubleListCursor* ABookmark) {
+  CursorRef().Syncronize(ABookmark);
 }
 
 bool TvqDoubleList::Locate(const void* AItem) {
   PdllNode node = FindNode(AItem);
   if (!node) return false;
-  FCursorObj->MoveTo(node);
+  CursorRef().MoveTo(node);
   return true;
 }
 
@@ -782,7 +789,7 @@ TvqSharedDoubleList::TvqSharedDoubleList(TvqDoubleList* AMirroredList) : TvqDoub
     TvqSharedDoubleList::InitHeadTail();
     PdllNode cursor = AMirroredList->CursorNode();
     MakeCursor(cursor ? cursor : FHead);
-    if (!cursor) FCursorObj->SetCursorNode(nullptr);
+    if (!cursor) CursorRef().SetCursorNode(nullptr);
   } catch (...) {
     FinalizeList();
     throw;
@@ -816,7 +823,7 @@ void TvqSharedDoubleList::DestroyList() {
 void TvqSharedDoubleList::OwnerListDestroyed() {
   if (FIsDataOwner || !FDataOwner) return;
   NotifyListDestroyed();
-  if (FCursorObj) FCursorObj->OwnerListDestroyed();
+  if (FCursorMade) CursorRef().OwnerListDestroyed();
   SetTail(nullptr);
   SetHead(nullptr);
   FStrictStartPos = false;
@@ -849,7 +856,7 @@ void TvqSharedDoubleList::NodeChanged(PdllNode Node, int Operation, int Relation
       SetHead(FDataOwner->Head());
       SetTail(FDataOwner->Tail());
       // The cursor and the mirror's data users follow the widened window here.
-      if (FCursorObj) FCursorObj->NodeChanged(Node, Operation, dllRelSelf);
+      if (FCursorMade) CursorRef().NodeChanged(Node, Operation, dllRelSelf);
       NotifyRecords(&FDataUserList, Node, Operation, dllRelSelf);
       break;
   }
@@ -916,8 +923,8 @@ void TvqSharedDoubleList::MoveBoundary(PdllNode& ABoundary, TdllNotifyRecord& AR
   MoveKeptRecord(ARecord, ANode, this, npFirstPass);
   if (ARecord.Linked()) ARecord.SetSkipInserts(!AStrict);
   // The cursor is now at an end of the window: insertions next to it concern it again.
-  if (ANode && FCursorObj && FCursorObj->FCursor == ANode && FCursorObj->FCursorRecord.Linked())
-    FCursorObj->FCursorRecord.SetSkipInserts(false);
+  if (ANode && FCursorMade && CursorRef().FCursor == ANode && CursorRef().FCursorRecord.Linked())
+    CursorRef().FCursorRecord.SetSkipInserts(false);
 }
 
 void TvqSharedDoubleList::SetHead(PdllNode Node) {
@@ -948,13 +955,25 @@ void TvqSharedDoubleList::Clear() {
   }
 }
 
+// Sets FChangeInThisList for the length of a scope, also when the scope ends by an exception.
+class TvqSharedDoubleList::ChangeScope {
+ public:
+  explicit ChangeScope(TvqSharedDoubleList& AList) : FList(AList) { FList.FChangeInThisList = true; }
+  ~ChangeScope() { FList.FChangeInThisList = false; }
+  ChangeScope(const ChangeScope&) = delete;
+  ChangeScope& operator=(const ChangeScope&) = delete;
+
+ private:
+  TvqSharedDoubleList& FList;
+};
+
 void TvqSharedDoubleList::Add(void* Item) {
-  FlagScope scope(FChangeInThisList);
+  ChangeScope scope(*this);
   TvqDoubleList::Add(Item);
 }
 
 void TvqSharedDoubleList::InsertAfterCurrent(void* AItem, bool MoveCursorToNewItem) {
-  FlagScope scope(FChangeInThisList);
+  ChangeScope scope(*this);
   TvqDoubleList::InsertAfterCurrent(AItem, MoveCursorToNewItem);
 }
 
@@ -989,8 +1008,8 @@ bool TvqSharedDoubleList::WindowIsSound() const {
 }
 
 void TvqSharedDoubleList::ResetCursorIntoWindow() {
-  if (FCursorObj && FCursorObj->IsValid() && !IsNodeInList(FCursorObj->Cursor()))
-    FCursorObj->Reset();
+  if (FCursorMade && CursorRef().IsValid() && !IsNodeInList(CursorRef().Cursor()))
+    CursorRef().Reset();
 }
 
 void TvqSharedDoubleList::SetStartPos(TvqDoubleList* APositionedList, bool AStrictStartPos) {

@@ -159,11 +159,11 @@ class TvqListBookmark : public TvqListBaseObject {
   virtual void SetItemValue(void* Value) = 0;
 };
 
-class TvqDoubleListBookmark : public TvqListBookmark {
+// A position in a list: the list's own cursor, and the base of the bookmarks handed out. It
+// registers on the node it is on; the list that holds it as its cursor tells it of a clearing and
+// of the end of the data, and frees it before it goes.
+class TvqDoubleListCursor : public TvqListBookmark {
  public:
-  TvqDoubleListBookmark(TvqSimpleDoubleList* AOwnerList, PdllNode ANode);
-  ~TvqDoubleListBookmark() override;
-
   bool Bof() const override;
   bool Eof() const override;
   void First() override;
@@ -171,8 +171,8 @@ class TvqDoubleListBookmark : public TvqListBookmark {
   void Next() override;
   void Previous() override;
   void Reset();
-  // Moves this bookmark to ABookmark's node; ABookmark must be valid for this bookmark's list.
-  void Syncronize(const TvqDoubleListBookmark* ABookmark);
+  // Moves this cursor to ABookmark's node; ABookmark must be valid for this cursor's list.
+  void Syncronize(const TvqDoubleListCursor* ABookmark);
   // Moves the cursor; a node outside the owner list raises "New cursor is not part of the list".
   void SetCursorNode(PdllNode ANode);
   virtual bool IsValidForList(const TvqSimpleDoubleList* List) const;
@@ -182,20 +182,21 @@ class TvqDoubleListBookmark : public TvqListBookmark {
 
   void NodeChanged(PdllNode Node, int Operation, int Relation) override;
   void OwnerListDestroyed() override;
-  std::string ClassName() const override { return "TvqDoubleListBookmark"; }
+  std::string ClassName() const override { return "TvqDoubleListCursor"; }
 
  protected:
-  bool GetIsValid() const override { return FIsValid; }
-  void* GetItem() const override;
-  void SetItemValue(void* Value) override;
-
- private:
   friend class TvqDoubleList;
   friend class TvqSharedDoubleList;
   struct ListCursor {};
-  // The cursor of AOwnerList. It is no data user of the list: the list itself tells it of a
-  // clearing and of the end of the data, and frees it before it goes.
-  TvqDoubleListBookmark(TvqSimpleDoubleList* AOwnerList, PdllNode ANode, ListCursor);
+  // The cursor of AOwnerList, on ANode.
+  TvqDoubleListCursor(TvqSimpleDoubleList* AOwnerList, PdllNode ANode, ListCursor);
+  // A bookmark's position, on no node yet.
+  explicit TvqDoubleListCursor(TvqSimpleDoubleList* AOwnerList);
+  ~TvqDoubleListCursor() override;
+
+  bool GetIsValid() const override { return FIsValid; }
+  void* GetItem() const override;
+  void SetItemValue(void* Value) override;
   // Moves the cursor to a node known to lie in the owner list (no walk).
   void MoveTo(PdllNode ANode);
   void RequireValid() const;
@@ -206,7 +207,20 @@ class TvqDoubleListBookmark : public TvqListBookmark {
   bool FIsValid = false;
   bool FIsListCursor = false;
   TdllNotifyRecord FCursorRecord;  // the registration on FCursor
-  TdllNotifyRecord FUserRecord;    // the registration among the list's data users
+};
+
+// A bookmark handed out by a list: a data user of its list as well, so that it hears of a
+// clearing and of the end of the list.
+class TvqDoubleListBookmark : public TvqDoubleListCursor {
+ public:
+  TvqDoubleListBookmark(TvqSimpleDoubleList* AOwnerList, PdllNode ANode);
+  ~TvqDoubleListBookmark() override;
+
+  void OwnerListDestroyed() override;
+  std::string ClassName() const override { return "TvqDoubleListBookmark"; }
+
+ private:
+  TdllNotifyRecord FUserRecord;  // the registration among the list's data users
 };
 
 class TvqSimpleDoubleList : public TvqListBaseObject {
@@ -247,6 +261,7 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   std::string ClassName() const override { return "TvqSimpleDoubleList"; }
 
  protected:
+  friend class TvqDoubleListCursor;
   friend class TvqDoubleListBookmark;
   struct NoInit {};
   explicit TvqSimpleDoubleList(NoInit) {}
@@ -308,7 +323,16 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   TvqSharedDoubleList* FAsShared = nullptr;
   // Set by lists whose data never holds an item twice: FindNode may then search from the tail,
   // where the items sought are mostly found.
-  bool FItemsDistinct = false;
+  bool FItemsDistinct : 1 = false;
+  // The flags of the subclasses, kept here in one byte where they take no room of their own:
+  // TvqDoubleList's own cursor is made;
+  bool FCursorMade : 1 = false;
+  // TvqSharedDoubleList: an insertion through this list is running; the list owns its nodes;
+  // its window's ends are strict.
+  bool FChangeInThisList : 1 = false;
+  bool FIsDataOwner : 1 = true;
+  bool FStrictEndPos : 1 = false;
+  bool FStrictStartPos : 1 = false;
 
  private:
   bool FFinalized = false;
@@ -349,7 +373,7 @@ class TvqDoubleList : public TvqSimpleDoubleList {
   bool Bof() const;
   bool Eof() const;
   void DeleteCurrent();
-  void GotoBookmark(const TvqDoubleListBookmark* ABookmark);
+  void GotoBookmark(const TvqDoubleListCursor* ABookmark);
   bool Locate(const void* AItem);
   void Pack();
   void Remove(const void* Item);
@@ -359,14 +383,14 @@ class TvqDoubleList : public TvqSimpleDoubleList {
   void SetFirstItem(void* Value);
   void* LastItem() const;
   void SetLastItem(void* Value);
-  TvqDoubleListBookmark* CursorObj() const { return FCursorObj.get(); }
-  PdllNode CursorNode() const { return FCursorObj ? FCursorObj->Cursor() : nullptr; }
+  TvqDoubleListCursor* CursorObj() const { return FCursorMade ? &CursorRef() : nullptr; }
+  PdllNode CursorNode() const { return FCursorMade ? CursorRef().Cursor() : nullptr; }
   std::string ClassName() const override { return "TvqDoubleList"; }
 
  protected:
   explicit TvqDoubleList(NoInit) : TvqSimpleDoubleList(NoInit{}) {}
   // Puts a bookmark of this list (made on no node) on the cursor node.
-  void PlaceOnCursor(TvqDoubleListBookmark* ABookmark);
+  void PlaceOnCursor(TvqDoubleListCursor* ABookmark);
   // Makes the list's own cursor on ANode.
   void MakeCursor(PdllNode ANode);
   void DestroyList() override;
@@ -374,37 +398,21 @@ class TvqDoubleList : public TvqSimpleDoubleList {
   virtual bool GetIsEmpty() const;
   virtual void SetCurrentItemValue(void* Value);
 
-  // The list's own cursor, kept inside the list: every piece of a statement is a list, and its
-  // cursor needs no block of its own.
-  class CursorSlot {
-   public:
-    CursorSlot() = default;
-    CursorSlot(const CursorSlot&) = delete;
-    CursorSlot& operator=(const CursorSlot&) = delete;
-    ~CursorSlot() { reset(); }
-    TvqDoubleListBookmark* get() const { return FObj; }
-    TvqDoubleListBookmark* operator->() const { return FObj; }
-    explicit operator bool() const { return FObj != nullptr; }
-    void reset() {
-      if (!FObj) return;
-      TvqDoubleListBookmark* gone = FObj;
-      FObj = nullptr;
-      gone->~TvqDoubleListBookmark();
-    }
-    // Makes the cursor in place (none before).
-    template <class... Args>
-    void emplace(Args&&... AArgs) {
-      reset();
-      FObj = ::new (static_cast<void*>(FStorage))
-          TvqDoubleListBookmark(std::forward<Args>(AArgs)...);
-    }
+  // Takes the list's own cursor out of its node's chain and ends it.
+  void DropCursor() {
+    if (!FCursorMade) return;
+    FCursorMade = false;
+    CursorRef().~TvqDoubleListCursor();
+  }
+  TvqDoubleListCursor& CursorRef() const {
+    return *std::launder(
+        reinterpret_cast<TvqDoubleListCursor*>(const_cast<unsigned char*>(FCursorStorage)));
+  }
 
-   private:
-    alignas(TvqDoubleListBookmark) unsigned char FStorage[sizeof(TvqDoubleListBookmark)];
-    TvqDoubleListBookmark* FObj = nullptr;
-  };
-
-  CursorSlot FCursorObj;
+ private:
+  // The list's own cursor, kept inside the list (FCursorMade tells whether it is made): every
+  // piece of a statement is a list, and its cursor needs no block of its own.
+  alignas(TvqDoubleListCursor) unsigned char FCursorStorage[sizeof(TvqDoubleListCursor)];
 };
 
 class TvqSharedDoubleList : public TvqDoubleList {
@@ -450,6 +458,7 @@ class TvqSharedDoubleList : public TvqDoubleList {
   void DestroyList() override;
 
  private:
+  class ChangeScope;
   void CheckPositionedList(const TvqDoubleList* APositionedList) const;
   void MoveStart(TvqDoubleList* APositionedList);
   void MoveEnd(TvqDoubleList* APositionedList);
@@ -463,8 +472,4 @@ class TvqSharedDoubleList : public TvqDoubleList {
   TdllNotifyRecord FHeadRecord;  // the registrations on the window's boundaries
   TdllNotifyRecord FTailRecord;
   TdllNotifyRecord FUserRecord;  // the registration among the data owner's data users
-  bool FChangeInThisList = false;
-  bool FIsDataOwner = true;
-  bool FStrictEndPos = false;
-  bool FStrictStartPos = false;
 };
