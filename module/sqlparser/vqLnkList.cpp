@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "sqlparser/vqParserMemory.h"
@@ -44,8 +45,8 @@ FamilyNumbers& Families() {
 }  // namespace
 
 class TdllBlockPool
-    : public vqmem::BlockPool<std::max(sizeof(TdllNode), sizeof(TdllNotifyRecord)),
-                              std::max(alignof(TdllNode), alignof(TdllNotifyRecord))> {
+    : public vqmem::BlockPool<std::max(sizeof(TdllNode), sizeof(TdllPoolRecord)),
+                              std::max(alignof(TdllNode), alignof(TdllPoolRecord))> {
  public:
   TdllBlockPool() : familyKey(Families().Take() << kdllOrderBits) {}
   ~TdllBlockPool() { Families().Give(familyKey >> kdllOrderBits); }
@@ -106,87 +107,85 @@ bool ShareData(const TvqSimpleDoubleList* a, const TvqSimpleDoubleList* b) {
 
 TvqDoubleListCursor::TvqDoubleListCursor(TvqSimpleDoubleList* AOwnerList, PdllNode ANode,
                                          ListCursor)
-    : FOwnerList(AOwnerList), FIsListCursor(true) {
-  if (!FOwnerList) throw EAssertionFailed("Bookmark without list");
+    : FOwnerBits(reinterpret_cast<uintptr_t>(AOwnerList) | kListCursorBit) {
+  if (!AOwnerList) throw EAssertionFailed("Bookmark without list");
   SetCursorNode(ANode);
-  FIsValid = FCursor != nullptr;
+  SetValid(FCursor != nullptr);
 }
 
 TvqDoubleListCursor::TvqDoubleListCursor(TvqSimpleDoubleList* AOwnerList)
-    : FOwnerList(AOwnerList) {
-  if (!FOwnerList) throw EAssertionFailed("Bookmark without list");
+    : FOwnerBits(reinterpret_cast<uintptr_t>(AOwnerList)) {
+  if (!AOwnerList) throw EAssertionFailed("Bookmark without list");
 }
 
 TvqDoubleListCursor::~TvqDoubleListCursor() {
   // Out of the cursor node's chain.
-  TvqSimpleDoubleList::MoveKeptRecord(FCursorRecord, nullptr, this, npSecondPass);
+  TvqSimpleDoubleList::MoveKeptRecord(FCursorRecord, nullptr);
 }
 
 TvqDoubleListBookmark::TvqDoubleListBookmark(TvqSimpleDoubleList* AOwnerList, PdllNode ANode)
     : TvqDoubleListCursor(AOwnerList) {
-  FOwnerList->AddKeptDataUser(FUserRecord, this, npSecondPass);
+  Owner()->AddKeptDataUser(FUserRecord, this, npSecondPass);
   try {
     SetCursorNode(ANode);
   } catch (...) {
-    TvqSimpleDoubleList::MoveKeptRecord(FUserRecord, nullptr, this, npSecondPass);
+    TvqSimpleDoubleList::MoveKeptRecord(FUserRecord, nullptr);
     throw;
   }
-  FIsValid = FCursor != nullptr;
+  SetValid(FCursor != nullptr);
 }
 
 TvqDoubleListBookmark::~TvqDoubleListBookmark() {
   // Out of the list's data users (the cursor node's chain: the base).
-  TvqSimpleDoubleList::MoveKeptRecord(FUserRecord, nullptr, this, npSecondPass);
+  TvqSimpleDoubleList::MoveKeptRecord(FUserRecord, nullptr);
 }
 
 void TvqDoubleListBookmark::OwnerListDestroyed() {
-  if (!FOwnerList) return;
+  if (!Owner()) return;
   TvqDoubleListCursor::OwnerListDestroyed();
-  TvqSimpleDoubleList::MoveKeptRecord(FUserRecord, nullptr, this, npSecondPass);
+  TvqSimpleDoubleList::MoveKeptRecord(FUserRecord, nullptr);
 }
 
-void TvqDoubleListCursor::RequireValid() const {
-  if (!FIsValid || !FOwnerList || !FCursor) throw EAssertionFailed("Bookmark used while invalid");
-}
+void TvqDoubleListCursor::ThrowInvalid() { throw EAssertionFailed("Bookmark used while invalid"); }
 
 void TvqDoubleListCursor::MoveTo(PdllNode ANode) {
   if (ANode == FCursor) return;
   // From node to node the registration itself moves: a cursor walking a long list allocates
   // nothing and searches for nothing.
-  TvqSimpleDoubleList::MoveKeptRecord(FCursorRecord, ANode, this, npSecondPass);
+  TvqSimpleDoubleList::MoveKeptRecord(FCursorRecord, ANode);
   FCursor = ANode;
   // An insertion concerns a bookmark only at an end of its list (NodeChanged); for the cursor of
   // a list, the list tells when an end comes onto it (TvqSharedDoubleList::MoveBoundary).
   if (FCursorRecord.Linked())
-    FCursorRecord.SetSkipInserts(FIsListCursor && ANode != FOwnerList->Head() &&
-                                 ANode != FOwnerList->Tail());
+    FCursorRecord.SetSkipInserts(IsListCursor() && ANode != Owner()->Head() &&
+                                 ANode != Owner()->Tail());
 }
 
 void TvqDoubleListCursor::SetCursorNode(PdllNode ANode) {
   if (ANode == FCursor) return;
-  if (ANode && (!FOwnerList || !FOwnerList->IsNodeInList(ANode)))
+  if (ANode && (!Owner() || !Owner()->IsNodeInList(ANode)))
     throw EvqLinkListError(SCursorNotInList);
   MoveTo(ANode);
 }
 
 bool TvqDoubleListCursor::Bof() const {
   RequireValid();
-  return FCursor == FOwnerList->Head();
+  return FCursor == Owner()->Head();
 }
 
 bool TvqDoubleListCursor::Eof() const {
   RequireValid();
-  return FCursor == FOwnerList->Tail();
+  return FCursor == Owner()->Tail();
 }
 
 void TvqDoubleListCursor::First() {
   RequireValid();
-  MoveTo(FOwnerList->Head()->dllnNext);
+  MoveTo(Owner()->Head()->dllnNext);
 }
 
 void TvqDoubleListCursor::Last() {
   RequireValid();
-  MoveTo(FOwnerList->Tail()->dllnPrev);
+  MoveTo(Owner()->Tail()->dllnPrev);
 }
 
 void TvqDoubleListCursor::Next() {
@@ -202,41 +201,41 @@ void TvqDoubleListCursor::Previous() {
 
 void TvqDoubleListCursor::Reset() {
   RequireValid();
-  MoveTo(FOwnerList->Head());
+  MoveTo(Owner()->Head());
 }
 
 void* TvqDoubleListCursor::GetItem() const {
-  if (!FIsValid || !FCursor) throw EvqListBookmarkError(SBookmarkCantGet);
+  if (!Valid() || !FCursor) throw EvqListBookmarkError(SBookmarkCantGet);
   return FCursor->dllnData;
 }
 
 void TvqDoubleListCursor::SetItemValue(void* Value) {
-  if (!FIsValid || !FCursor) throw EvqListBookmarkError(SBookmarkCantSet);
-  FOwnerList->SetNodeData(FCursor, Value);
+  if (!Valid() || !FCursor) throw EvqListBookmarkError(SBookmarkCantSet);
+  Owner()->SetNodeData(FCursor, Value);
 }
 
 bool TvqDoubleListCursor::IsValidForList(const TvqSimpleDoubleList* List) const {
-  if (List == FOwnerList) return FIsValid;
-  if (!FIsValid || !List) return false;
-  return ShareData(List, FOwnerList) && List->IsNodeInList(FCursor);
+  if (List == Owner()) return Valid();
+  if (!Valid() || !List) return false;
+  return ShareData(List, Owner()) && List->IsNodeInList(FCursor);
 }
 
 void TvqDoubleListCursor::Syncronize(const TvqDoubleListCursor* ABookmark) {
-  if (!ABookmark || !ABookmark->IsValidForList(FOwnerList))
+  if (!ABookmark || !ABookmark->IsValidForList(Owner()))
     throw EvqLinkListError(SBookmarkOtherData);
   RequireValid();
   SetCursorNode(ABookmark->FCursor);
 }
 
 void TvqDoubleListCursor::NodeChanged(PdllNode Node, int Operation, int Relation) {
-  if (!FIsValid) return;
+  if (!Valid()) return;
   if (Operation == dllOpInsert && Node == FCursor) {
     // A strict boundary of a mirror moved onto a node inserted next to it: a bookmark on the old
     // boundary (at Bof or Eof) stays at Bof or Eof instead of being left outside the window.
-    if (Relation == dllRelPrevious && Node->dllnPrev == FOwnerList->Tail())
-      MoveTo(FOwnerList->Tail());
-    else if (Relation == dllRelNext && Node->dllnNext == FOwnerList->Head())
-      MoveTo(FOwnerList->Head());
+    if (Relation == dllRelPrevious && Node->dllnPrev == Owner()->Tail())
+      MoveTo(Owner()->Tail());
+    else if (Relation == dllRelNext && Node->dllnNext == Owner()->Head())
+      MoveTo(Owner()->Head());
   } else if (Operation == dllOpDelete && Relation == dllRelSelf && Node == FCursor) {
     if (Eof())
       Previous();
@@ -248,10 +247,10 @@ void TvqDoubleListCursor::NodeChanged(PdllNode Node, int Operation, int Relation
 }
 
 void TvqDoubleListCursor::OwnerListDestroyed() {
-  if (!FOwnerList) return;
+  if (!Owner()) return;
   MoveTo(nullptr);
-  FIsValid = false;
-  FOwnerList = nullptr;
+  SetValid(false);
+  SetOwner(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -380,51 +379,95 @@ void TvqSimpleDoubleList::DestroyList() {
 
 void TvqSimpleDoubleList::NotifyListDestroyed() {
   while (FDataUserList) {
-    TvqListBaseObject* user = FDataUserList->Requester();
+    TvqListBaseObject* user = RequesterOf(FDataUserList, true);
     user->OwnerListDestroyed();
     // Every data user removes its registration there; one that does not is dropped, so that
     // nothing is left pointing at this list.
-    if (FDataUserList && FDataUserList->Requester() == user) RemoveRecord(&FDataUserList, user);
+    if (FDataUserList && RequesterOf(FDataUserList, true) == user)
+      RemoveRecord(&FDataUserList, true, user);
+  }
+}
+
+TvqListBaseObject* TvqSimpleDoubleList::RequesterOf(const TdllNotifyRecord* ARecord,
+                                                    bool AUserChain) {
+  // A held registration is the first member of the class its observer derives from.
+  auto* record = const_cast<TdllNotifyRecord*>(ARecord);
+  switch (record->Kind()) {
+    case TdllNotifyRecord::kPoolBlock:
+      return static_cast<const TdllPoolRecord*>(ARecord)->Requester();
+    case TdllNotifyRecord::kNodeCursor:  // == kUserBookmark
+      if (AUserChain)
+        return static_cast<TvqDoubleListBookmark*>(
+            reinterpret_cast<TdllBookmarkUserRegistration*>(record));
+      return static_cast<TvqDoubleListCursor*>(reinterpret_cast<TdllCursorRegistration*>(record));
+    case TdllNotifyRecord::kNodeHead:  // == kUserMirror
+      if (AUserChain)
+        return static_cast<TvqSharedDoubleList*>(
+            reinterpret_cast<TdllMirrorUserRegistration*>(record));
+      return static_cast<TvqSharedDoubleList*>(reinterpret_cast<TdllHeadRegistration*>(record));
+    default:
+      return static_cast<TvqSharedDoubleList*>(reinterpret_cast<TdllTailRegistration*>(record));
+  }
+}
+
+TvqNotificationPass TvqSimpleDoubleList::PassOf(const TdllNotifyRecord* ARecord,
+                                                bool /*AUserChain*/) {
+  // Cursors and bookmarks hear after the mirrors, in a node's chain as among the data users.
+  switch (ARecord->Kind()) {
+    case TdllNotifyRecord::kPoolBlock:
+      return static_cast<const TdllPoolRecord*>(ARecord)->NotifyPass();
+    case TdllNotifyRecord::kNodeCursor:  // == kUserBookmark
+      return npSecondPass;
+    default:
+      return npFirstPass;
   }
 }
 
 namespace {
 
+static_assert(std::is_standard_layout_v<TdllNotifyRecord> &&
+              std::is_standard_layout_v<TdllCursorRegistration> &&
+              std::is_standard_layout_v<TdllBookmarkUserRegistration> &&
+              std::is_standard_layout_v<TdllHeadRegistration> &&
+              std::is_standard_layout_v<TdllTailRegistration> &&
+              std::is_standard_layout_v<TdllMirrorUserRegistration>);
+
 void LinkInChain(PdllNotifyRecord record, PdllNotifyRecord* chain) {
-  record->dllPrevLink = chain;
+  record->SetPrevLink(chain);
   record->dllNextNotifier = *chain;
-  if (*chain) (*chain)->dllPrevLink = &record->dllNextNotifier;
+  if (*chain) (*chain)->SetPrevLink(&record->dllNextNotifier);
   *chain = record;
 }
 
 void UnlinkFromChain(PdllNotifyRecord record) {
-  *record->dllPrevLink = record->dllNextNotifier;
-  if (record->dllNextNotifier) record->dllNextNotifier->dllPrevLink = record->dllPrevLink;
+  PdllNotifyRecord* link = record->PrevLink();
+  *link = record->dllNextNotifier;
+  if (record->dllNextNotifier) record->dllNextNotifier->SetPrevLink(link);
   record->dllNextNotifier = nullptr;
-  record->dllPrevLink = nullptr;
+  record->SetPrevLink(nullptr);
 }
 
 }  // namespace
 
 // The lists' own requesters (bookmarks, mirrors) keep their registrations and never search for
 // them; the chains searched here are those of other observers.
-PdllNotifyRecord TvqSimpleDoubleList::FindRecord(PdllNotifyRecord* Chain,
+PdllNotifyRecord TvqSimpleDoubleList::FindRecord(PdllNotifyRecord* Chain, bool AUserChain,
                                                  const TvqListBaseObject* Requester) {
   for (PdllNotifyRecord r = *Chain; r; r = r->dllNextNotifier)
-    if (r->Requester() == Requester) return r;
+    if (RequesterOf(r, AUserChain) == Requester) return r;
   return nullptr;
 }
 
 void TvqSimpleDoubleList::AddRecord(PdllNotifyRecord* Chain, TvqListBaseObject* Requester,
                                     TvqNotificationPass Pass) {
-  auto* record = new (Pool().Allocate()) TdllNotifyRecord();
-  record->Assign(Requester, Pass, false);
+  auto* record = new (Pool().Allocate()) TdllPoolRecord();
+  record->Assign(Requester, Pass);
   LinkInChain(record, Chain);
 }
 
-bool TvqSimpleDoubleList::RemoveRecord(PdllNotifyRecord* Chain,
+bool TvqSimpleDoubleList::RemoveRecord(PdllNotifyRecord* Chain, bool AUserChain,
                                        const TvqListBaseObject* Requester) {
-  PdllNotifyRecord gone = FindRecord(Chain, Requester);
+  PdllNotifyRecord gone = FindRecord(Chain, AUserChain, Requester);
   if (!gone) return false;
   ReleaseRecord(gone);
   return true;
@@ -433,26 +476,25 @@ bool TvqSimpleDoubleList::RemoveRecord(PdllNotifyRecord* Chain,
 void TvqSimpleDoubleList::ReleaseRecord(PdllNotifyRecord Record) {
   UnlinkFromChain(Record);
   if (Record->Kept()) return;  // its requester holds it
-  Record->~TdllNotifyRecord();
-  Pool().Release(Record);
+  auto* block = static_cast<TdllPoolRecord*>(Record);
+  block->~TdllPoolRecord();
+  Pool().Release(block);
 }
 
-void TvqSimpleDoubleList::LinkKeptRecord(TdllNotifyRecord& AKept, PdllNotifyRecord* Chain,
-                                         TvqListBaseObject* Requester, TvqNotificationPass Pass) {
+void TvqSimpleDoubleList::LinkKeptRecord(TdllNotifyRecord& AKept, PdllNotifyRecord* Chain) {
   if (AKept.Linked()) UnlinkFromChain(&AKept);
-  AKept.Assign(Requester, Pass, true);
+  AKept.SetSkipInserts(false);
   LinkInChain(&AKept, Chain);
 }
 
-void TvqSimpleDoubleList::MoveKeptRecord(TdllNotifyRecord& AKept, PdllNode ANode,
-                                         TvqListBaseObject* Requester, TvqNotificationPass Pass) {
+void TvqSimpleDoubleList::MoveKeptRecord(TdllNotifyRecord& AKept, PdllNode ANode) {
   if (ANode) {
     if (AKept.Linked()) {
-      // Flags and requester stay as they are.
+      // The flags stay as they are.
       UnlinkFromChain(&AKept);
       LinkInChain(&AKept, &ANode->dllnNotifiers);
     } else {
-      LinkKeptRecord(AKept, &ANode->dllnNotifiers, Requester, Pass);
+      LinkKeptRecord(AKept, &ANode->dllnNotifiers);
     }
   } else if (AKept.Linked()) {
     UnlinkFromChain(&AKept);
@@ -460,17 +502,18 @@ void TvqSimpleDoubleList::MoveKeptRecord(TdllNotifyRecord& AKept, PdllNode ANode
 }
 
 void TvqSimpleDoubleList::AddKeptDataUser(TdllNotifyRecord& AKept, TvqListBaseObject* User,
-                                          TvqNotificationPass Pass) {
+                                          TvqNotificationPass /*Pass*/) {
+  // The pass of a kept registration is that of its kind.
   if (User == this) throw EvqLinkListError(SMasterAsDataUser);
-  LinkKeptRecord(AKept, &FDataUserList, User, Pass);
+  LinkKeptRecord(AKept, &FDataUserList);
 }
 
 void TvqSimpleDoubleList::FreeRecords(PdllNotifyRecord* Chain) {
   while (*Chain) ReleaseRecord(*Chain);
 }
 
-void TvqSimpleDoubleList::NotifyRecords(PdllNotifyRecord* Chain, PdllNode Node, int Operation,
-                                        int Relation) {
+void TvqSimpleDoubleList::NotifyRecords(PdllNotifyRecord* Chain, bool AUserChain, PdllNode Node,
+                                        int Operation, int Relation) {
   // First pass. The second one walks the chain again only when it may hold second-pass records:
   // one was met, or the chain's first record changed while the first pass ran.
   const bool insert = Operation == dllOpInsert;
@@ -479,8 +522,8 @@ void TvqSimpleDoubleList::NotifyRecords(PdllNotifyRecord* Chain, PdllNode Node, 
   for (PdllNotifyRecord record = first; record;) {
     PdllNotifyRecord next = record->dllNextNotifier;
     if (!insert || !record->SkipInserts()) {
-      if (record->NotifyPass() == npFirstPass)
-        record->Requester()->NodeChanged(Node, Operation, Relation);
+      if (PassOf(record, AUserChain) == npFirstPass)
+        RequesterOf(record, AUserChain)->NodeChanged(Node, Operation, Relation);
       else
         second = true;
     }
@@ -489,8 +532,8 @@ void TvqSimpleDoubleList::NotifyRecords(PdllNotifyRecord* Chain, PdllNode Node, 
   if (!second && *Chain == first) return;
   for (PdllNotifyRecord record = *Chain; record;) {
     PdllNotifyRecord next = record->dllNextNotifier;
-    if (record->NotifyPass() == npSecondPass && (!insert || !record->SkipInserts()))
-      record->Requester()->NodeChanged(Node, Operation, Relation);
+    if (PassOf(record, AUserChain) == npSecondPass && (!insert || !record->SkipInserts()))
+      RequesterOf(record, AUserChain)->NodeChanged(Node, Operation, Relation);
     record = next;
   }
 }
@@ -501,7 +544,7 @@ void TvqSimpleDoubleList::AddDataUser(TvqListBaseObject* User, TvqNotificationPa
 }
 
 void TvqSimpleDoubleList::RemoveDataUser(TvqListBaseObject* User) {
-  RemoveRecord(&FDataUserList, User);
+  RemoveRecord(&FDataUserList, true, User);
 }
 
 void TvqSimpleDoubleList::AddNodeNotifier(PdllNode Node, TvqListBaseObject* Requester,
@@ -511,7 +554,7 @@ void TvqSimpleDoubleList::AddNodeNotifier(PdllNode Node, TvqListBaseObject* Requ
 
 void TvqSimpleDoubleList::RemoveNodeNotifier(PdllNode Node, TvqListBaseObject* Requester) {
   if (!Node) return;
-  if (!RemoveRecord(&Node->dllnNotifiers, Requester))
+  if (!RemoveRecord(&Node->dllnNotifiers, false, Requester))
     throw EAssertionFailed("Node notifier removed that was never added");
 }
 
@@ -523,7 +566,7 @@ void TvqSimpleDoubleList::ItemChanged(void* /*Item*/, int /*Operation*/) {}
 
 void TvqSimpleDoubleList::NotifyNodeChange(PdllNode Node, int Operation) {
   if (Operation == dllOpClear) {
-    NotifyRecords(&FDataUserList, Node, Operation, dllRelSelf);
+    NotifyRecords(&FDataUserList, true, Node, Operation, dllRelSelf);
     return;
   }
   if (!Node) return;
@@ -691,10 +734,10 @@ std::unique_ptr<TvqDoubleListBookmark> TvqDoubleList::GetBookmark() {
 }
 
 void TvqDoubleList::PlaceOnCursor(TvqDoubleListCursor* ABookmark) {
-  if (ABookmark->FOwnerList != this) throw EAssertionFailed("Bookmark of another list");
+  if (ABookmark->Owner() != this) throw EAssertionFailed("Bookmark of another list");
   // The cursor lies in the list: no need to walk it.
   ABookmark->MoveTo(CursorNode());
-  ABookmark->FIsValid = ABookmark->FCursor != nullptr;
+  ABookmark->SetValid(ABookmark->FCursor != nullptr);
 }
 
 void TvqDoubleList::InsertAfterCurrent(void* AItem, bool MoveCursorToNewItem) {
@@ -702,12 +745,45 @@ void TvqDoubleList::InsertAfterCurrent(void* AItem, bool MoveCursorToNewItem) {
   if (MoveCursorToNewItem) CursorRef().MoveTo(created);
 }
 
-void TvqDoubleList::First() { CursorRef().First(); }
-void TvqDoubleList::Last() { CursorRef().Last(); }
-void TvqDoubleList::Next() { CursorRef().Next(); }
-void TvqDoubleList::Previous() { CursorRef().Previous(); }
-bool TvqDoubleList::Bof() const { return CursorRef().Bof(); }
-bool TvqDoubleList::Eof() const { return CursorRef().Eof(); }
+// The list's own cursor, while valid, is on this list: its moves read the list's ends directly,
+// as the cursor's own moves do through its list.
+void TvqDoubleList::First() {
+  TvqDoubleListCursor& cursor = CursorRef();
+  cursor.RequireValid();
+  cursor.MoveTo(FHead->dllnNext);
+}
+
+void TvqDoubleList::Last() {
+  TvqDoubleListCursor& cursor = CursorRef();
+  cursor.RequireValid();
+  cursor.MoveTo(FTail->dllnPrev);
+}
+
+void TvqDoubleList::Next() {
+  TvqDoubleListCursor& cursor = CursorRef();
+  cursor.RequireValid();
+  if (cursor.FCursor == FTail) return;
+  if (cursor.FCursor->dllnNext) cursor.MoveTo(cursor.FCursor->dllnNext);
+}
+
+void TvqDoubleList::Previous() {
+  TvqDoubleListCursor& cursor = CursorRef();
+  cursor.RequireValid();
+  if (cursor.FCursor == FHead) return;
+  if (cursor.FCursor->dllnPrev) cursor.MoveTo(cursor.FCursor->dllnPrev);
+}
+
+bool TvqDoubleList::Bof() const {
+  const TvqDoubleListCursor& cursor = CursorRef();
+  cursor.RequireValid();
+  return cursor.FCursor == FHead;
+}
+
+bool TvqDoubleList::Eof() const {
+  const TvqDoubleListCursor& cursor = CursorRef();
+  cursor.RequireValid();
+  return cursor.FCursor == FTail;
+}
 
 void TvqDoubleList::DeleteCurrent() {
   if (Bof() || Eof()) throw EvqLinkListError(SNoCurrentItem);
@@ -800,9 +876,9 @@ TvqSharedDoubleList::~TvqSharedDoubleList() {
   FinalizeList();
   FAsShared = nullptr;
   // Never left in a chain.
-  MoveKeptRecord(FHeadRecord, nullptr, this, npFirstPass);
-  MoveKeptRecord(FTailRecord, nullptr, this, npFirstPass);
-  MoveKeptRecord(FUserRecord, nullptr, this, npFirstPass);
+  MoveKeptRecord(FHeadRecord, nullptr);
+  MoveKeptRecord(FTailRecord, nullptr);
+  MoveKeptRecord(FUserRecord, nullptr);
 }
 
 void TvqSharedDoubleList::DestroyList() {
@@ -811,7 +887,7 @@ void TvqSharedDoubleList::DestroyList() {
     if (FDataOwner) {
       SetTail(nullptr);
       SetHead(nullptr);
-      MoveKeptRecord(FUserRecord, nullptr, this, npFirstPass);
+      MoveKeptRecord(FUserRecord, nullptr);
     }
     FHead = nullptr;
     FTail = nullptr;
@@ -829,7 +905,7 @@ void TvqSharedDoubleList::OwnerListDestroyed() {
   FStrictStartPos = false;
   FStrictEndPos = false;
   FDataOwner = nullptr;
-  MoveKeptRecord(FUserRecord, nullptr, this, npFirstPass);
+  MoveKeptRecord(FUserRecord, nullptr);
 }
 
 void TvqSharedDoubleList::NodeChanged(PdllNode Node, int Operation, int Relation) {
@@ -857,7 +933,7 @@ void TvqSharedDoubleList::NodeChanged(PdllNode Node, int Operation, int Relation
       SetTail(FDataOwner->Tail());
       // The cursor and the mirror's data users follow the widened window here.
       if (FCursorMade) CursorRef().NodeChanged(Node, Operation, dllRelSelf);
-      NotifyRecords(&FDataUserList, Node, Operation, dllRelSelf);
+      NotifyRecords(&FDataUserList, true, Node, Operation, dllRelSelf);
       break;
   }
 }
@@ -920,7 +996,7 @@ void TvqSharedDoubleList::NotifyNodeChange(PdllNode Node, int Operation) {
 void TvqSharedDoubleList::MoveBoundary(PdllNode& ABoundary, TdllNotifyRecord& ARecord,
                                        PdllNode ANode, bool AStrict) {
   ABoundary = ANode;
-  MoveKeptRecord(ARecord, ANode, this, npFirstPass);
+  MoveKeptRecord(ARecord, ANode);
   if (ARecord.Linked()) ARecord.SetSkipInserts(!AStrict);
   // The cursor is now at an end of the window: insertions next to it concern it again.
   if (ANode && FCursorMade && CursorRef().FCursor == ANode && CursorRef().FCursorRecord.Linked())

@@ -58,46 +58,88 @@ inline constexpr int dllRelNext = 2;      // the changed node is the observed no
 struct TdllNotifyRecord;
 using PdllNotifyRecord = TdllNotifyRecord*;
 
+// A registration of an observer in a chain: the observers of a node, or a list's data users.
 struct TdllNotifyRecord {
-  PdllNotifyRecord dllNextNotifier = nullptr;
+  // What a registration is, in the low bits of its link. A block of the list's pool
+  // (TdllPoolRecord: requester and pass in the block), or one its requester holds inside itself
+  // at a known place, so that the requester is found from the registration's address and the
+  // registration moves from node to node without a search or an allocation; whoever takes a held
+  // one out of its chain (a node that goes, a list that goes) only unlinks it. The chain tells
+  // the held kinds apart: in a node's chain a cursor's place or a window's boundary, among a
+  // list's data users a bookmark or a mirror.
+  static constexpr uintptr_t kPoolBlock = 0;
+  static constexpr uintptr_t kNodeCursor = 1;    // TdllCursorRegistration, second pass
+  static constexpr uintptr_t kNodeHead = 2;      // TdllHeadRegistration, first pass
+  static constexpr uintptr_t kNodeTail = 3;      // TdllTailRegistration, first pass
+  static constexpr uintptr_t kUserBookmark = 1;  // TdllBookmarkUserRegistration, second pass
+  static constexpr uintptr_t kUserMirror = 2;    // TdllMirrorUserRegistration, first pass
+
+  constexpr TdllNotifyRecord() = default;
+  explicit constexpr TdllNotifyRecord(uintptr_t AKind) : dllLink(AKind) {}
+  TdllNotifyRecord(const TdllNotifyRecord&) = delete;
+  TdllNotifyRecord& operator=(const TdllNotifyRecord&) = delete;
+
   // The link that holds this record in its chain (none while it is in no chain): a registration
   // leaves a chain of any length at once.
-  PdllNotifyRecord* dllPrevLink = nullptr;
-
-  bool Linked() const { return dllPrevLink != nullptr; }
-
-  TvqListBaseObject* Requester() const {
-    return reinterpret_cast<TvqListBaseObject*>(FBits & ~kFlagBits);
+  PdllNotifyRecord* PrevLink() const {
+    return reinterpret_cast<PdllNotifyRecord*>(dllLink & ~kFlagBits);
   }
-  TvqNotificationPass NotifyPass() const {
-    return (FBits & kSecondPassBit) ? npSecondPass : npFirstPass;
+  void SetPrevLink(PdllNotifyRecord* ALink) {
+    dllLink = reinterpret_cast<uintptr_t>(ALink) | (dllLink & kFlagBits);
   }
+  bool Linked() const { return (dllLink & ~kFlagBits) != 0; }
+  uintptr_t Kind() const { return dllLink & kKindBits; }
+  // The requester holds the record inside itself (otherwise it is a block of the list's pool).
+  bool Kept() const { return Kind() != kPoolBlock; }
   // The requester has nothing to do when a node is inserted next to this one: a window boundary
   // that is not strict, a list's cursor on neither end of its list. Insertions skip it.
-  bool SkipInserts() const { return (FBits & kSkipInsertsBit) != 0; }
+  bool SkipInserts() const { return (dllLink & kSkipInsertsBit) != 0; }
   void SetSkipInserts(bool Value) {
-    FBits = Value ? FBits | kSkipInsertsBit : FBits & ~kSkipInsertsBit;
+    dllLink = Value ? dllLink | kSkipInsertsBit : dllLink & ~kSkipInsertsBit;
   }
-  // The requester holds the record inside itself (a kept registration: a bookmark's cursor and
-  // its place among its list's data users, a mirror's boundaries and its place among the owner's
-  // data users); otherwise it is a block of the list's pool. A kept registration moves from node
-  // to node without a search or an allocation; whoever takes it out of its chain (a node that
-  // goes, a list that goes) only unlinks it.
-  bool Kept() const { return (FBits & kKeptBit) != 0; }
-  // Requester and pass; SkipInserts cleared.
-  void Assign(TvqListBaseObject* ARequester, TvqNotificationPass APass, bool AKept) {
-    FBits = reinterpret_cast<uintptr_t>(ARequester) |
-            (APass == npSecondPass ? kSecondPassBit : 0) | (AKept ? kKeptBit : 0);
+
+  PdllNotifyRecord dllNextNotifier = nullptr;
+  // The link's address with the kind and the skip flag in its low bits (a link is a pointer,
+  // aligned to eight bytes): registrations are many, one in every node a cursor or boundary is
+  // on, and one for every list and bookmark among its data owner's users.
+  uintptr_t dllLink = 0;
+
+ private:
+  static constexpr uintptr_t kKindBits = 3;
+  static constexpr uintptr_t kSkipInsertsBit = 4;
+  static constexpr uintptr_t kFlagBits = 7;
+};
+
+// A registration in a block of a list's pool (observers other than the lists' own).
+struct TdllPoolRecord : TdllNotifyRecord {
+  TvqListBaseObject* Requester() const {
+    return reinterpret_cast<TvqListBaseObject*>(FBits & ~uintptr_t{1});
+  }
+  TvqNotificationPass NotifyPass() const { return (FBits & 1) ? npSecondPass : npFirstPass; }
+  void Assign(TvqListBaseObject* ARequester, TvqNotificationPass APass) {
+    FBits = reinterpret_cast<uintptr_t>(ARequester) | (APass == npSecondPass ? 1 : 0);
   }
 
  private:
-  // The requester's address with the three flags in its low bits (an observer is aligned to at
-  // least eight bytes): registrations are many, one in every node a cursor or boundary is on.
-  static constexpr uintptr_t kSecondPassBit = 1;
-  static constexpr uintptr_t kSkipInsertsBit = 2;
-  static constexpr uintptr_t kKeptBit = 4;
-  static constexpr uintptr_t kFlagBits = 7;
-  uintptr_t FBits = 0;
+  uintptr_t FBits = 0;  // the requester's address, the second pass in its low bit
+};
+
+// The registrations the lists' own observers hold, each first in a class of its own that the
+// observer derives from: the observer is found from the registration by a cast.
+struct TdllCursorRegistration {
+  TdllNotifyRecord FCursorRecord{TdllNotifyRecord::kNodeCursor};  // on the cursor's node
+};
+struct TdllBookmarkUserRegistration {
+  TdllNotifyRecord FUserRecord{TdllNotifyRecord::kUserBookmark};  // among the list's data users
+};
+struct TdllHeadRegistration {
+  TdllNotifyRecord FHeadRecord{TdllNotifyRecord::kNodeHead};  // on the window's first boundary
+};
+struct TdllTailRegistration {
+  TdllNotifyRecord FTailRecord{TdllNotifyRecord::kNodeTail};  // on the window's last boundary
+};
+struct TdllMirrorUserRegistration {
+  TdllNotifyRecord FUserRecord{TdllNotifyRecord::kUserMirror};  // among the owner's data users
 };
 
 struct TdllNode;
@@ -162,7 +204,7 @@ class TvqListBookmark : public TvqListBaseObject {
 // A position in a list: the list's own cursor, and the base of the bookmarks handed out. It
 // registers on the node it is on; the list that holds it as its cursor tells it of a clearing and
 // of the end of the data, and frees it before it goes.
-class TvqDoubleListCursor : public TvqListBookmark {
+class TvqDoubleListCursor : public TvqListBookmark, public TdllCursorRegistration {
  public:
   bool Bof() const override;
   bool Eof() const override;
@@ -178,7 +220,7 @@ class TvqDoubleListCursor : public TvqListBookmark {
   virtual bool IsValidForList(const TvqSimpleDoubleList* List) const;
 
   PdllNode Cursor() const { return FCursor; }
-  TvqSimpleDoubleList* OwnerList() const { return FOwnerList; }
+  TvqSimpleDoubleList* OwnerList() const { return Owner(); }
 
   void NodeChanged(PdllNode Node, int Operation, int Relation) override;
   void OwnerListDestroyed() override;
@@ -194,33 +236,49 @@ class TvqDoubleListCursor : public TvqListBookmark {
   explicit TvqDoubleListCursor(TvqSimpleDoubleList* AOwnerList);
   ~TvqDoubleListCursor() override;
 
-  bool GetIsValid() const override { return FIsValid; }
+  bool GetIsValid() const override { return Valid(); }
   void* GetItem() const override;
   void SetItemValue(void* Value) override;
   // Moves the cursor to a node known to lie in the owner list (no walk).
   void MoveTo(PdllNode ANode);
-  void RequireValid() const;
+  // A valid cursor is on a node of its list (a cursor's list and its validity are set and
+  // dropped together).
+  void RequireValid() const {
+    if (!Valid() || !FCursor) [[unlikely]]
+      ThrowInvalid();
+  }
+  [[noreturn]] static void ThrowInvalid();
 
   // What reading the item touches comes first.
   PdllNode FCursor = nullptr;
-  TvqSimpleDoubleList* FOwnerList = nullptr;
-  bool FIsValid = false;
-  bool FIsListCursor = false;
-  TdllNotifyRecord FCursorRecord;  // the registration on FCursor
+  TvqSimpleDoubleList* Owner() const {
+    return reinterpret_cast<TvqSimpleDoubleList*>(FOwnerBits & ~kFlagBits);
+  }
+  void SetOwner(TvqSimpleDoubleList* AList) {
+    FOwnerBits = reinterpret_cast<uintptr_t>(AList) | (FOwnerBits & kFlagBits);
+  }
+  bool Valid() const { return (FOwnerBits & kValidBit) != 0; }
+  void SetValid(bool Value) { FOwnerBits = Value ? FOwnerBits | kValidBit : FOwnerBits & ~kValidBit; }
+  bool IsListCursor() const { return (FOwnerBits & kListCursorBit) != 0; }
+
+ private:
+  // The owner list's address with the flags in its low bits (a list is aligned to eight bytes):
+  // valid, the cursor of its list.
+  static constexpr uintptr_t kValidBit = 1;
+  static constexpr uintptr_t kListCursorBit = 2;
+  static constexpr uintptr_t kFlagBits = 3;
+  uintptr_t FOwnerBits = 0;
 };
 
 // A bookmark handed out by a list: a data user of its list as well, so that it hears of a
 // clearing and of the end of the list.
-class TvqDoubleListBookmark : public TvqDoubleListCursor {
+class TvqDoubleListBookmark : public TvqDoubleListCursor, public TdllBookmarkUserRegistration {
  public:
   TvqDoubleListBookmark(TvqSimpleDoubleList* AOwnerList, PdllNode ANode);
   ~TvqDoubleListBookmark() override;
 
   void OwnerListDestroyed() override;
   std::string ClassName() const override { return "TvqDoubleListBookmark"; }
-
- private:
-  TdllNotifyRecord FUserRecord;  // the registration among the list's data users
 };
 
 class TvqSimpleDoubleList : public TvqListBaseObject {
@@ -272,7 +330,12 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   // Calls every observer registered in Chain, first-pass registrations before second-pass ones,
   // newest first within a pass. The next registration is read before a requester is called, so
   // a requester may remove its own registration.
-  static void NotifyRecords(PdllNotifyRecord* Chain, PdllNode Node, int Operation, int Relation);
+  // AUserChain: Chain is a list's data users (else a node's registrations).
+  static void NotifyRecords(PdllNotifyRecord* Chain, bool AUserChain, PdllNode Node,
+                            int Operation, int Relation);
+  // The observer a registration is of, and its pass.
+  static TvqListBaseObject* RequesterOf(const TdllNotifyRecord* ARecord, bool AUserChain);
+  static TvqNotificationPass PassOf(const TdllNotifyRecord* ARecord, bool AUserChain);
   // NotifyRecords on the registrations of ANode. Most chains are empty or, for an insertion next
   // to them, hold only registrations that skip insertions (every token appended passes the
   // cursors and open boundaries of the pieces being parsed): those are seen here, without a call.
@@ -280,19 +343,19 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
     PdllNotifyRecord record = ANode->dllnNotifiers;
     if (Operation == dllOpInsert)
       while (record && record->SkipInserts()) record = record->dllNextNotifier;
-    if (record) NotifyRecords(&ANode->dllnNotifiers, ANode, Operation, Relation);
+    if (record) NotifyRecords(&ANode->dllnNotifiers, false, ANode, Operation, Relation);
   }
   void AddRecord(PdllNotifyRecord* Chain, TvqListBaseObject* Requester, TvqNotificationPass Pass);
-  bool RemoveRecord(PdllNotifyRecord* Chain, const TvqListBaseObject* Requester);
+  bool RemoveRecord(PdllNotifyRecord* Chain, bool AUserChain, const TvqListBaseObject* Requester);
   void FreeRecords(PdllNotifyRecord* Chain);
   // The first registration of Requester in Chain.
-  static PdllNotifyRecord FindRecord(PdllNotifyRecord* Chain, const TvqListBaseObject* Requester);
-  // Puts a kept registration of Requester first in Chain, taking it out of the chain it was in.
-  static void LinkKeptRecord(TdllNotifyRecord& AKept, PdllNotifyRecord* Chain,
-                             TvqListBaseObject* Requester, TvqNotificationPass Pass);
+  static PdllNotifyRecord FindRecord(PdllNotifyRecord* Chain, bool AUserChain,
+                                     const TvqListBaseObject* Requester);
+  // Puts a kept registration first in Chain (SkipInserts cleared), taking it out of the chain it
+  // was in.
+  static void LinkKeptRecord(TdllNotifyRecord& AKept, PdllNotifyRecord* Chain);
   // Moves a kept registration to ANode's chain, or takes it out of its chain (ANode none).
-  static void MoveKeptRecord(TdllNotifyRecord& AKept, PdllNode ANode, TvqListBaseObject* Requester,
-                             TvqNotificationPass Pass);
+  static void MoveKeptRecord(TdllNotifyRecord& AKept, PdllNode ANode);
   // Takes a registration out of its chain; a block of the pool goes back to it.
   void ReleaseRecord(PdllNotifyRecord Record);
 
@@ -415,7 +478,10 @@ class TvqDoubleList : public TvqSimpleDoubleList {
   alignas(TvqDoubleListCursor) unsigned char FCursorStorage[sizeof(TvqDoubleListCursor)];
 };
 
-class TvqSharedDoubleList : public TvqDoubleList {
+class TvqSharedDoubleList : public TvqDoubleList,
+                            public TdllHeadRegistration,
+                            public TdllTailRegistration,
+                            public TdllMirrorUserRegistration {
  public:
   // A list that owns its nodes.
   TvqSharedDoubleList();
@@ -469,7 +535,4 @@ class TvqSharedDoubleList : public TvqDoubleList {
   void MoveBoundary(PdllNode& ABoundary, TdllNotifyRecord& ARecord, PdllNode ANode, bool AStrict);
 
   TvqDoubleList* FDataOwner = nullptr;
-  TdllNotifyRecord FHeadRecord;  // the registrations on the window's boundaries
-  TdllNotifyRecord FTailRecord;
-  TdllNotifyRecord FUserRecord;  // the registration among the data owner's data users
 };
