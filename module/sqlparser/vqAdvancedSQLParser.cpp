@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "rtl/format.h"
 #include "rtl/variant.h"
@@ -139,8 +140,21 @@ void TvqCustomSQLStatement::Clear() {
   if (FAllFieldReferences) FAllFieldReferences->Clear();
 }
 
+namespace {
+
+// Whether AList owns its tokens and its cursor is on AToken's node. A token list holds each
+// token once, so Locate would find that very node and leave the cursor where it is.
+bool CursorIsOn(const TvqSQLTokenList* AList, const TvqSQLTokenObj* AToken) {
+  const TdllNode* cursor = AList->CursorNode();
+  return AList->IsDataOwner() && cursor && cursor != AList->Head() && cursor != AList->Tail() &&
+         cursor->dllnData == AToken;
+}
+
+}  // namespace
+
 void TvqCustomSQLStatement::DoTokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
-  if (!AToken || !FCurrentSQL->Locate(AToken))
+  // A token just parsed was appended with the cursor on it.
+  if (!AToken || (!CursorIsOn(FCurrentSQL.get(), AToken) && !FCurrentSQL->Locate(AToken)))
     throw rtl::Exception(vqconsts::STokenNotInCurrentSQL);
   FCurrentToken = AToken;
   if (FStatusCode != 0) {
@@ -273,9 +287,10 @@ void TvqUnkownSQLStatement::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
 
 namespace {
 
-constexpr const char* kOperatorSymbols[] = {"ALL", "AND", "ANY", "BETWEEN", "EXISTS", "IN", "LIKE",
-                                            "NOT", "OR",  "SOME", "+",      "-",      "*",  "/",
-                                            "=",   ">",   "<",    ">=",     "<=",     "<>"};
+// The operator words and symbols, compared on every token an expression scans.
+constexpr std::string_view kOperatorSymbols[] = {
+    "ALL", "AND", "ANY", "BETWEEN", "EXISTS", "IN", "LIKE", "NOT", "OR", "SOME",
+    "+",   "-",   "*",   "/",       "=",      ">",  "<",    ">=",  "<=", "<>"};
 
 // Whether the text, of ASCII characters only, is one of the operators without regard to case; -1
 // when the text holds another character (its case is then the list's business).
@@ -292,17 +307,23 @@ int AsciiOperator(const std::string& text) {
     upper[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
   }
   const std::string_view word(upper, text.size());
-  for (const char* op : kOperatorSymbols)
+  for (std::string_view op : kOperatorSymbols)
     if (word == op) return 1;
   return 0;
 }
 
 }  // namespace
 
-TvqAdvancedSQLParser::TvqAdvancedSQLParser(void* AOwner) : TvqBasicSQLParser(AOwner) {
-  FOperatorSymbolList.SetCaseSensitive(false);
-  FOperatorSymbolList.SetSorted(true);
-  for (const char* op : kOperatorSymbols) FOperatorSymbolList.Add(op);
+TvqAdvancedSQLParser::TvqAdvancedSQLParser(void* AOwner) : TvqBasicSQLParser(AOwner) {}
+
+const rtl::TStringList& TvqAdvancedSQLParser::OperatorSymbolList() const {
+  if (!FOperatorListBuilt) {
+    FOperatorSymbolList.SetCaseSensitive(false);
+    FOperatorSymbolList.SetSorted(true);
+    for (std::string_view op : kOperatorSymbols) FOperatorSymbolList.Add(std::string(op));
+    FOperatorListBuilt = true;
+  }
+  return FOperatorSymbolList;
 }
 
 TvqAdvancedSQLParser::~TvqAdvancedSQLParser() {
@@ -327,7 +348,7 @@ bool TvqAdvancedSQLParser::IsTokenOperator(const TvqSQLTokenObj* AToken) const {
       // comparison.
       const int ascii = AsciiOperator(AToken->TokenString());
       if (ascii >= 0) return ascii == 1;
-      return FOperatorSymbolList.IndexOf(AToken->TokenString()) >= 0;
+      return OperatorSymbolList().IndexOf(AToken->TokenString()) >= 0;
     }
     default:
       return false;

@@ -230,5 +230,9 @@ class TvqAdvancedSQLParser : public TvqBasicSQLParser {
  private:
   std::unique_ptr<TvqCustomSQLStatement> FCurrentStatement;
   std::unique_ptr<TvqCustomSQLStatement> FRetiredStatement;
-  rtl::TStringList FOperatorSymbolList;
+  // The operators for the caseless comparison of a token that is not plain ASCII, built when
+  // the first such token is looked at (most texts have none).
+  const rtl::TStringList& OperatorSymbolList() const;
+  mutable rtl::TStringList FOperatorSymbolList;
+  mutable bool FOperatorListBuilt = false;
 };

@@ -70,14 +70,57 @@ void TvqSQLExpressionPartBuilder::Decide(TvqSQLExpressionBuilderState AState,
   FDecision = ADecision;
 }
 
+TvqSQLExpressionPartType TvqSQLExpressionPartBuilder::SingleTokenPartType(
+    const TvqCustomSQLStatement* AOwnerStatement, const TvqSQLTokenObj* AToken) {
+  if (AOwnerStatement->IsTokenOperator(AToken)) return eptOperator;
+  switch (AToken->TokenType()) {
+    case stSymbol:
+    case stQuotedSymbol:
+    case stLParen:
+    case stDelimitier:
+    case stComment:
+    case stEQ:
+    case stPlaceHolder:
+    case stEnd:
+      return eptUnknown;
+    case stString:
+    case stParameter:
+    case stNumber:
+      return eptConstant;
+    default:
+      return eptUnrecognized;
+  }
+}
+
+std::unique_ptr<TvqSQLExpressionPart> TvqSQLExpressionPartBuilder::NewExpressionPart(
+    TvqSQLExpressionPartType AType, TvqCustomSQLStatement* AOwnerStatement) {
+  switch (AType) {
+    case eptMultipart:
+      return std::make_unique<TvqSQLSubExpression>(AOwnerStatement);
+    case eptFieldRef:
+      return std::make_unique<TvqSQLFieldReference>(AOwnerStatement);
+    case eptConstant:
+      return std::make_unique<TvqSQLExpressionConstant>(AOwnerStatement);
+    case eptFunction:
+      return std::make_unique<TvqSQLExpressionFunction>(AOwnerStatement);
+    case eptOperator:
+      return std::make_unique<TvqSQLExpressionOperator>(AOwnerStatement);
+    case eptSubSelect:
+      return std::make_unique<TvqSQLExpressionSubselect>(AOwnerStatement);
+    default:
+      return std::make_unique<TvqSQLUnrecognizedExpression>(AOwnerStatement);
+  }
+}
+
 void TvqSQLExpressionPartBuilder::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
   if (FScanState == ebsNoTokensParsed && IsBlankOrComment(AToken)) return;
   TvqSQLExpressionBase::ExecuteTokenAdded(Sender, AToken);
   const TvqSQLToken kind = AToken->TokenType();
   switch (FScanState) {
-    case ebsNoTokensParsed:
-      if (FOwnerStatement->IsTokenOperator(AToken)) {
-        Decide(ebsScanDone, eptOperator, ebdFinaldecision);
+    case ebsNoTokensParsed: {
+      const TvqSQLExpressionPartType single = SingleTokenPartType(FOwnerStatement, AToken);
+      if (single != eptUnknown) {
+        Decide(ebsScanDone, single, ebdFinaldecision);
         return;
       }
       switch (kind) {
@@ -85,25 +128,14 @@ void TvqSQLExpressionPartBuilder::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj
         case stQuotedSymbol:
           Decide(ebsSymbolParsed, eptFieldRef, ebdSuggestion);
           return;
-        case stString:
-        case stParameter:
-        case stNumber:
-          Decide(ebsScanDone, eptConstant, ebdFinaldecision);
-          return;
         case stLParen:
           Decide(ebsLParenScanned, eptMultipart, ebdSuggestion);
           return;
-        case stDelimitier:
-        case stComment:
-        case stEQ:
-        case stPlaceHolder:
-        case stEnd:
+        default:
           throw EAssertionFailed(
               rtl::Format(vqconsts::SScannerUnexpectedToken, {TokenText(AToken)}));
-        default:
-          Decide(ebsScanDone, eptUnrecognized, ebdFinaldecision);
-          return;
       }
+    }
     case ebsSymbolParsed:
       if (AToken->TokenSymbolIs("SELECT")) {
         Decide(ebsScanDone, eptSubSelect, ebdFinaldecision);
@@ -140,30 +172,7 @@ void TvqSQLExpressionPartBuilder::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj
 
 std::unique_ptr<TvqSQLExpressionPart> TvqSQLExpressionPartBuilder::CreateExpressionPart() {
   SetParseComplete(true);
-  std::unique_ptr<TvqSQLExpressionPart> part;
-  switch (FExpressionType) {
-    case eptMultipart:
-      part = std::make_unique<TvqSQLSubExpression>(FOwnerStatement);
-      break;
-    case eptFieldRef:
-      part = std::make_unique<TvqSQLFieldReference>(FOwnerStatement);
-      break;
-    case eptConstant:
-      part = std::make_unique<TvqSQLExpressionConstant>(FOwnerStatement);
-      break;
-    case eptFunction:
-      part = std::make_unique<TvqSQLExpressionFunction>(FOwnerStatement);
-      break;
-    case eptOperator:
-      part = std::make_unique<TvqSQLExpressionOperator>(FOwnerStatement);
-      break;
-    case eptSubSelect:
-      part = std::make_unique<TvqSQLExpressionSubselect>(FOwnerStatement);
-      break;
-    default:
-      part = std::make_unique<TvqSQLUnrecognizedExpression>(FOwnerStatement);
-      break;
-  }
+  std::unique_ptr<TvqSQLExpressionPart> part = NewExpressionPart(FExpressionType, FOwnerStatement);
   First();
   part->SetStartPos(this, true);
   return part;
@@ -192,18 +201,7 @@ void TvqSQLMultipartExpression::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* 
   TvqSQLExpressionPart::ExecuteTokenAdded(Sender, AToken);
   if (!FInPartParse) return;
 
-  if (FExpressionPartInParse) {
-    TvqSQLExpressionPart* part = FExpressionPartInParse;
-    StretchTo(part, this, AToken);
-    if (AcceptsToken(part, AToken)) {
-      part->ExecuteTokenAdded(this, AToken);
-      if (part->ParseComplete()) FExpressionPartInParse = nullptr;
-      return;
-    }
-    if (!part->ParseStarted()) throw EvqSQLInvalidTokenEncountered(part, AToken);  // never expected
-    part->CompleteParseAtPreviousToken();
-    FExpressionPartInParse = nullptr;
-  }
+  if (FExpressionPartInParse && FeedPartInParse(AToken)) return;
 
   if (AToken->TokenType() == stRParen) {
     SetIsInvalid(true);
@@ -211,6 +209,20 @@ void TvqSQLMultipartExpression::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* 
   }
 
   if (!FExpressionScanner) {
+    // A blank or a comment starts no sub-part: the scanner starts at the next token, where it
+    // would have started its window anyway.
+    if (IsBlankOrComment(AToken)) return;
+    // A token that is a sub-part by itself (an operator, a constant, an unrecognised token) needs
+    // no scan: its part is made at once and takes it, one level deeper as it would from the
+    // scanner's tokens.
+    const TvqSQLExpressionPartType single =
+        TvqSQLExpressionPartBuilder::SingleTokenPartType(FOwnerStatement, AToken);
+    if (single != eptUnknown) {
+      AppendSubPart(TvqSQLExpressionPartBuilder::NewExpressionPart(single, FOwnerStatement));
+      TvqCustomSQLStatement::NestingGuard deeper(FOwnerStatement);
+      FeedPartInParse(AToken);
+      return;
+    }
     if (FSpareScanner) {
       FExpressionScanner = std::move(FSpareScanner);
       FExpressionScanner->Renew();
@@ -231,16 +243,7 @@ void TvqSQLMultipartExpression::CreatePartFromScanner(TvqSQLTokenObj* AUpTo) {
   TvqSQLTokenObj* first = scanner->CurrentItem();
   if (scanner->Decision() < ebdSuggestion || !Locate(first)) return;
 
-  std::unique_ptr<TvqSQLExpressionPart> owned = scanner->CreateExpressionPart();
-  TvqSQLExpressionPart* part = owned.get();
-  part->SetPreviousExpressionPart(FLastSubPart);
-  if (FLastSubPart)
-    FLastSubPart->SetNextExpressionPart(part);
-  else
-    FFirstSubPart = part;
-  FLastSubPart = part;
-  owned.release();  // the chain owns it now
-  FExpressionPartInParse = part;
+  AppendSubPart(scanner->CreateExpressionPart());
   FSpareScanner = std::move(scanner);
 
   // The tokens the scanner has seen go again through this expression, now to the new part. Only
@@ -252,6 +255,32 @@ void TvqSQLMultipartExpression::CreatePartFromScanner(TvqSQLTokenObj* AUpTo) {
     if (token == AUpTo) break;
     walk->Next();
   }
+}
+
+void TvqSQLMultipartExpression::AppendSubPart(std::unique_ptr<TvqSQLExpressionPart> AOwned) {
+  TvqSQLExpressionPart* part = AOwned.get();
+  part->SetPreviousExpressionPart(FLastSubPart);
+  if (FLastSubPart)
+    FLastSubPart->SetNextExpressionPart(part);
+  else
+    FFirstSubPart = part;
+  FLastSubPart = part;
+  AOwned.release();  // the chain owns it now
+  FExpressionPartInParse = part;
+}
+
+bool TvqSQLMultipartExpression::FeedPartInParse(TvqSQLTokenObj* AToken) {
+  TvqSQLExpressionPart* part = FExpressionPartInParse;
+  StretchTo(part, this, AToken);
+  if (AcceptsToken(part, AToken)) {
+    part->ExecuteTokenAdded(this, AToken);
+    if (part->ParseComplete()) FExpressionPartInParse = nullptr;
+    return true;
+  }
+  if (!part->ParseStarted()) throw EvqSQLInvalidTokenEncountered(part, AToken);  // never expected
+  part->CompleteParseAtPreviousToken();
+  FExpressionPartInParse = nullptr;
+  return false;
 }
 
 bool TvqSQLMultipartExpression::GetCanParseEnd() const {

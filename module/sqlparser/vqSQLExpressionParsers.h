@@ -79,6 +79,14 @@ class TvqSQLExpressionPartBuilder : public TvqSQLExpressionBase {
   // Completes the scan and makes the sub-part of the type decided, starting at the scanner's
   // first token.
   virtual std::unique_ptr<TvqSQLExpressionPart> CreateExpressionPart();
+  // The type of the sub-part that AToken makes by itself when it comes first (an operator, a
+  // constant, an unrecognised token); eptUnknown when the next tokens decide, or for a token
+  // no sub-part starts with.
+  static TvqSQLExpressionPartType SingleTokenPartType(const TvqCustomSQLStatement* AOwnerStatement,
+                                                      const TvqSQLTokenObj* AToken);
+  // A new sub-part of type AType, on the statement's current token.
+  static std::unique_ptr<TvqSQLExpressionPart> NewExpressionPart(
+      TvqSQLExpressionPartType AType, TvqCustomSQLStatement* AOwnerStatement);
   // Makes a completed scanner new again: a window on the statement's current token, nothing
   // scanned (an expression scans every sub-part with the same scanner).
   void Renew();
@@ -121,6 +129,10 @@ class TvqSQLMultipartExpression : public TvqSQLExpressionPart {
  private:
   void ReleaseOwn();
   void CreatePartFromScanner(TvqSQLTokenObj* AUpTo);
+  // Puts the part at the end of the chain as the sub-part in parse.
+  void AppendSubPart(std::unique_ptr<TvqSQLExpressionPart> AOwned);
+  // Gives AToken to the sub-part in parse; false when the part refuses it (it ends before it).
+  bool FeedPartInParse(TvqSQLTokenObj* AToken);
 
   TvqSQLExpressionPart* FExpressionPartInParse = nullptr;
   std::unique_ptr<TvqSQLExpressionPartBuilder> FExpressionScanner;
