@@ -589,6 +589,8 @@ class TDtmLorvane : public ui::TDataModule {
   // Of the scroll adaptation: the row's seniority-bonus percentage, with its controls shown or
   // hidden (scroll_adaptation.cpp).
   void PorcentajePrimaAntiguedad();
+  // Its query on the ad-hoc provider, closed between rows (made at the first).
+  std::unique_ptr<base::SClientDataSet> qryPrimaAntiguedad_;
 };
 
 // Services of the data module for the screen: the user's right from the rights row (NM_PECTR,

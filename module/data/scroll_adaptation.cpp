@@ -154,7 +154,20 @@ void TDtmLorvane::PorcentajePrimaAntiguedad() {
                         "DBEdtPorPrimAnt2", "DBEdtPorPrimAnt3"}) {
     if (auto* control = ControlPantalla<ui::TControl>(n)) control->Hide();
   }
-  auto consulta = std::make_unique<base::SClientDataSet>("QryPrimaAntiguedad");
+  if (!qryPrimaAntiguedad_)
+    qryPrimaAntiguedad_ = std::make_unique<base::SClientDataSet>("QryPrimaAntiguedad");
+  base::SClientDataSet* consulta = qryPrimaAntiguedad_.get();
+  consulta->Close();
+  // Closed again however the step ends, as a query of its own would be gone by then.
+  struct TCierre {
+    base::SClientDataSet& consulta;
+    ~TCierre() {
+      try {
+        consulta.Close();
+      } catch (...) {
+      }
+    }
+  } cierre{*consulta};
   consulta->SetRemoteServer(QryNmContr->Connection());
   consulta->SetProviderName("DtsPTemporal");
 
