@@ -889,28 +889,77 @@ void UpperCaseRange(std::string& out, size_t b, size_t e) {
     if (out[k] >= 'a' && out[k] <= 'z') out[k] = static_cast<char>(out[k] - 32);
 }
 
-// A bit for every byte of s that is a word byte (IsWordByte), 64 bytes to a number.
-void WordBitmap(std::string_view s, std::vector<uint64_t>& bits) {
+// The ranges of s, a text without the long s and the Kelvin sign, that the upper-casing writes
+// and that hold a lower case letter, in order: a word of the table, or "ORDER"/"GROUP" with one
+// blank and "BY" (from the first word, or the "BY" alone when only it holds one). The ranges
+// written are those every whole word of the table, or such a pair, covers, and writing a range
+// in upper case changes only its lower case letters, so only the words that hold one are looked
+// at. Gives each range [b, e) to f, which may write it in upper case (the words stay where they
+// are and read the same), and which returns whether to stop; returns whether it stopped.
+template <typename F>
+bool ForEachWordToWrite(std::string_view s, F&& f) {
+  const UpperWordTable& table = UpperWords();
+  const uint64_t by = FoldedWord("BY", 2);
   const size_t n = s.size();
-  bits.assign(n / 64 + 1, 0);
   const char* d = s.data();
+  // The entry of the word [b, e), nullptr if it is none of the table's.
+  auto entry = [&](size_t b, size_t e) -> const UpperWord* {
+    const size_t len = e - b;
+    if (len < 2 || len > 8 || !table.starts[static_cast<unsigned char>(d[b])]) return nullptr;
+    return table.Find(FoldedWord(d + b, len));
+  };
+  auto isBy = [&](size_t b, size_t e) { return e - b == 2 && FoldedWord(d + b, 2) == by; };
+  // The range written for the word [b, e), empty when it is none.
+  auto written = [&](size_t b, size_t e) -> std::pair<size_t, size_t> {
+    if (const UpperWord* uw = entry(b, e)) {
+      if (!uw->pair) return {b, e};
+      // "ORDER"/"GROUP" is written with the "BY" after it.
+      if (e + 3 <= n && d[e] == ' ' && isBy(e + 1, e + 3) && (e + 3 == n || !IsWordByte(d[e + 3])))
+        return {b, e + 3};
+    }
+    // "BY" is written after "ORDER"/"GROUP" and one blank (a word of the table is never taken as
+    // the "BY" of a pair, so every pair is written).
+    if (isBy(b, e) && b >= 3 && d[b - 1] == ' ') {
+      size_t pb = b - 1;
+      while (pb > 0 && IsWordByte(d[pb - 1])) --pb;
+      const UpperWord* uw = pb < b - 1 ? entry(pb, b - 1) : nullptr;
+      if (uw && uw->pair) return {b, e};
+    }
+    return {b, b};
+  };
+  // The word that holds the lower case letter at i: npos when f stops, else where the word ends.
+  auto word = [&](size_t i) {
+    size_t b = i, e = i + 1;
+    while (b > 0 && IsWordByte(d[b - 1])) --b;
+    while (e < n && IsWordByte(d[e])) ++e;
+    const auto [wb, we] = written(b, e);
+    return wb < we && f(wb, we) ? std::string_view::npos : e;
+  };
   size_t i = 0;
 #if defined(__SSE2__)
   for (; i + 16 <= n; i += 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    // Signed compares: the bytes from 0x80 on are below every bound.
-    const __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
-    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
-                                         _mm_cmpgt_epi8(_mm_set1_epi8('z' + 1), lower));
-    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)),
-                                        _mm_cmpgt_epi8(_mm_set1_epi8('9' + 1), x));
-    const __m128i word =
-        _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi8(x, _mm_set1_epi8('_')));
-    bits[i / 64] |= uint64_t(static_cast<uint32_t>(_mm_movemask_epi8(word))) << (i % 64);
+    uint32_t z = static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(
+        _mm_cmpgt_epi8(x, _mm_set1_epi8('a' - 1)), _mm_cmpgt_epi8(_mm_set1_epi8('z' + 1), x))));
+    while (z) {
+      const size_t e = word(i + static_cast<size_t>(std::countr_zero(z)));
+      if (e == std::string_view::npos) return true;
+      // The letters of the same word are looked at no more.
+      z = e - i >= 16 ? 0 : z & (~uint32_t{0} << (e - i));
+      if (e - i > 16) i = e - 16;  // the next block starts where the word ends
+    }
   }
 #endif
-  for (; i < n; ++i)
-    if (IsWordByte(d[i])) bits[i / 64] |= uint64_t{1} << (i % 64);
+  while (i < n) {
+    if (d[i] >= 'a' && d[i] <= 'z') {
+      const size_t e = word(i);
+      if (e == std::string_view::npos) return true;
+      i = e;
+    } else {
+      ++i;
+    }
+  }
+  return false;
 }
 
 // IdentificadoresEnMayusculas on out itself.
@@ -921,69 +970,12 @@ void UpperCaseKeywords(std::string& out) {
     for (const char* w : kUpperWords) out = TvqBasicSQLParser::regexUpperCase(out, w);
     return;
   }
-  // Otherwise in one walk: every whole word that is one of the words (or "ORDER"/"GROUP", one
-  // blank and "BY") is written in upper case. The words never overlap, so the order of the
-  // patterns does not matter.
-  const uint64_t by = FoldedWord("BY", 2);
-  const UpperWordTable& table = UpperWords();
-  const size_t n = out.size();
-  // The words are found through a bitmap of the word bytes, made sixteen bytes at a time: a
-  // word starts at a set bit after a clear one and ends at a set bit before a clear one.
-  thread_local std::vector<uint64_t> bits;
-  WordBitmap(out, bits);
-  const size_t words = bits.size();
-  size_t next = 0;  // a word that starts before this was taken already ("BY" of "ORDER BY")
-  auto word = [&](size_t b, size_t i) {
-    // The words are two to eight letters long.
-    const size_t len = i - b;
-    if (b < next || len < 2 || len > 8 || !table.starts[static_cast<unsigned char>(out[b])])
-      return;
-    uint64_t folded;
-    if (b + 8 <= n) {
-      std::memcpy(&folded, out.data() + b, 8);
-      folded &= ~(0x20 * uint64_t{0x0101010101010101u});
-      if (len < 8) folded &= (uint64_t{1} << (8 * len)) - 1;
-    } else {
-      folded = FoldedWord(out.data() + b, len);
-    }
-    const UpperWord* uw = table.Find(folded);
-    if (!uw) return;
-    if (!uw->pair) {
-      UpperCaseRange(out, b, i);
-    } else if (i + 3 <= n && out[i] == ' ' && FoldedWord(out.data() + i + 1, 2) == by &&
-               (i + 3 == n || !IsWordByte(out[i + 3]))) {
-      // "ORDER BY": the first word, one blank, then "BY" as a whole word.
-      UpperCaseRange(out, b, i + 3);
-      next = i + 3;
-    }
-  };
-  // The first and the last bytes of the words pair up in order; a word that runs on into the
-  // next 64 bytes waits for its last byte there.
-  size_t pending = std::string::npos;
-  uint64_t carry = 0;
-  for (size_t w = 0; w < words; ++w) {
-    const uint64_t x = bits[w];
-    const uint64_t after = w + 1 < words ? bits[w + 1] : 0;
-    uint64_t starts = x & ~((x << 1) | carry);
-    uint64_t ends = x & ~((x >> 1) | (after << 63));
-    carry = x >> 63;
-    if (pending != std::string::npos) {
-      if (!ends) continue;
-      word(pending, w * 64 + static_cast<size_t>(std::countr_zero(ends)) + 1);
-      ends &= ends - 1;
-      pending = std::string::npos;
-    }
-    for (; starts; starts &= starts - 1) {
-      const size_t b = w * 64 + static_cast<size_t>(std::countr_zero(starts));
-      if (!ends) {
-        pending = b;
-        break;
-      }
-      word(b, w * 64 + static_cast<size_t>(std::countr_zero(ends)) + 1);
-      ends &= ends - 1;
-    }
-  }
-  if (bits.capacity() > kKeptCapacity / 64) std::vector<uint64_t>().swap(bits);
+  // Otherwise in one walk over the words that hold a lower case letter. The words never overlap,
+  // so the order of the patterns does not matter.
+  ForEachWordToWrite(out, [&](size_t b, size_t e) {
+    UpperCaseRange(out, b, e);
+    return false;
+  });
 }
 
 }  // namespace
@@ -1375,70 +1367,9 @@ void SpacingSteps(StepBuffers& s) {
 }
 
 // Whether UpperCaseKeywords would change s, a text without the long s and the Kelvin sign (the
-// upper-casing takes it in its walk): whether a word it writes in upper case (a word of the
-// table, or "ORDER"/"GROUP" with one blank and "BY") holds a lower case letter. Only the words
-// that hold one are looked at.
+// upper-casing takes it in its walk).
 bool UpperCaseChanges(std::string_view s) {
-  const UpperWordTable& table = UpperWords();
-  const uint64_t by = FoldedWord("BY", 2);
-  const size_t n = s.size();
-  const char* d = s.data();
-  // The entry of the word [b, e), nullptr if it is none of the table's.
-  auto entry = [&](size_t b, size_t e) -> const UpperWord* {
-    const size_t len = e - b;
-    if (len < 2 || len > 8 || !table.starts[static_cast<unsigned char>(d[b])]) return nullptr;
-    return table.Find(FoldedWord(d + b, len));
-  };
-  auto isBy = [&](size_t b, size_t e) { return e - b == 2 && FoldedWord(d + b, 2) == by; };
-  // The word [b, e) holds a lower case letter: whether the walk writes it.
-  auto written = [&](size_t b, size_t e) {
-    if (const UpperWord* uw = entry(b, e)) {
-      if (!uw->pair) return true;
-      // "ORDER"/"GROUP" is written with the "BY" after it.
-      if (e + 3 <= n && d[e] == ' ' && isBy(e + 1, e + 3) && (e + 3 == n || !IsWordByte(d[e + 3])))
-        return true;
-    }
-    // "BY" is written after "ORDER"/"GROUP" and one blank (a word of the table is never skipped:
-    // only the "BY" of a pair is).
-    if (isBy(b, e) && b >= 3 && d[b - 1] == ' ') {
-      size_t pb = b - 1;
-      while (pb > 0 && IsWordByte(d[pb - 1])) --pb;
-      const UpperWord* uw = pb < b - 1 ? entry(pb, b - 1) : nullptr;
-      if (uw && uw->pair) return true;
-    }
-    return false;
-  };
-  auto word = [&](size_t i) {  // the word that holds the lower case letter at i; where it ends
-    size_t b = i, e = i + 1;
-    while (b > 0 && IsWordByte(d[b - 1])) --b;
-    while (e < n && IsWordByte(d[e])) ++e;
-    return written(b, e) ? std::string_view::npos : e;
-  };
-  size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= n; i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    uint32_t z = static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(
-        _mm_cmpgt_epi8(x, _mm_set1_epi8('a' - 1)), _mm_cmpgt_epi8(_mm_set1_epi8('z' + 1), x))));
-    while (z) {
-      const size_t e = word(i + static_cast<size_t>(std::countr_zero(z)));
-      if (e == std::string_view::npos) return true;
-      // The letters of the same word are looked at no more.
-      z = e - i >= 16 ? 0 : z & (~uint32_t{0} << (e - i));
-      if (e - i > 16) i = e - 16;  // the next block starts where the word ends
-    }
-  }
-#endif
-  while (i < n) {
-    if (d[i] >= 'a' && d[i] <= 'z') {
-      const size_t e = word(i);
-      if (e == std::string_view::npos) return true;
-      i = e;
-    } else {
-      ++i;
-    }
-  }
-  return false;
+  return ForEachWordToWrite(s, [](size_t, size_t) { return true; });
 }
 
 }  // namespace

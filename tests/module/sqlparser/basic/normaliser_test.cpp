@@ -247,6 +247,19 @@ TEST(IdentificadoresEnMayusculas, AgreesWithThePatternsOnRandomTexts) {
   }
 }
 
+// "ORDER BY" and "GROUP BY" are written whole when either word holds a lower case letter, and
+// only as a pair: one blank between, "BY" a whole word.
+TEST(IdentificadoresEnMayusculas, PairsAreWrittenFromEitherWord) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ORDER by x", "ORDER BY x"},   {"x GROUP by", "x GROUP BY"}, {"order BY", "ORDER BY"},
+      {"Group By", "GROUP BY"},       {"ORDER  by", "ORDER  by"},   {"ORDER byx", "ORDER byx"},
+      {"xORDER by", "xORDER by"},     {"ORDER BY by", "ORDER BY by"}, {"a.ORDER by", "a.ORDER BY"},
+      {"order\tby", "order\tby"},     {"by ORDER", "by ORDER"},
+  };
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(TvqBasicSQLParser::IdentificadoresEnMayusculas(text), expected) << text;
+}
+
 // The whole normaliser against its stages run one by one (texts without quotes, so no literal is
 // set aside): the keywords are broken in one walk over the lines, and the line-break steps look
 // at the text before asking their patterns.
