@@ -86,10 +86,24 @@ bool HSpaceAt(std::string_view s, size_t pos, size_t end, size_t& len) {
 
 bool IsPlainHSpace(char c) { return c == ' ' || c == '\t'; }
 
+// Where the bytes from k on that are all below 0x80 end, looked at 32 at a time (k itself, or a
+// point before le from which fewer than 32 are left, when that is sooner).
+size_t AsciiRunEnd(const char* d, size_t k, size_t le) {
+#if defined(__SSE2__)
+  for (; k + 32 <= le; k += 32) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k + 16));
+    if (_mm_movemask_epi8(_mm_or_si128(a, b))) break;
+  }
+#endif
+  return k;
+}
+
 // Whether [ls, le) holds a horizontal blank beyond ASCII (U+00A0, U+1680, U+180E, U+2000..U+200A,
 // U+202F, U+205F, U+3000: their first bytes are C2, E1, E2 or E3).
 bool HoldsWideHSpace(std::string_view v, size_t ls, size_t le) {
   for (size_t k = ls; k < le; ++k) {
+    k = AsciiRunEnd(v.data(), k, le);
     while (k + 8 <= le) {  // eight ASCII bytes at a time
       uint64_t eight;
       std::memcpy(&eight, v.data() + k, 8);
@@ -544,6 +558,8 @@ bool BreakBeforeKeywords(std::string_view Value, std::initializer_list<std::stri
 bool IsValidUtf8(std::string_view s) {
   const size_t n = s.size();
   for (size_t i = 0; i < n;) {
+    i = AsciiRunEnd(s.data(), i, n);
+    if (i >= n) break;
     if (i + 8 <= n) {  // eight ASCII bytes at a time
       uint64_t eight;
       std::memcpy(&eight, s.data() + i, 8);
@@ -781,6 +797,29 @@ void CollapseLineBreaks(StepBuffers& s) {
   }
 }
 
+// Whether t holds LF LF, LF CR or CR CR (a line break where a line starts).
+bool HoldsLineBreakAfterLineBreak(std::string_view t) {
+  const size_t n = t.size();
+  const char* d = t.data();
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; i + 17 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 1));
+    const __m128i crY = _mm_cmpeq_epi8(y, cr);
+    const __m128i m =
+        _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(x, lf), _mm_or_si128(_mm_cmpeq_epi8(y, lf), crY)),
+                     _mm_and_si128(_mm_cmpeq_epi8(x, cr), crY));
+    if (_mm_movemask_epi8(m)) return true;
+  }
+#endif
+  for (; i + 1 < n; ++i)
+    if ((d[i] == '\n' && (d[i + 1] == '\n' || d[i + 1] == '\r')) || (d[i] == '\r' && d[i + 1] == '\r'))
+      return true;
+  return false;
+}
+
 // LimpiarSaltoDeLineaInicioFinal on the text of s.
 void DropEdgeLineBreaks(StepBuffers& s) {
   s.Trim();
@@ -791,9 +830,7 @@ void DropEdgeLineBreaks(StepBuffers& s) {
   // where that ends a line): only a line break there can match.
   const std::string_view t = s.Text();
   const bool mayMatch = !s.Valid() || (!t.empty() && (t[0] == '\n' || t[0] == '\r')) ||
-                        t.find("\n\n") != std::string_view::npos ||
-                        t.find("\n\r") != std::string_view::npos ||
-                        t.find("\r\r") != std::string_view::npos;
+                        HoldsLineBreakAfterLineBreak(t);
   if (mayMatch && TvqBasicSQLParser::regexMatch(s.Text(), kLineStart)) {
     s.Out() = TvqBasicSQLParser::regexReplace(s.Text(), kLineStart, "");
     s.Wrote();
@@ -1486,16 +1523,19 @@ void TvqBasicSQLParser::FixSQLtextInto(std::string_view Value, std::string& Resu
   ProtectedText prot;
   // One search per quote (a search for a set of characters looks the set up at every character).
   if (Value.find('\'') != std::string_view::npos || Value.find('"') != std::string_view::npos) {
-    TvqBasicSQLParser scanner;
+    // The thread's own scanner with the default quotes (only its scan state is used), made once.
+    thread_local TvqBasicSQLParser scanner;
     scanner.chars_ = Value;
     scanner.SourcePtr = 0;
     scanner.token_ = stSymbol;
-    std::vector<std::pair<size_t, size_t>> ranges;
+    thread_local std::vector<std::pair<size_t, size_t>> ranges;
+    ranges.clear();
     try {
       // Only the bounds are needed: no token text is made.
       scanner.ScanQuotedBounds(ranges);
     } catch (const rtl::Exception&) {
     }
+    scanner.chars_ = {};
     if (!ranges.empty()) prot = ProtectLiterals(Value, ranges);
   }
 
