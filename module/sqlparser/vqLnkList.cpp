@@ -844,6 +844,23 @@ TvqSharedDoubleList::TvqSharedDoubleList() : TvqDoubleList() {
 }
 
 TvqSharedDoubleList::TvqSharedDoubleList(TvqDoubleList* AMirroredList) : TvqDoubleList(NoInit{}) {
+  InitMirror(AMirroredList, false);
+}
+
+TvqSharedDoubleList::TvqSharedDoubleList(TvqDoubleList* AMirroredList, AroundCursor)
+    : TvqDoubleList(NoInit{}) {
+  InitMirror(AMirroredList, true);
+}
+
+bool TvqSharedDoubleList::IsItemInWindow(const TvqDoubleList* AList, const TdllNode* ANode) {
+  const PdllNode head = AList->Head();
+  const PdllNode tail = AList->Tail();
+  return ANode && AList->CursorObj() && AList->CursorObj()->Valid() && ANode != head &&
+         ANode != tail && ANode->dllnPrev && ANode->dllnNext && IsAtOrAfter(head, ANode) &&
+         IsAtOrAfter(ANode, tail);
+}
+
+void TvqSharedDoubleList::InitMirror(TvqDoubleList* AMirroredList, bool AAroundCursor) {
   FIsDataOwner = false;
   if (!AMirroredList) throw EAssertionFailed("Mirror of no list");
   FAsShared = this;
@@ -860,12 +877,32 @@ TvqSharedDoubleList::TvqSharedDoubleList(TvqDoubleList* AMirroredList) : TvqDoub
   SharePool(FDataOwner);
   FDataOwner->AddKeptDataUser(FUserRecord, this, npFirstPass);
   try {
+    PdllNode cursor = AMirroredList->CursorNode();
+    if (AAroundCursor && IsItemInWindow(AMirroredList, cursor)) {
+      // What the anchoring below leaves for an item inside the window, set at once: a strict
+      // start on the node before it, an end that is not strict on the node after it, the cursor
+      // on the item (between its window's ends: insertions skip it). Each registration goes
+      // first in its node's chain, as the moves leave it.
+      FStrictStartPos = true;
+      FStrictEndPos = false;
+      FHead = cursor->dllnPrev;
+      MoveKeptRecord(FHeadRecord, FHead);
+      FTail = cursor->dllnNext;
+      MoveKeptRecord(FTailRecord, FTail);
+      FTailRecord.SetSkipInserts(true);
+      TvqSharedDoubleList::InitHeadTail();
+      MakeCursor(cursor);
+      return;
+    }
     SetHead(AMirroredList->Head());
     SetTail(AMirroredList->Tail());
     TvqSharedDoubleList::InitHeadTail();
-    PdllNode cursor = AMirroredList->CursorNode();
     MakeCursor(cursor ? cursor : FHead);
     if (!cursor) CursorRef().SetCursorNode(nullptr);
+    if (AAroundCursor) {
+      SetStartPos(AMirroredList, true);
+      SetEndPos(AMirroredList, false);
+    }
   } catch (...) {
     FinalizeList();
     throw;

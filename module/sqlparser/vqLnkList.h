@@ -487,6 +487,10 @@ class TvqSharedDoubleList : public TvqDoubleList,
   TvqSharedDoubleList();
   // A mirror: shows AMirroredList's window of its data owner's nodes.
   explicit TvqSharedDoubleList(TvqDoubleList* AMirroredList);
+  // A mirror anchored around AMirroredList's cursor: the mirror above after
+  // SetStartPos(AMirroredList, true) and SetEndPos(AMirroredList, false), in the same state.
+  struct AroundCursor {};
+  TvqSharedDoubleList(TvqDoubleList* AMirroredList, AroundCursor);
   ~TvqSharedDoubleList() override;
 
   void OwnerListDestroyed() override;
@@ -525,6 +529,9 @@ class TvqSharedDoubleList : public TvqDoubleList,
 
  private:
   class ChangeScope;
+  void InitMirror(TvqDoubleList* AMirroredList, bool AAroundCursor);
+  // ANode is an item of AList strictly inside its window, and AList's cursor is valid.
+  static bool IsItemInWindow(const TvqDoubleList* AList, const TdllNode* ANode);
   void CheckPositionedList(const TvqDoubleList* APositionedList) const;
   void MoveStart(TvqDoubleList* APositionedList);
   void MoveEnd(TvqDoubleList* APositionedList);

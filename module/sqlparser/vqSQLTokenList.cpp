@@ -138,6 +138,13 @@ TvqSQLTokenList::TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement,
   FItemsDistinct = true;
 }
 
+TvqSQLTokenList::TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement,
+                                 TvqSQLTokenList* AMirroredList, AroundCursor)
+    : TvqSharedDoubleList(CheckMirrored(AOwnerStatement, AMirroredList), AroundCursor{}),
+      FOwnerStatement(AOwnerStatement) {
+  FItemsDistinct = true;
+}
+
 TvqSQLTokenList::~TvqSQLTokenList() { FinalizeList(); }
 
 std::string TvqSQLTokenList::AsString() const {

@@ -165,6 +165,11 @@ class TvqSQLTokenList : public TvqSharedDoubleList {
   struct Unanchored {};
   TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement, TvqSQLTokenList* AMirroredList,
                   Unanchored);
+  // A mirror anchored around AMirroredList's current token: the window starts strictly at the
+  // token before it and ends, not strictly, at the token after it (as SetStartPos(AMirroredList,
+  // true) and SetEndPos(AMirroredList, false) would leave it), for a statement part.
+  TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement, TvqSQLTokenList* AMirroredList,
+                  AroundCursor);
   static TvqSQLTokenList* CheckMirrored(TvqCustomSQLStatement* AOwnerStatement,
                                         TvqSQLTokenList* AMirroredList);
   // Appends the tokens (taking them over one by one) as SetAsString does.

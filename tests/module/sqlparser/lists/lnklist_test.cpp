@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sqlparser/vqLnkList.h"
@@ -22,6 +23,11 @@ std::vector<int> ItemsOf(const TvqSimpleDoubleList& list) {
 }
 
 int ItemAt(PdllNode n) { return n && n->dllnData ? *static_cast<int*>(n->dllnData) : -1; }
+
+// The window's tail lies after its head (its items can be walked).
+bool IsReachableWindow(const TvqSimpleDoubleList& list) {
+  return list.Head() && list.Tail() && TvqSimpleDoubleList::IsReachable(list.Head(), list.Tail());
+}
 
 // An owner with items 1..5 and a mirror over 2..4 (anchored without strict flags).
 struct Window {
@@ -364,5 +370,91 @@ TEST(LnkList, ManyInsertionsAtOnePlaceKeepTheWindowsRight) {
             "New cursor is not part of the list");
   w.mirror->CursorObj()->SetCursorNode(at);
   EXPECT_EQ(ItemAt(w.mirror->CursorNode()), 8);
+}
+// A mirror made around a list's cursor is in the state that making the mirror and anchoring it
+// (strict start, loose end) leaves: the same window, cursor and flags, and the same answers to
+// every later change next to its ends. Two twin setups, one built each way, take the same
+// changes and are compared after each.
+TEST(LnkList, MirrorAroundTheCursorIsTheAnchoredMirror) {
+  struct Twin {
+    TvqSharedDoubleList owner;
+    std::unique_ptr<TvqSharedDoubleList> window;  // a mirror over 2..4, its cursor on item 3
+    std::unique_ptr<TvqSharedDoubleList> part;
+    std::unique_ptr<TvqDoubleListBookmark> mark;
+  };
+  // The cursor of the list mirrored: on the owner (-1: its first sentinel, n: on item n, 9: its
+  // last sentinel), or on the window over 2..4 (10 + n: on item n, -2 and -3: on its ends).
+  for (int at : {-1, 1, 2, 3, 5, 9, 12, 13, 14, -2, -3}) {
+    SCOPED_TRACE(at);
+    Twin twins[2];
+    for (int k = 0; k < 2; ++k) {
+      Twin& t = twins[k];
+      for (int i = 1; i <= 5; ++i) t.owner.Add(It(i));
+      t.window = std::make_unique<TvqSharedDoubleList>(&t.owner);
+      t.owner.Locate(It(2));
+      t.window->SetStartPos(&t.owner, true);
+      t.owner.Locate(It(4));
+      t.window->SetEndPos(&t.owner, true);
+      TvqDoubleList* mirrored = &t.owner;
+      if (at == -1) t.owner.First(), t.owner.Previous();
+      if (at == 9) t.owner.Last(), t.owner.Next();
+      if (at >= 1 && at <= 5) t.owner.Locate(It(at));
+      if (at >= 12) mirrored = t.window.get(), t.window->Locate(It(at - 10));
+      if (at == -2) mirrored = t.window.get(), t.window->First(), t.window->Previous();
+      if (at == -3) mirrored = t.window.get(), t.window->Last(), t.window->Next();
+      if (k == 0) {
+        t.part = std::make_unique<TvqSharedDoubleList>(mirrored);
+        t.part->SetStartPos(mirrored, true);
+        t.part->SetEndPos(mirrored, false);
+      } else {
+        t.part = std::make_unique<TvqSharedDoubleList>(mirrored, TvqSharedDoubleList::AroundCursor{});
+      }
+      t.mark = t.part->GetBookmark();
+    }
+    auto same = [&](const char* step) {
+      SCOPED_TRACE(step);
+      const TvqSharedDoubleList& a = *twins[0].part;
+      const TvqSharedDoubleList& b = *twins[1].part;
+      EXPECT_EQ(ItemAt(a.Head()), ItemAt(b.Head()));
+      EXPECT_EQ(ItemAt(a.Tail()), ItemAt(b.Tail()));
+      EXPECT_EQ(a.Head() == twins[0].owner.Head(), b.Head() == twins[1].owner.Head());
+      EXPECT_EQ(a.Tail() == twins[0].owner.Tail(), b.Tail() == twins[1].owner.Tail());
+      if (IsReachableWindow(a) && IsReachableWindow(b)) EXPECT_EQ(ItemsOf(a), ItemsOf(b));
+      EXPECT_EQ(a.StrictStartPos(), b.StrictStartPos());
+      EXPECT_EQ(a.StrictEndPos(), b.StrictEndPos());
+      EXPECT_EQ(ItemAt(a.CursorNode()), ItemAt(b.CursorNode()));
+      EXPECT_EQ(a.CursorNode() == a.Head(), b.CursorNode() == b.Head());
+      EXPECT_EQ(a.CursorNode() == a.Tail(), b.CursorNode() == b.Tail());
+      EXPECT_EQ(a.CursorObj()->IsValid(), b.CursorObj()->IsValid());
+      EXPECT_EQ(ItemAt(twins[0].mark->Cursor()), ItemAt(twins[1].mark->Cursor()));
+      EXPECT_EQ(ItemsOf(*twins[0].window), ItemsOf(*twins[1].window));
+    };
+    same("made");
+    // Insertions next to either end, inside and outside, through the owner and through the part.
+    const std::vector<std::pair<const char*, std::function<void(Twin&)>>> steps = {
+        {"after the head", [](Twin& t) { t.owner.InsertNodeAfter(It(6), t.part->Head()); }},
+        {"before the tail",
+         [](Twin& t) { t.owner.InsertNodeAfter(It(7), t.part->Tail()->dllnPrev); }},
+        {"after the tail", [](Twin& t) { t.owner.InsertNodeAfter(It(8), t.part->Tail()); }},
+        {"added to the part", [](Twin& t) { t.part->Add(It(9)); }},
+        {"after the part's cursor", [](Twin& t) { t.part->InsertAfterCurrent(It(0), true); }},
+        {"head deleted",
+         [](Twin& t) {
+           if (t.part->Head()->dllnPrev && t.part->Head()->dllnNext)
+             t.owner.DeleteNode(t.part->Head());
+         }},
+        {"tail deleted",
+         [](Twin& t) {
+           if (t.part->Tail()->dllnPrev && t.part->Tail()->dllnNext)
+             t.owner.DeleteNode(t.part->Tail());
+         }},
+        {"owner cleared", [](Twin& t) { t.owner.Clear(); }},
+        {"added after the clearing", [](Twin& t) { t.owner.Add(It(1)); }},
+    };
+    for (const auto& [name, step] : steps) {
+      for (Twin& t : twins) step(t);
+      same(name);
+    }
+  }
 }
 }  // namespace
