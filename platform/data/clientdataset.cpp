@@ -38,7 +38,8 @@ void TClientDataSet::InternalOpen() {
     throw rtl::EDatabaseError(Name() + ": Missing data provider or data packet");
   }
   auto sink = MakeSink();
-  remoteServer_->Fetch(providerName_, commandText_, params_.ToList(), *sink);
+  params_.CopyTo(fetchParams_);
+  remoteServer_->Fetch(providerName_, commandText_, fetchParams_, *sink);
   sink->End();
 }
 

@@ -110,6 +110,7 @@ class TClientDataSet : public TDataSet {
   std::string providerName_;
   std::string commandText_;
   TParams params_;
+  ParamList fetchParams_;  // the parameters as the last fetch sent them (their room reused)
   bool autoApply_ = false;
   bool applying_ = false;
   bool inMemory_ = false;

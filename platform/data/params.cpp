@@ -159,4 +159,13 @@ ParamList TParams::ToList() const {
   return list;
 }
 
+void TParams::CopyTo(ParamList& list) const {
+  list.resize(items_.size());
+  for (size_t i = 0; i < items_.size(); ++i) {
+    list[i].name = items_[i]->Name();
+    list[i].type = items_[i]->DataType();
+    list[i].value = items_[i]->Value();
+  }
+}
+
 }  // namespace data

@@ -63,6 +63,8 @@ class TParams {
   static std::vector<std::string> NamesIn(std::string_view sql);
 
   ParamList ToList() const;
+  // The same list written into `list`, whose entries and texts are reused.
+  void CopyTo(ParamList& list) const;
 
  private:
   std::vector<std::unique_ptr<TParam>> items_;
