@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "data/dataset.h"
+#include "data/row_store.h"
 #include "rtl/exceptions.h"
 #include "rtl/format.h"
 #include "rtl/strings.h"
@@ -255,7 +256,18 @@ bool TField::AsBoolean() const {
 }
 
 std::string TField::FormatValue(bool display) const {
-  rtl::Variant v = Value();
+  // As ReadField gives the value; a stored one of the field's own type is written straight from
+  // the row, without making the value first.
+  const TDataSet::FieldPlace place = dataSet_->PlaceOf(*this);
+  if (place.value == nullptr && place.record >= 0 && storeColumn_ >= 0) {
+    const RowLayout& layout = dataSet_->store_->Layout();
+    if (layout.Column(storeColumn_).type == type_) {
+      return FormatStored(layout, dataSet_->store_->At(place.record).row, display);
+    }
+  }
+  rtl::Variant v = place.value ? *place.value
+                   : place.record >= 0 ? dataSet_->StoredValue(place.record, *this)
+                                       : rtl::Variant::Null();
   if (v.IsNullOrEmpty()) return {};
   const std::string& format = display || editFormat_.empty() ? displayFormat_ : editFormat_;
   switch (type_) {
@@ -278,6 +290,46 @@ std::string TField::FormatValue(bool display) const {
       return display ? "(BLOB)" : std::move(v).AsString();
     default:
       return std::move(v).AsString();
+  }
+}
+
+std::string TField::FormatStored(const RowLayout& layout, const PackedRow& row,
+                                 bool display) const {
+  // The text FormatValue makes of the value the layout's Get would give.
+  const int column = storeColumn_;
+  if (layout.IsNull(row, column)) return {};
+  const std::string& format = display || editFormat_.empty() ? displayFormat_ : editFormat_;
+  switch (type_) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt: {
+      const int64_t i = layout.GetInt(row, column);
+      if (!format.empty()) return rtl::FormatFloat(format, static_cast<double>(i));
+      return rtl::IntToStr(i);
+    }
+    case FieldType::Float: {
+      const double d = layout.GetDouble(row, column);
+      if (!format.empty()) return rtl::FormatFloat(format, d);
+      return rtl::FloatToStr(d);
+    }
+    case FieldType::DateTime: {
+      const double d = layout.GetDouble(row, column);
+      if (display && !displayFormat_.empty()) return rtl::FormatDateTime(displayFormat_, d);
+      return d == std::floor(d) ? rtl::DateToStr(d) : rtl::DateTimeToStr(d);
+    }
+    case FieldType::Boolean:
+      return layout.GetInt(row, column) != 0 ? "True" : "False";
+    case FieldType::FixedChar: {
+      std::string s(layout.GetText(row, column));
+      const int missing = layout.Column(column).size - rtl::Length(s);
+      if (missing > 0) s.append(static_cast<size_t>(missing), ' ');
+      return s;
+    }
+    case FieldType::Blob:
+      if (display) return "(BLOB)";
+      return std::string(layout.GetText(row, column));
+    default:
+      return std::string(layout.GetText(row, column));
   }
 }
 

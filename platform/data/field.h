@@ -14,6 +14,8 @@ namespace data {
 
 class TDataSet;
 class TField;
+class RowLayout;
+class PackedRow;
 
 enum class FieldKind { Data, Calculated, Lookup };
 
@@ -123,6 +125,8 @@ class TField {
   friend class TClientDataSet;
   friend class StoreSink;
   std::string FormatValue(bool display) const;
+  // FormatValue of a value stored in a row of the dataset's store in the field's own type.
+  std::string FormatStored(const RowLayout& layout, const PackedRow& row, bool display) const;
   void DefaultSetText(const std::string& text);
   // A default field taken back by a reopen: every property as a field made anew from the column
   // has it (the dataset sets its place afterwards).

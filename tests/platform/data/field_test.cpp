@@ -149,6 +149,55 @@ TEST(FieldValues, TypedReadsWritesAndTexts) {
   EXPECT_THROW(ds.FieldByName("NO_EXISTE"), rtl::EDatabaseError);
 }
 
+// A posted row's texts, written from the store, are those its values had while being edited.
+TEST(FieldValues, StoredTextsAreThoseOfTheEditedValues) {
+  TClientDataSet ds("Cds");
+  ds.AddField(FieldType::SmallInt, "CHICO");
+  ds.AddField(FieldType::Integer, "ENTERO").SetDisplayFormat("#,##0");
+  ds.AddField(FieldType::LargeInt, "GRANDE");
+  TField& sueldo = ds.AddField(FieldType::Float, "SUELDO");
+  sueldo.SetDisplayFormat(" #,##0.00");
+  sueldo.SetEditFormat("##0.00");
+  ds.AddField(FieldType::Float, "TASA");
+  ds.AddField(FieldType::FixedChar, "FIJO", 4);
+  ds.AddField(FieldType::String, "TEXTO", 10);
+  ds.AddField(FieldType::DateTime, "FECHA").SetDisplayFormat("yyyy-mm-dd");
+  ds.AddField(FieldType::DateTime, "MOMENTO");
+  ds.AddField(FieldType::Boolean, "MARCA");
+  ds.AddField(FieldType::Memo, "NOTA");
+  ds.AddField(FieldType::Blob, "DATOS");
+  ds.CreateDataSet();
+  const std::vector<std::vector<rtl::Variant>> rows = {
+      {rtl::Variant(-7), rtl::Variant(1234567), rtl::Variant(int64_t{1} << 40),
+       rtl::Variant(1234.5), rtl::Variant(0.1), rtl::Variant("ñu"), rtl::Variant("año"),
+       rtl::Variant::FromDateTime(rtl::EncodeDate(2024, 2, 29)),
+       rtl::Variant::FromDateTime(rtl::EncodeDate(2023, 1, 2) + 0.75), rtl::Variant(true),
+       rtl::Variant("línea"), rtl::Variant("\x01\x02")},
+      {rtl::Variant(0), rtl::Variant(-5), rtl::Variant(0), rtl::Variant(-0.25),
+       rtl::Variant(-3.0), rtl::Variant(""), rtl::Variant(""),
+       rtl::Variant::FromDateTime(0.0), rtl::Variant::FromDateTime(0.5), rtl::Variant(false),
+       rtl::Variant(""), rtl::Variant("")},
+      std::vector<rtl::Variant>(12, rtl::Variant::Null()),
+  };
+  for (const auto& values : rows) {
+    ds.Append();
+    std::vector<std::string> edited;
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+      TField& f = ds.Fields(i);
+      f.SetValue(values[i]);
+      edited.insert(edited.end(), {f.DisplayText(), f.Text(), f.AsString()});
+    }
+    ds.Post();
+    ASSERT_EQ(ds.State(), DataSetState::Browse);
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+      TField& f = ds.Fields(i);
+      EXPECT_EQ(f.DisplayText(), edited[3 * i]) << f.FieldName();
+      EXPECT_EQ(f.Text(), edited[3 * i + 1]) << f.FieldName();
+      EXPECT_EQ(f.AsString(), edited[3 * i + 2]) << f.FieldName();
+    }
+  }
+}
+
 TEST(FieldValues, OldValueWhileEditingAndAfterPost) {
   MemoryProviderServer server;
   FillContracts(server, 1);
