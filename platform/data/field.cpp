@@ -206,8 +206,49 @@ rtl::Variant TField::Value() const { return dataSet_->ReadField(*this); }
 
 bool TField::IsNull() const { return dataSet_->FieldIsNull(*this); }
 
+namespace {
+
+// A stored text as the layout's Get gives it: a fixed text padded to its size.
+std::string StoredText(const RowLayout& layout, const PackedRow& row, int column) {
+  std::string s(layout.GetText(row, column));
+  const StoreColumn& c = layout.Column(column);
+  if (c.type == FieldType::FixedChar) {
+    const int missing = c.size - rtl::Length(s);
+    if (missing > 0) s.append(static_cast<size_t>(missing), ' ');
+  }
+  return s;
+}
+
+}  // namespace
+
 std::string TField::AsString() const {
-  rtl::Variant v = Value();
+  // As ReadField gives the value; a stored text, number or date of the field's own type is
+  // written straight from the row.
+  const TDataSet::FieldPlace place = dataSet_->PlaceOf(*this);
+  if (place.value == nullptr && place.record >= 0 && storeColumn_ >= 0) {
+    const RowLayout& layout = dataSet_->store_->Layout();
+    const int column = storeColumn_;
+    if (layout.Column(column).type == type_ && type_ != FieldType::SmallInt &&
+        type_ != FieldType::Integer && type_ != FieldType::LargeInt) {
+      const PackedRow& row = dataSet_->store_->At(place.record).row;
+      if (layout.IsNull(row, column)) return {};
+      switch (type_) {
+        case FieldType::Float:
+          return rtl::FloatToStr(layout.GetDouble(row, column));
+        case FieldType::DateTime: {
+          const double d = layout.GetDouble(row, column);
+          return d == std::floor(d) ? rtl::DateToStr(d) : rtl::DateTimeToStr(d);
+        }
+        case FieldType::Boolean:
+          return layout.GetInt(row, column) != 0 ? "True" : "False";
+        default:
+          return StoredText(layout, row, column);
+      }
+    }
+  }
+  rtl::Variant v = place.value         ? *place.value
+                   : place.record >= 0 ? dataSet_->StoredValue(place.record, *this)
+                                       : rtl::Variant::Null();
   if (v.IsNullOrEmpty()) return {};
   switch (type_) {
     case FieldType::Float:
@@ -265,7 +306,7 @@ std::string TField::FormatValue(bool display) const {
       return FormatStored(layout, dataSet_->store_->At(place.record).row, display);
     }
   }
-  rtl::Variant v = place.value ? *place.value
+  rtl::Variant v = place.value         ? *place.value
                    : place.record >= 0 ? dataSet_->StoredValue(place.record, *this)
                                        : rtl::Variant::Null();
   if (v.IsNullOrEmpty()) return {};
@@ -319,17 +360,11 @@ std::string TField::FormatStored(const RowLayout& layout, const PackedRow& row,
     }
     case FieldType::Boolean:
       return layout.GetInt(row, column) != 0 ? "True" : "False";
-    case FieldType::FixedChar: {
-      std::string s(layout.GetText(row, column));
-      const int missing = layout.Column(column).size - rtl::Length(s);
-      if (missing > 0) s.append(static_cast<size_t>(missing), ' ');
-      return s;
-    }
     case FieldType::Blob:
       if (display) return "(BLOB)";
-      return std::string(layout.GetText(row, column));
+      return StoredText(layout, row, column);
     default:
-      return std::string(layout.GetText(row, column));
+      return StoredText(layout, row, column);
   }
 }
 
