@@ -210,6 +210,12 @@ int Length(std::string_view s) {
   int n = 0;
   size_t i = 0;
   while (i < s.size()) {
+    // ASCII bytes, one character each, eight at a time.
+    while (i + 8 <= s.size() && (Word(s.data() + i, 8) & 0x8080808080808080ull) == 0) {
+      i += 8;
+      n += 8;
+    }
+    if (i >= s.size()) break;
     DecodeAt(s, i);  // an invalid byte counts as one, as Copy and Utf8Offset count it
     ++n;
   }

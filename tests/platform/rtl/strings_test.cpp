@@ -116,4 +116,22 @@ TEST(Strings, SameTextAndTextHashFoldOnlyAsciiLetters) {
   EXPECT_FALSE(SameText("DBEdtPorPrimAnt1", "DBEdtPorPrimAnt2"));
 }
 
+// Runs of ASCII are counted eight bytes at a time: characters and invalid bytes after, inside and
+// before such runs count as they do one by one.
+TEST(Strings, LengthAcrossAsciiRuns) {
+  const struct {
+    const char* text;
+    int length;
+  } cases[] = {
+      {"", 0},
+      {"abcdefgh", 8},
+      {"abcdefghñ", 9},
+      {"ñabcdefghijklmnop", 17},
+      {"abcdefg\xC3", 8},
+      {"abcdefgh\xFF\xFFijklmnopq", 19},
+      {"María Ángeles de la Peña", 24},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Length(c.text), c.length) << c.text;
+}
+
 }  // namespace rtl
