@@ -61,8 +61,12 @@ void TvqSQLFieldReference::InitParse() {
   FLastWasPeriod = true;
 }
 
-bool TvqSQLFieldReference::IsTokenValidAtStart(TvqSQLTokenObj* AToken) const {
+bool TvqSQLFieldReference::StartsWith(const TvqSQLTokenObj* AToken) {
   return IsName(AToken) || IsAsterisk(AToken);
+}
+
+bool TvqSQLFieldReference::IsTokenValidAtStart(TvqSQLTokenObj* AToken) const {
+  return StartsWith(AToken);
 }
 
 bool TvqSQLFieldReference::IsTokenValidInParse(TvqSQLTokenObj* AToken) const {

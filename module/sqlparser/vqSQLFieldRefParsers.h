@@ -37,6 +37,8 @@ class TvqSQLFieldReference : public TvqSQLExpressionPart {
   // Replaces the prefix; a period is added when missing. An empty text removes the prefix.
   void SetFieldPrefix(const std::string& Value);
   TvqSQLTokenList* FieldPrefixies() const { return FFieldPrefixies.get(); }
+  // Whether a field reference may start with AToken (a name or "*").
+  static bool StartsWith(const TvqSQLTokenObj* AToken);
 
   void ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) override;
   void AcceptParserVisitor(TvqParserVisitorBase* Visitor) override;

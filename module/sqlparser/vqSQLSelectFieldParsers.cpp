@@ -40,9 +40,14 @@ void TvqSQLSelectField::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
 
 void TvqSQLSelectField::DoParseStarted() {
   TvqSQLStatementPart::DoParseStarted();
-  auto ref = std::make_unique<TvqSQLFieldReference>(FOwnerStatement);
-  FFieldRef = ref.get();
-  FValueExpression = std::move(ref);
+  if (FStartsAsExpression) {
+    FFieldRef = nullptr;
+    FValueExpression = std::make_unique<TvqSQLSelectExpression>(FOwnerStatement);
+  } else {
+    auto ref = std::make_unique<TvqSQLFieldReference>(FOwnerStatement);
+    FFieldRef = ref.get();
+    FValueExpression = std::move(ref);
+  }
   FOwnerStatement->AddField(this);
   FLastWasDelmitier = false;
 }
@@ -53,7 +58,9 @@ bool TvqSQLSelectField::GetCanParseEnd() const {
 }
 
 void TvqSQLSelectField::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
-  // 1. The first token starts the parse (and makes the value a column reference).
+  // 1. The first token starts the parse and makes the value a column reference, or an expression
+  // when no column reference starts with it.
+  if (!FParseStarted) FStartsAsExpression = !TvqSQLFieldReference::StartsWith(AToken);
   TvqSQLStatementPart::ExecuteTokenAdded(Sender, AToken);
   // 2. A name after a blank ends the value.
   if (FLastWasDelmitier && FValueExpression->CanParseEnd() && IsAliasToken(AToken))

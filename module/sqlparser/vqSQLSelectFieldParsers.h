@@ -51,6 +51,7 @@ class TvqSQLSelectField : public TvqSQLStatementPart {
 
   std::unique_ptr<TvqSQLTokenListBookmark> FFieldAlias;
   bool FLastWasDelmitier = false;
+  bool FStartsAsExpression = false;  // the first token starts no column reference
   std::unique_ptr<TvqSQLExpressionBase> FValueExpression;
   TvqSQLFieldReference* FFieldRef = nullptr;  // FValueExpression while it is a field reference
 };
