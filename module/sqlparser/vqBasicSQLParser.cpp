@@ -467,8 +467,11 @@ TvqSQLToken TvqBasicSQLParser::ScanNext() {
   return kind;
 }
 
-void TvqBasicSQLParser::ScanQuotedBounds(std::vector<std::pair<size_t, size_t>>& ranges) {
+void TvqBasicSQLParser::ScanQuotedBounds(std::vector<std::pair<size_t, size_t>>& ranges,
+                                         size_t lastQuote) {
   for (;;) {
+    // A quoted token starts at a quote: past the last one there is none.
+    if (SourcePtr > lastQuote) return;
     size_t end;
     TvqSQLToken kind;
     if (ScanPlain(chars_, SourcePtr, end, kind)) {

@@ -189,8 +189,9 @@ class TvqBasicSQLParser {
   // Scans the next token (kind, bounds and quotes) without making its text or counting it.
   TvqSQLToken ScanNext();
   // Scans to the end, adding the bounds of every quoted token that is not empty to ranges (its
-  // inside, without the quotes). Scanning errors raise as ScanNext does.
-  void ScanQuotedBounds(std::vector<std::pair<size_t, size_t>>& ranges);
+  // inside, without the quotes), and stops once past lastQuote, where the text's last quote
+  // character stands. Scanning errors raise as ScanNext does.
+  void ScanQuotedBounds(std::vector<std::pair<size_t, size_t>>& ranges, size_t lastQuote);
   void SQLTextChanged();
   // Text's string, to be written (not the one a scan reads).
   std::string& WritableText();

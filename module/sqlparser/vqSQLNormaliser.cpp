@@ -1376,6 +1376,37 @@ uint32_t SpacingCandidates(std::string_view s) {
   return maybe;
 }
 
+// Whether a period of s has a blank next to it: where alone "(\w+)\s*(\.)\s*(\w+)" changes the
+// text (the candidate of that step, as SpacingCandidates reads it).
+bool PeriodNextToBlank(std::string_view s) {
+  const size_t n = s.size();
+  const char* d = s.data();
+  auto at = [&](size_t p) {
+    return (p > 0 && IsBlankByte(d[p - 1])) || (p + 1 < n && IsBlankByte(d[p + 1]));
+  };
+  size_t i = 0;
+  if (n > 0 && d[0] == '.' && at(0)) return true;
+  i = 1;
+#if defined(__SSE2__)
+  // Sixteen periods at a time, each with the bytes before and after it.
+  auto blanks = [](const char* q) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    return _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')),
+                        _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('\t' - 1)),
+                                      _mm_cmpgt_epi8(_mm_set1_epi8('\r' + 1), x)));
+  };
+  for (; i + 17 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i m = _mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')),
+                                    _mm_or_si128(blanks(d + i - 1), blanks(d + i + 1)));
+    if (_mm_movemask_epi8(m)) return true;
+  }
+#endif
+  for (; i < n; ++i)
+    if (d[i] == '.' && at(i)) return true;
+  return false;
+}
+
 void SpacingSteps(StepBuffers& s) {
   // No step brings in a character the walks cannot take, so the check holds for all of them.
   const bool walk = s.Walkable();
@@ -1384,7 +1415,11 @@ void SpacingSteps(StepBuffers& s) {
   uint32_t maybe = walk ? SpacingCandidates(s.Text()) : ~uint32_t{0};
   uint32_t bit = 1;
   for (const SpacingStep& step : kSpacingSteps) {
-    const bool run = maybe & bit;
+    bool run = maybe & bit;
+    // The qualified names, the last step and the longest walk, are looked at again on the text
+    // the steps before it changed.
+    if (run && walk && step.walk == JoinQualifiedNames && maybe == ~uint32_t{0})
+      run = PeriodNextToBlank(s.Text());
     bit <<= 1;
     if (!run) continue;
     const std::string_view in = s.Text();
@@ -1521,8 +1556,15 @@ void TvqBasicSQLParser::FixSQLtextInto(std::string_view Value, std::string& Resu
   // The insides of literals and quoted names, as the tokenizer reads them with the default quotes.
   // An unclosed quote ends the search: the rest is normalised as it stands.
   ProtectedText prot;
-  // One search per quote (a search for a set of characters looks the set up at every character).
-  if (Value.find('\'') != std::string_view::npos || Value.find('"') != std::string_view::npos) {
+  // Where each quote is last (one search per quote, from the end): no quoted token starts after
+  // the last one, so the scan stops there.
+  auto last = [&](char q) {
+    const void* at = Value.empty() ? nullptr : memrchr(Value.data(), q, Value.size());
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - Value.data())
+              : std::string_view::npos;
+  };
+  const size_t lastSingle = last('\''), lastDouble = last('"');
+  if (lastSingle != std::string_view::npos || lastDouble != std::string_view::npos) {
     // The thread's own scanner with the default quotes (only its scan state is used), made once.
     thread_local TvqBasicSQLParser scanner;
     scanner.chars_ = Value;
@@ -1532,7 +1574,7 @@ void TvqBasicSQLParser::FixSQLtextInto(std::string_view Value, std::string& Resu
     ranges.clear();
     try {
       // Only the bounds are needed: no token text is made.
-      scanner.ScanQuotedBounds(ranges);
+      scanner.ScanQuotedBounds(ranges, std::max(lastSingle + 1, lastDouble + 1) - 1);
     } catch (const rtl::Exception&) {
     }
     scanner.chars_ = {};
