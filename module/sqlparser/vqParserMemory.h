@@ -34,13 +34,13 @@ inline void Poison(const void*, std::size_t) {}
 inline void Unpoison(const void*, std::size_t) {}
 #endif
 
-// The chunks a thread keeps from pools that went, for its next pools: chunks of 8, 16, ... up to
+// The chunks a thread keeps from pools that went, for its next pools: chunks of 4, 8, ... up to
 // 16,384 blocks, at most kMaxBytes in all.
 class SpareChunks {
  public:
-  static constexpr std::size_t kMinBlocks = 8;
+  static constexpr std::size_t kMinBlocks = 4;
   static constexpr std::size_t kMaxBlocks = 16384;
-  static constexpr std::size_t kSizes = 12;
+  static constexpr std::size_t kSizes = 13;
   static constexpr std::size_t kMaxBytes = std::size_t{8} << 20;
   static_assert(kMinBlocks << (kSizes - 1) == kMaxBlocks);
 
@@ -132,9 +132,11 @@ class BlockPool {
   };
 
   void Grow() {
-    const std::size_t blocks = chunks_.empty() ? SpareChunks::kMinBlocks
-                                               : std::min(chunks_.back().blocks * 2,
-                                                          SpareChunks::kMaxBlocks);
+    // 4, 4, 8, 16, ...: each chunk as large as all before it, so that at most half of the blocks
+    // carved are spare; most lists of lists hold their two sentinels and an item or two.
+    const std::size_t blocks = chunks_.size() < 2 ? SpareChunks::kMinBlocks
+                                                  : std::min(chunks_.back().blocks * 2,
+                                                             SpareChunks::kMaxBlocks);
     chunks_.reserve(chunks_.size() + 1);
     std::byte* data = ThreadSpareChunks().Take(blocks, kBlockSize, kAlign);
     if (!data)
@@ -176,7 +178,11 @@ class ObjectCache {
     const std::size_t c = ClassOf(Size);
     if (void* p = head_[c]) {
       Unpoison(p, ClassSize(c));
-      head_[c] = *static_cast<void**>(p);
+      void* next = *static_cast<void**>(p);
+      head_[c] = next;
+      // The next one is read when it is taken: an object freed long ago is out of the caches, and
+      // without this every allocation would wait for the memory of the one after it.
+      if (next) __builtin_prefetch(next, 1);
       bytes_ -= ClassSize(c);
       return p;
     }
