@@ -22,11 +22,11 @@ TvqSQLTokenList* TvqSQLStatementPart::CurrentSQLOf(TvqCustomSQLStatement* AOwner
   return RequireOwner(AOwnerStatement)->CurrentSQL();
 }
 
-// InitParse anchors the window on the statement's current token, as the mirror's own anchoring
-// would have just before.
+// The window is made around the statement's current token, as InitParse would anchor it.
 TvqSQLStatementPart::TvqSQLStatementPart(TvqCustomSQLStatement* AOwnerStatement)
-    : TvqSQLTokenList(AOwnerStatement, CurrentSQLOf(AOwnerStatement), Unanchored{}) {
-  InitParse();
+    : TvqSQLTokenList(AOwnerStatement, CurrentSQLOf(AOwnerStatement), AroundCursor{}) {
+  FIsInvalid = false;
+  FParseComplete = false;
 }
 
 TvqSQLStatementPart::TvqSQLStatementPart(TvqCustomSQLStatement* AOwnerStatement,
