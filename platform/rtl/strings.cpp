@@ -216,7 +216,11 @@ int Length(std::string_view s) {
       n += 8;
     }
     if (i >= s.size()) break;
-    DecodeAt(s, i);  // an invalid byte counts as one, as Copy and Utf8Offset count it
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+    } else {
+      DecodeAt(s, i);  // an invalid byte counts as one, as Copy and Utf8Offset count it
+    }
     ++n;
   }
   return n;
