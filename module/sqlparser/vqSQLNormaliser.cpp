@@ -151,17 +151,26 @@ bool IsPlainKeyword(std::string_view t) {
   return true;
 }
 
-// For each byte, the keywords (the first 32) that start with it in either case.
+// For each byte, the keywords (the first 32) that start with it in either case, and those whose
+// second character it is in either case (every keyword of one character too).
 struct KeywordStarts {
   std::array<uint32_t, 256> mask{};
+  std::array<uint32_t, 256> second{};
   explicit KeywordStarts(std::initializer_list<std::string_view> keywords) {
     uint32_t bit = 1;
+    auto set = [&](std::array<uint32_t, 256>& m, unsigned char c) {
+      m[c] |= bit;
+      m[kLowerByte[c]] |= bit;
+      if (c >= 'a' && c <= 'z') m[c & ~0x20] |= bit;
+    };
     for (std::string_view kw : keywords) {
       if (bit == 0) break;
-      const unsigned char c = static_cast<unsigned char>(kw[0]);
-      mask[c] |= bit;
-      mask[kLowerByte[c]] |= bit;
-      if (c >= 'a' && c <= 'z') mask[c & ~0x20] |= bit;
+      set(mask, static_cast<unsigned char>(kw[0]));
+      if (kw.size() >= 2) {
+        set(second, static_cast<unsigned char>(kw[1]));
+      } else {
+        for (uint32_t& m : second) m |= bit;
+      }
       bit <<= 1;
     }
   }
@@ -178,6 +187,8 @@ uint32_t KeywordsAfterBlank(std::string_view v, size_t i,
                             const KeywordStarts& starts) {
   const size_t n = v.size();
   uint32_t m = starts.mask[static_cast<unsigned char>(v[i + 1])];
+  // A keyword of two characters or more fits only with a second one there.
+  if (i + 2 < n) m &= starts.second[static_cast<unsigned char>(v[i + 2])];
   uint32_t found = 0, bit = 1;
   for (std::string_view kw : keywords) {
     if (!m) break;
