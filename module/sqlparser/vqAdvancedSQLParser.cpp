@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 #include "rtl/format.h"
@@ -292,6 +293,26 @@ constexpr std::string_view kOperatorSymbols[] = {
     "ALL", "AND", "ANY", "BETWEEN", "EXISTS", "IN", "LIKE", "NOT", "OR", "SOME",
     "+",   "-",   "*",   "/",       "=",      ">",  "<",    ">=",  "<=", "<>"};
 
+// The operators ordered by their length: those of length n are words[first[n]] up to
+// words[first[n + 1]].
+struct OperatorsBySize {
+  std::string_view words[std::size(kOperatorSymbols)];
+  int first[10];
+};
+
+constexpr OperatorsBySize SortBySize() {
+  OperatorsBySize out{};
+  int k = 0;
+  for (size_t n = 0; n < std::size(out.first); ++n) {
+    out.first[n] = k;
+    for (std::string_view op : kOperatorSymbols)
+      if (op.size() == n) out.words[k++] = op;
+  }
+  return out;
+}
+static_assert(SortBySize().first[9] == static_cast<int>(std::size(kOperatorSymbols)),
+              "every operator is shorter than nine characters");
+
 // Whether the text, of ASCII characters only, is one of the operators without regard to case; -1
 // when the text holds another character (its case is then the list's business).
 int AsciiOperator(const std::string& text) {
@@ -306,9 +327,11 @@ int AsciiOperator(const std::string& text) {
     if (static_cast<unsigned char>(c) >= 0x80) return -1;
     upper[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
   }
+  // Only the operators of the word's length are compared (most names are longer than any).
+  static constexpr OperatorsBySize kBySize = SortBySize();
   const std::string_view word(upper, text.size());
-  for (std::string_view op : kOperatorSymbols)
-    if (word == op) return 1;
+  for (int k = kBySize.first[text.size()]; k < kBySize.first[text.size() + 1]; ++k)
+    if (word == kBySize.words[k]) return 1;
   return 0;
 }
 
