@@ -65,6 +65,30 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Deep,
                                            Nesting{"subselects", "(SELECT ", " FROM u)", 10000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The bound is exact whichever way the innermost part is reached: a constant in parentheses or
+// in function calls parses at the deepest level allowed and is refused one level deeper.
+TEST(DeepBound, DeepestAllowedLevelParsesAndOneMoreIsRefused) {
+  struct Case {
+    const char* open;
+    const char* close;
+    int deepest;
+  };
+  for (const Case& c : {Case{"(", ")", 125}, Case{"f(", ")", 126}}) {
+    for (int depth : {c.deepest, c.deepest + 1}) {
+      SCOPED_TRACE(std::string(c.open) + " x " + std::to_string(depth));
+      TvqAdvancedSQLParser parser;
+      const std::string text = "SELECT a FROM t WHERE x = " + Repeat(c.open, depth) + "1" +
+                               Repeat(c.close, depth) + " AND y = 2";
+      try {
+        ParseAll(parser, text);
+      } catch (const EvqSQLParserException&) {
+      }
+      EXPECT_EQ(parser.CurrentStatement()->StatusCode(),
+                depth == c.deepest ? 0 : vqStatusNestedTooDeep);
+    }
+  }
+}
+
 // The same with the SELECT statement itself: sub-selects 10,000 deep in the select list and in
 // the WHERE clause. The statement stops at the bound, records the rest of the text, and is freed
 // with its open sub-selects.
