@@ -132,13 +132,6 @@ TvqSQLTokenList::TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement,
 }
 
 TvqSQLTokenList::TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement,
-                                 TvqSQLTokenList* AMirroredList, Unanchored)
-    : TvqSharedDoubleList(CheckMirrored(AOwnerStatement, AMirroredList)),
-      FOwnerStatement(AOwnerStatement) {
-  FItemsDistinct = true;
-}
-
-TvqSQLTokenList::TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement,
                                  TvqSQLTokenList* AMirroredList, AroundCursor)
     : TvqSharedDoubleList(CheckMirrored(AOwnerStatement, AMirroredList), AroundCursor{}),
       FOwnerStatement(AOwnerStatement) {

@@ -160,11 +160,6 @@ class TvqSQLTokenList : public TvqSharedDoubleList {
   std::string ClassName() const override { return "TvqSQLTokenList"; }
 
  protected:
-  // A mirror left where AMirroredList's window is, for a constructor that anchors it itself at
-  // once (a statement part on the statement's current token).
-  struct Unanchored {};
-  TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement, TvqSQLTokenList* AMirroredList,
-                  Unanchored);
   // A mirror anchored around AMirroredList's current token: the window starts strictly at the
   // token before it and ends, not strictly, at the token after it (as SetStartPos(AMirroredList,
   // true) and SetEndPos(AMirroredList, false) would leave it), for a statement part.
