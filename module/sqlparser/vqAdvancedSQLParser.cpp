@@ -16,6 +16,7 @@
 std::unique_ptr<TvqListOfSQLTokenLists> TvqCustomSQLStatement::NewReferenceList() {
   auto list = std::make_unique<TvqListOfSQLTokenLists>();
   list->SetOwnsLists(false);
+  list->SetItemsDistinct();
   return list;
 }
 

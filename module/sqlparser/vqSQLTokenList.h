@@ -227,6 +227,10 @@ class TvqListOfSQLTokenLists : public TvqSharedDoubleList {
   // With OwnsLists (the default) a list that leaves is freed.
   bool OwnsLists() const { return FOwnsLists; }
   void SetOwnsLists(bool Value) { FOwnsLists = Value; }
+  // For a list that never holds a list twice (a statement's references, each added once when
+  // its parse starts and removed when released): a list sought is looked for from the tail,
+  // where the ones just made and dropped again are.
+  void SetItemsDistinct() { FItemsDistinct = true; }
   void ItemChanged(void* Item, int Operation) override;
   std::string ClassName() const override { return "TvqListOfSQLTokenLists"; }
 
