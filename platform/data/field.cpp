@@ -221,34 +221,25 @@ std::string StoredText(const RowLayout& layout, const PackedRow& row, int column
 
 }  // namespace
 
+const PackedRow* TField::OwnTypeRow(bool AIntegers, rtl::Variant& AValue) const {
+  const TDataSet::FieldPlace place = dataSet_->PlaceOf(*this);
+  const bool integer = type_ == FieldType::SmallInt || type_ == FieldType::Integer ||
+                       type_ == FieldType::LargeInt;
+  if (place.value == nullptr && place.record >= 0 && storeColumn_ >= 0 &&
+      (AIntegers || !integer) && dataSet_->store_->Layout().Column(storeColumn_).type == type_)
+    return &dataSet_->store_->At(place.record).row;
+  AValue = place.value         ? *place.value
+           : place.record >= 0 ? dataSet_->StoredValue(place.record, *this)
+                               : rtl::Variant::Null();
+  return nullptr;
+}
+
 std::string TField::AsString() const {
   // As ReadField gives the value; a stored text, number or date of the field's own type is
   // written straight from the row.
-  const TDataSet::FieldPlace place = dataSet_->PlaceOf(*this);
-  if (place.value == nullptr && place.record >= 0 && storeColumn_ >= 0) {
-    const RowLayout& layout = dataSet_->store_->Layout();
-    const int column = storeColumn_;
-    if (layout.Column(column).type == type_ && type_ != FieldType::SmallInt &&
-        type_ != FieldType::Integer && type_ != FieldType::LargeInt) {
-      const PackedRow& row = dataSet_->store_->At(place.record).row;
-      if (layout.IsNull(row, column)) return {};
-      switch (type_) {
-        case FieldType::Float:
-          return rtl::FloatToStr(layout.GetDouble(row, column));
-        case FieldType::DateTime: {
-          const double d = layout.GetDouble(row, column);
-          return d == std::floor(d) ? rtl::DateToStr(d) : rtl::DateTimeToStr(d);
-        }
-        case FieldType::Boolean:
-          return layout.GetInt(row, column) != 0 ? "True" : "False";
-        default:
-          return StoredText(layout, row, column);
-      }
-    }
-  }
-  rtl::Variant v = place.value         ? *place.value
-                   : place.record >= 0 ? dataSet_->StoredValue(place.record, *this)
-                                       : rtl::Variant::Null();
+  rtl::Variant v;
+  if (const PackedRow* row = OwnTypeRow(false, v))
+    return FormatStored(dataSet_->store_->Layout(), *row, std::string(), false);
   if (v.IsNullOrEmpty()) return {};
   switch (type_) {
     case FieldType::Float:
@@ -299,18 +290,11 @@ bool TField::AsBoolean() const {
 std::string TField::FormatValue(bool display) const {
   // As ReadField gives the value; a stored one of the field's own type is written straight from
   // the row, without making the value first.
-  const TDataSet::FieldPlace place = dataSet_->PlaceOf(*this);
-  if (place.value == nullptr && place.record >= 0 && storeColumn_ >= 0) {
-    const RowLayout& layout = dataSet_->store_->Layout();
-    if (layout.Column(storeColumn_).type == type_) {
-      return FormatStored(layout, dataSet_->store_->At(place.record).row, display);
-    }
-  }
-  rtl::Variant v = place.value         ? *place.value
-                   : place.record >= 0 ? dataSet_->StoredValue(place.record, *this)
-                                       : rtl::Variant::Null();
-  if (v.IsNullOrEmpty()) return {};
   const std::string& format = display || editFormat_.empty() ? displayFormat_ : editFormat_;
+  rtl::Variant v;
+  if (const PackedRow* row = OwnTypeRow(true, v))
+    return FormatStored(dataSet_->store_->Layout(), *row, format, display);
+  if (v.IsNullOrEmpty()) return {};
   switch (type_) {
     case FieldType::SmallInt:
     case FieldType::Integer:
@@ -335,11 +319,10 @@ std::string TField::FormatValue(bool display) const {
 }
 
 std::string TField::FormatStored(const RowLayout& layout, const PackedRow& row,
-                                 bool display) const {
+                                 const std::string& format, bool display) const {
   // The text FormatValue makes of the value the layout's Get would give.
   const int column = storeColumn_;
   if (layout.IsNull(row, column)) return {};
-  const std::string& format = display || editFormat_.empty() ? displayFormat_ : editFormat_;
   switch (type_) {
     case FieldType::SmallInt:
     case FieldType::Integer:

@@ -125,8 +125,13 @@ class TField {
   friend class TClientDataSet;
   friend class StoreSink;
   std::string FormatValue(bool display) const;
-  // FormatValue of a value stored in a row of the dataset's store in the field's own type.
-  std::string FormatStored(const RowLayout& layout, const PackedRow& row, bool display) const;
+  // FormatValue of a value stored in a row of the dataset's store in the field's own type, with
+  // the format it takes (AsString: none, and not for display).
+  std::string FormatStored(const RowLayout& layout, const PackedRow& row, const std::string& format,
+                           bool display) const;
+  // The row of the dataset's store that holds the value in the field's own type (integer types
+  // only with AIntegers), or nullptr with the value as ReadField gives it in AValue.
+  const PackedRow* OwnTypeRow(bool AIntegers, rtl::Variant& AValue) const;
   void DefaultSetText(const std::string& text);
   // A default field taken back by a reopen: every property as a field made anew from the column
   // has it (the dataset sets its place afterwards).

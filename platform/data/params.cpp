@@ -155,7 +155,7 @@ void TParams::ParseSQL(std::string_view sql) {
 
 ParamList TParams::ToList() const {
   ParamList list;
-  for (auto& p : items_) list.push_back(Param{p->Name(), p->DataType(), p->Value()});
+  CopyTo(list);
   return list;
 }
 
