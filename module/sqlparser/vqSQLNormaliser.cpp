@@ -1124,10 +1124,15 @@ bool IsNonBlankByte(char c) { return !IsBlankByte(c); }
 // walk is given the text of its step (the key); those written for one character know it already.
 // Each returns whether it changed the text (out holds the new text only then).
 
+// Where key occurs in s from pos on (npos: nowhere); a key of one byte is looked for as a byte.
+size_t FindKey(std::string_view s, std::string_view key, size_t pos) {
+  return key.size() == 1 ? s.find(key[0], pos) : s.find(key, pos);
+}
+
 // "(key)(\S)" by "$1 $2".
 bool BlankAfter(std::string_view s, std::string_view key, std::string& out) {
   WalkOut w(s, out);
-  for (size_t p = s.find(key); p != std::string_view::npos; p = s.find(key, p)) {
+  for (size_t p = FindKey(s, key, 0); p != std::string_view::npos; p = FindKey(s, key, p)) {
     const size_t q = p + key.size();
     if (q < s.size() && IsNonBlankByte(s[q])) {
       w.Replace(q, q, " ");
@@ -1143,7 +1148,7 @@ bool BlankAfter(std::string_view s, std::string_view key, std::string& out) {
 bool BlankBefore(std::string_view s, std::string_view key, std::string& out) {
   WalkOut w(s, out);
   size_t matchEnd = 0;
-  for (size_t p = s.find(key); p != std::string_view::npos; p = s.find(key, p)) {
+  for (size_t p = FindKey(s, key, 0); p != std::string_view::npos; p = FindKey(s, key, p)) {
     if (p > matchEnd && IsNonBlankByte(s[p - 1])) {
       w.Replace(p, p, " ");
       matchEnd = p + key.size();
@@ -1434,7 +1439,7 @@ void SpacingSteps(StepBuffers& s) {
     bit <<= 1;
     if (!run) continue;
     const std::string_view in = s.Text();
-    if (in.find(step.key) == std::string_view::npos) continue;
+    if (FindKey(in, step.key, 0) == std::string_view::npos) continue;
     std::string& out = s.Out();
     if (walk) {
       if (step.walk(in, step.key, out)) {

@@ -255,6 +255,26 @@ size_t LineEnd(const char* d, size_t i, size_t n) {
   return i;
 }
 
+// How many line feeds the n bytes at d hold.
+size_t CountLineFeeds(const char* d, size_t n) {
+  size_t count = 0, i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (i + 16 <= n) {
+    // Each byte of acc counts the line feeds at its place, for at most 255 blocks.
+    __m128i acc = _mm_setzero_si128();
+    for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16)
+      acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), lf));
+    const __m128i sums = _mm_sad_epu8(acc, _mm_setzero_si128());
+    count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+  }
+#endif
+  for (; i < n; ++i) count += d[i] == '\n';
+  return count;
+}
+
 }  // namespace
 
 void TStringList::SetText(const std::string& text) {
@@ -265,7 +285,7 @@ void TStringList::SetText(const std::string& text) {
   size_t i = 0;
   if (!sorted_) {
     // Each line goes to the end as it is read, without a copy on the way.
-    items_.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    items_.reserve(CountLineFeeds(d, n) + 1);
     while (i < n) {
       const size_t b = i;
       i = LineEnd(d, i, n);
