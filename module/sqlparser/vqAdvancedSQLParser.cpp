@@ -171,9 +171,17 @@ void TvqCustomSQLStatement::DoTokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
 
 void TvqCustomSQLStatement::DoTokenParsed() {
   if (!FOwnerParser || !FCurrentSQL || !FOriginalSQL) return;
-  FOriginalSQL->NewToken()->AssignTokenInfo(*FOwnerParser);
-  TvqSQLTokenObj* current = FCurrentSQL->NewToken();
-  current->AssignTokenInfo(*FOwnerParser);
+  TvqSQLTokenObj* current;
+  if (FOriginalSQL->CanShareTokensWith(FCurrentSQL.get())) {
+    // One object for both: OriginalSQL keeps it as parsed (a copy if it is changed later).
+    current = FCurrentSQL->NewToken();
+    current->AssignTokenInfo(*FOwnerParser);
+    FOriginalSQL->AddParsedToken(current);
+  } else {
+    FOriginalSQL->NewToken()->AssignTokenInfo(*FOwnerParser);
+    current = FCurrentSQL->NewToken();
+    current->AssignTokenInfo(*FOwnerParser);
+  }
   FCurrentToken = current;
   DoTokenAdded(this, current);
 }

@@ -80,8 +80,8 @@ class TvqCustomSQLStatement {
   // The statement is the part after a UNION of its owner statement (a link of a chain).
   virtual bool IsUnionPart() const { return false; }
 
-  // The parser's current token goes into OriginalSQL and CurrentSQL; the second copy becomes the
-  // current token and goes to DoTokenAdded.
+  // The parser's current token goes into CurrentSQL and OriginalSQL (one object that both own,
+  // OriginalSQL keeping it as parsed); it becomes the current token and goes to DoTokenAdded.
   void DoTokenParsed();
   // Ends a sub-statement: a stSubStatementEnd token is inserted after CurrentSQL's cursor and fed.
   void FinishSubStatement();

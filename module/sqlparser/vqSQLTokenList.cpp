@@ -77,8 +77,10 @@ void TvqSQLTokenObj::AssignTokenInfo(const TvqBasicSQLParser& ASQLParser) {
 
 void TvqSQLTokenObj::SetTokenInfo(const std::string& AString, TvqSQLToken ATokenType, bool AQuoted,
                                   char32_t AStartQuote, char32_t AEndQuote) {
+  if (Shared()) [[unlikely]]
+    TvqSQLTokenHolderList::KeepAsParsed(this);
   FTokenString = AString;
-  FInfo = PackInfo(ATokenType, AQuoted, AStartQuote, AEndQuote);
+  FInfo = PackInfo(ATokenType, AQuoted, AStartQuote, AEndQuote) | (FInfo & kSharedBit);
 }
 
 bool TvqSQLTokenObj::TokenSymbolIs(std::string_view S) const {
@@ -196,6 +198,13 @@ std::unique_ptr<TvqSQLTokenListBookmark> TvqSQLTokenList::GetTokenBookmark() {
 // ---------------------------------------------------------------------------------------------
 // TvqSQLTokenHolderList
 
+namespace {
+
+// The newest of this thread's holders that keep tokens as parsed (AddParsedToken).
+constinit thread_local TvqSQLTokenHolderList* parsedHolders = nullptr;
+
+}  // namespace
+
 TvqSQLTokenHolderList::TvqSQLTokenHolderList(TvqCustomSQLStatement* AOwnerStatement)
     : TvqSQLTokenList(AOwnerStatement) {}
 
@@ -203,7 +212,43 @@ TvqSQLTokenHolderList::TvqSQLTokenHolderList(TvqCustomSQLStatement* AOwnerStatem
                                              TvqSQLTokenList* AMirroredList)
     : TvqSQLTokenList(AOwnerStatement, AMirroredList) {}
 
-TvqSQLTokenHolderList::~TvqSQLTokenHolderList() { FinalizeList(); }
+TvqSQLTokenHolderList::~TvqSQLTokenHolderList() {
+  if (FKeepsParsed) {
+    if (FParsedNext) FParsedNext->FParsedPrev = FParsedPrev;
+    if (FParsedPrev)
+      FParsedPrev->FParsedNext = FParsedNext;
+    else
+      parsedHolders = FParsedNext;
+  }
+  FinalizeList();
+}
+
+void TvqSQLTokenHolderList::AddParsedToken(TvqSQLTokenObj* AToken) {
+  if (!AToken || AToken->Shared() || !FOwnsAll || !IsDataOwner())
+    throw EAssertionFailed("A token kept as parsed is held by two lists that own their tokens");
+  if (!FKeepsParsed) {
+    FParsedNext = parsedHolders;
+    if (FParsedNext) FParsedNext->FParsedPrev = this;
+    parsedHolders = this;
+    FKeepsParsed = true;
+  }
+  Add(AToken);
+  AToken->SetShared(true);
+  Last();
+}
+
+void TvqSQLTokenHolderList::KeepAsParsed(TvqSQLTokenObj* AToken) {
+  for (TvqSQLTokenHolderList* holder = parsedHolders; holder; holder = holder->FParsedNext) {
+    PdllNode node = holder->FHead ? holder->FindNode(AToken) : nullptr;
+    if (!node) continue;
+    auto copy = std::make_unique<TvqSQLTokenObj>();
+    copy->FTokenString = AToken->FTokenString;
+    copy->FInfo = AToken->FInfo & ~TvqSQLTokenObj::kSharedBit;
+    // The token leaves the holder, which leaves it to the other list.
+    holder->SetNodeData(node, copy.release());
+    return;
+  }
+}
 
 TvqSQLTokenObj* TvqSQLTokenHolderList::NewToken() {
   auto token = std::make_unique<TvqSQLTokenObj>();
@@ -222,7 +267,12 @@ void TvqSQLTokenHolderList::ItemChanged(void* Item, int Operation) {
     TvqSQLTokenHolderList* owner =
         IsDataOwner() ? nullptr : dynamic_cast<TvqSQLTokenHolderList*>(DataOwner());
     if (!owner || !owner->OwnsAll()) {
-      std::unique_ptr<TvqSQLTokenObj> gone(static_cast<TvqSQLTokenObj*>(Item));
+      auto* token = static_cast<TvqSQLTokenObj*>(Item);
+      if (token->Shared()) {
+        token->SetShared(false);  // the other list that holds it frees it
+        return;
+      }
+      std::unique_ptr<TvqSQLTokenObj> gone(token);
       return;
     }
   }

@@ -77,6 +77,8 @@ class TvqSQLTokenObj {
 
   // Copies the tokenizer's current token.
   void AssignTokenInfo(const TvqBasicSQLParser& ASQLParser);
+  // Of a token that a list keeps as parsed (TvqSQLTokenHolderList::AddParsedToken), that list is
+  // given a copy of the token as it was first.
   void SetTokenInfo(const std::string& AString, TvqSQLToken ATokenType, bool AQuoted,
                     char32_t AStartQuote, char32_t AEndQuote);
   // A symbol whose text is S, without regard to case; never a quoted name.
@@ -99,13 +101,21 @@ class TvqSQLTokenObj {
   std::string TokenAsString() const;
 
  private:
-  // A statement holds two objects for every token: the kind, the quoted flag and both quote
-  // characters share one word (a quote is a code point, below 2^29).
+  friend class TvqSQLTokenHolderList;
+
+  // Every token of a text is an object of its own: the kind, the quoted flag, both quote
+  // characters (a quote is a code point, below 2^21) and whether two lists own the token share
+  // one word.
   static constexpr uint64_t kTypeMask = 0x1F;
   static constexpr uint64_t kQuotedBit = 0x20;
   static constexpr int kStartShift = 6;
-  static constexpr int kEndShift = 35;
-  static constexpr uint64_t kQuoteMask = (uint64_t{1} << 29) - 1;
+  static constexpr int kEndShift = 34;
+  static constexpr uint64_t kQuoteMask = (uint64_t{1} << 28) - 1;
+  // Held by two lists that own their tokens (a statement's tokens as parsed and as they are now):
+  // the first of the two that lets the token go leaves it to the other, which frees it.
+  static constexpr uint64_t kSharedBit = uint64_t{1} << 62;
+  bool Shared() const { return (FInfo & kSharedBit) != 0; }
+  void SetShared(bool Value) { FInfo = Value ? FInfo | kSharedBit : FInfo & ~kSharedBit; }
   static uint64_t PackInfo(TvqSQLToken ATokenType, bool AQuoted, char32_t AStartQuote,
                            char32_t AEndQuote) {
     return (static_cast<uint64_t>(ATokenType) & kTypeMask) | (AQuoted ? kQuotedBit : 0) |
@@ -184,6 +194,17 @@ class TvqSQLTokenHolderList : public TvqSQLTokenList {
   virtual TvqSQLTokenObj* NewToken();
   // Appends AToken and moves the cursor to it. With OwnsAll the list takes it over.
   void AddToken(TvqSQLTokenObj* AToken);
+  // Appends AToken, which another list that owns its tokens holds too (the statement's current
+  // tokens), and moves the cursor to it; this list must own its nodes and its tokens. The list
+  // keeps the token as it is now: when the token is changed later (SetTokenInfo) this list is
+  // given a copy of it as it was. Whichever of the two lists lets the token go first leaves it to
+  // the other.
+  void AddParsedToken(TvqSQLTokenObj* AToken);
+  // Whether AddParsedToken may take tokens of AOther: both lists own their nodes and their tokens.
+  bool CanShareTokensWith(const TvqSQLTokenHolderList* AOther) const {
+    return AOther && AOther != this && FOwnsAll && AOther->FOwnsAll && IsDataOwner() &&
+           AOther->IsDataOwner();
+  }
   void SetOwner(TvqCustomSQLStatement* AOwner) { FOwnerStatement = AOwner; }
   bool OwnsAll() const { return FOwnsAll; }
   void SetOwnsAll(bool Value) { FOwnsAll = Value; }
@@ -193,7 +214,17 @@ class TvqSQLTokenHolderList : public TvqSQLTokenList {
   std::string ClassName() const override { return "TvqSQLTokenHolderList"; }
 
  private:
+  friend class TvqSQLTokenObj;
+  // AToken, shared, is about to change: the holder of this thread that keeps it as parsed gets a
+  // copy of it in its place.
+  static void KeepAsParsed(TvqSQLTokenObj* AToken);
+
   bool FOwnsAll = false;
+  // The thread's holders that keep tokens as parsed, for KeepAsParsed: linked from the first
+  // AddParsedToken on until the holder goes.
+  bool FKeepsParsed = false;
+  TvqSQLTokenHolderList* FParsedPrev = nullptr;
+  TvqSQLTokenHolderList* FParsedNext = nullptr;
 };
 
 class TvqListOfSQLTokenListsBookmark : public TvqDoubleListBookmark {

@@ -159,6 +159,50 @@ TEST_F(ParserComponent, TokenNotInTheStatementIsRefused) {
   EXPECT_THROW(parser_.CurrentStatement()->FinishSubStatement(), EAssertionFailed);
 }
 
+TvqSQLTokenObj* TokenWithText(TvqSQLTokenHolderList* AList, const std::string& AText) {
+  for (PdllNode n = AList->Head()->dllnNext; n && n != AList->Tail(); n = n->dllnNext)
+    if (static_cast<TvqSQLTokenObj*>(n->dllnData)->TokenString() == AText)
+      return static_cast<TvqSQLTokenObj*>(n->dllnData);
+  return nullptr;
+}
+
+TEST_F(ParserComponent, OriginalSQLKeepsTheTokensAsParsed) {
+  // A token changed or taken out of the statement's tokens stays as it was parsed in
+  // OriginalSQL, also while another parser's statement is alive beside it.
+  ParseAll(parser_, "SELECT a, b FROM t");
+  TvqAdvancedSQLParser later;
+  ParseAll(later, "SELECT t FROM t");
+  TvqCustomSQLStatement* stm = parser_.CurrentStatement();
+  TvqSQLTokenHolderList* current = stm->CurrentSQL();
+  TvqSQLTokenHolderList* original = stm->OriginalSQL();
+  const std::string parsed = original->AsString();
+  const int32_t count = original->Count();
+  TvqSQLTokenObj* t = TokenWithText(current, "t");
+  TvqSQLTokenObj* a = TokenWithText(current, "a");
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(a, nullptr);
+
+  t->SetTokenInfo("u", stSymbol, false, 0, 0);
+  EXPECT_EQ(stm->AsString(), "SELECT a, b\r\nFROM u");
+  EXPECT_EQ(original->AsString(), parsed);
+  EXPECT_TRUE(current->Locate(t));
+  EXPECT_FALSE(original->Locate(t));
+  t->SetTokenInfo("v", stQuotedSymbol, true, U'"', U'"');
+  EXPECT_EQ(stm->AsString(), "SELECT a, b\r\nFROM \"v\"");
+  EXPECT_EQ(original->AsString(), parsed);
+
+  ASSERT_TRUE(current->Locate(a));
+  current->DeleteCurrent();
+  EXPECT_EQ(stm->AsString(), "SELECT , b\r\nFROM \"v\"");
+  EXPECT_EQ(original->AsString(), parsed);
+  EXPECT_EQ(original->Count(), count);
+
+  TvqCustomSQLStatement* other = later.CurrentStatement();
+  EXPECT_EQ(other->OriginalSQL()->AsString(), other->AsString());
+  parser_.Reset();
+  EXPECT_EQ(other->OriginalSQL()->AsString(), "SELECT t\r\nFROM t");
+}
+
 class CountingVisitor : public TvqParserVisitor {
  public:
   void VisitTvqSQLWhereExpression(TvqSQLWhereExpression*) override { ++wheres; }
