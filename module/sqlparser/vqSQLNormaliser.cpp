@@ -180,6 +180,11 @@ struct KeywordStarts {
 const std::initializer_list<std::string_view> kBreakKeywords = {
     "FROM", "INNER", "LEFT", "RIGHT", "WHERE", "ORDER", "GROUP", "HAVING"};
 
+const KeywordStarts& BreakKeywordStarts() {
+  static const KeywordStarts starts(kBreakKeywords);
+  return starts;
+}
+
 // A keyword of the list right after a blank (space or tab) at byte i of v: the keywords (bits in
 // list order) that are there, caselessly.
 uint32_t KeywordsAfterBlank(std::string_view v, size_t i,
@@ -215,55 +220,58 @@ uint32_t KeywordsAfterBlank(std::string_view v, size_t i,
 // Only the occurrences right after a blank count, and a keyword of letters never starts inside
 // a blank, so they are found from the blanks, once: a break takes out only the blanks before an
 // occurrence of its own keyword and puts a line break there, so the others stay where they were,
-// shifted by the breaks before them, and none is made. Returns whether the line changed (cur
-// holds it then).
-bool BreakLineBeforeKeywords(std::string_view line0,
+// with the same blank before them, and none is made.
+//
+// So the breaks are kept as the blanks of the line they take out, and the line is written once,
+// after the last keyword. A piece runs from the line's start or the keyword of a break to the
+// blanks of the next break, which end it with the CR of their CR LF: a keyword ends within the
+// piece exactly when it ends before those blanks (its last letter is no blank), and the piece's
+// text up to any of its keywords is the line's own. Returns whether the line changed (cur holds
+// it then).
+bool BreakLineBeforeKeywords(std::string_view line,
                              std::initializer_list<std::string_view> keywords,
-                             const KeywordStarts& starts, std::string& cur, std::string& next) {
+                             const KeywordStarts& starts, std::string& cur) {
   struct Found {
-    size_t pos;     // where the keyword starts, in the line as it is now
+    size_t pos;      // where the keyword starts
     uint32_t which;  // the keywords there (bits in list order)
   };
   struct Break {
-    size_t from, to;  // the blanks taken out, in the line before the pass
+    size_t from, to;  // the blanks taken out; a keyword starts at `to`
   };
   thread_local std::vector<Found> found;
-  thread_local std::vector<Break> breaks;
+  thread_local std::vector<Break> breaks, merged;
   found.clear();
-  const size_t n0 = line0.size();
+  breaks.clear();
+  const size_t n = line.size();
   uint32_t all = 0;
   auto look = [&](size_t i) {
-    if (!starts.mask[static_cast<unsigned char>(line0[i + 1])]) return;
-    if (const uint32_t m = KeywordsAfterBlank(line0, i, keywords, starts)) {
+    if (!starts.mask[static_cast<unsigned char>(line[i + 1])]) return;
+    if (const uint32_t m = KeywordsAfterBlank(line, i, keywords, starts)) {
       found.push_back({i + 1, m});
       all |= m;
     }
   };
   size_t i = 1;
-  for (; i + 17 <= n0; i += 16)
-    for (uint32_t z = BlankMask16(line0.data() + i); z; z &= z - 1)
+  for (; i + 17 <= n; i += 16)
+    for (uint32_t z = BlankMask16(line.data() + i); z; z &= z - 1)
       look(i + static_cast<size_t>(std::countr_zero(z)));
-  for (; i + 1 < n0; ++i)
-    if (IsPlainHSpace(line0[i])) look(i);
+  for (; i + 1 < n; ++i)
+    if (IsPlainHSpace(line[i])) look(i);
 
-  std::string_view line = line0;
-  bool changed = false;
   uint32_t bit = 1;
   for (std::string_view t : keywords) {
     const uint32_t b = bit;
     bit <<= 1;
     if (!(all & b)) continue;
     const size_t tl = t.size();
-    next.clear();
-    breaks.clear();
-    size_t fi = 0;
+    merged.clear();
+    size_t fi = 0, bi = 0;
     for (size_t ps = 0;;) {
-      size_t pe = line.find('\n', ps);
-      if (pe == std::string_view::npos) pe = line.size();
-      // The piece [ps, pe): its keywords right after a blank that has a character before it.
+      // The piece [ps, pe), up to the next break of the keywords before.
+      const size_t pe = bi < breaks.size() ? breaks[bi].from : n;
+      // Its keywords right after a blank that has a character before it.
       auto counts = [&](const Found& f) {
-        return (f.which & b) && f.pos >= ps + 2 && f.pos + tl <= pe &&
-               IsPlainHSpace(line[f.pos - 1]);
+        return (f.which & b) && f.pos >= ps + 2 && f.pos + tl <= pe;
       };
       while (fi < found.size() && found[fi].pos < ps) ++fi;
       size_t fe = fi;
@@ -271,10 +279,8 @@ bool BreakLineBeforeKeywords(std::string_view line0,
       size_t last = std::string_view::npos;
       for (size_t k = fi; k < fe; ++k)
         if (counts(found[k])) last = found[k].pos;
-      if (last == std::string_view::npos ||
-          line.substr(ps, last - 1 - ps).find("--") != std::string_view::npos) {
-        next.append(line, ps, pe - ps);
-      } else {
+      if (last != std::string_view::npos &&
+          line.substr(ps, last - 1 - ps).find("--") == std::string_view::npos) {
         // "([^\n])\h+(T)" -> "$1", CRLF, "$2" up to the last keyword, left to right, without
         // overlaps: a run of blanks right before a keyword, with a character before the run that
         // no earlier replacement took (a run at the start of what is left keeps its first blank
@@ -294,36 +300,28 @@ bool BreakLineBeforeKeywords(std::string_view line0,
             keep = a + 1;
           else
             continue;
-          next.append(line, copied, keep - copied);
-          next += "\r\n";
-          next.append(line, q, tl);
-          breaks.push_back({keep, q});
+          merged.push_back({keep, q});
           copied = q + tl;
         }
-        next.append(line, copied, pe - copied);
       }
       fi = fe;
-      if (pe == line.size()) break;
-      next.push_back('\n');
-      ps = pe + 1;
+      if (bi == breaks.size()) break;
+      merged.push_back(breaks[bi]);
+      ps = breaks[bi].to;
+      ++bi;
     }
-    if (breaks.empty()) continue;
-    // The keywords found move with the breaks before them (each puts two bytes in place of its
-    // blanks).
-    size_t bi = 0;
-    ptrdiff_t shift = 0;
-    for (Found& f : found) {
-      while (bi < breaks.size() && breaks[bi].to <= f.pos) {
-        shift += 2 - static_cast<ptrdiff_t>(breaks[bi].to - breaks[bi].from);
-        ++bi;
-      }
-      f.pos = static_cast<size_t>(static_cast<ptrdiff_t>(f.pos) + shift);
-    }
-    cur.swap(next);
-    line = cur;
-    changed = true;
+    breaks.swap(merged);
   }
-  return changed;
+  if (breaks.empty()) return false;
+  cur.clear();
+  size_t copied = 0;
+  for (const Break& br : breaks) {
+    cur.append(line, copied, br.from - copied);
+    cur += "\r\n";
+    copied = br.to;
+  }
+  cur.append(line, copied, std::string_view::npos);
+  return true;
 }
 
 // Breaks one line [ls, le) (no line feed in it) before the keyword, as AgregarSaltoLineaEnToken
@@ -337,8 +335,8 @@ void BreakLine(std::string_view v, size_t ls, size_t le, std::string_view t, std
   // byte by byte.
   if (IsPlainKeyword(t) && !HoldsWideHSpace(v, ls, le)) {
     const std::string_view line = v.substr(ls, le - ls);
-    std::string cur, next;
-    out.append(BreakLineBeforeKeywords(line, {t}, KeywordStarts({t}), cur, next)
+    std::string cur;
+    out.append(BreakLineBeforeKeywords(line, {t}, KeywordStarts({t}), cur)
                    ? std::string_view(cur)
                    : line);
     return;
@@ -464,10 +462,10 @@ size_t NextBreakableLine(std::string_view v, size_t from,
 // that may be broken goes through the keywords found in it in turn; the other lines stay as they
 // are. Returns whether the text changed (out holds the new text only then).
 bool BreakBeforePlainKeywords(std::string_view Value,
-                              std::initializer_list<std::string_view> keywords, std::string& out) {
+                              std::initializer_list<std::string_view> keywords,
+                              const KeywordStarts& starts, std::string& out) {
   out.clear();
-  const KeywordStarts starts(keywords);
-  std::string cur, next;
+  std::string cur;
   size_t flushed = 0;  // Value is in out up to here
   bool changed = false;
   for (size_t ls = NextBreakableLine(Value, 0, keywords, starts);
@@ -475,7 +473,7 @@ bool BreakBeforePlainKeywords(std::string_view Value,
     size_t le = Value.find('\n', ls);
     if (le == std::string_view::npos) le = Value.size();
     std::string_view line = Value.substr(ls, le - ls);
-    const bool lineChanged = BreakLineBeforeKeywords(line, keywords, starts, cur, next);
+    const bool lineChanged = BreakLineBeforeKeywords(line, keywords, starts, cur);
     if (lineChanged) line = cur;
     if (lineChanged) {
       out.append(Value, flushed, ls - flushed);
@@ -492,11 +490,12 @@ bool BreakBeforePlainKeywords(std::string_view Value,
 
 // Returns whether out holds a new text (when not, the text stays as it was).
 // `plainText`: Value is known to hold no horizontal blank beyond ASCII.
+// `starts`: those of the keywords.
 bool BreakBeforeKeywords(std::string_view Value, std::initializer_list<std::string_view> keywords,
-                         std::string& out, bool plainText = false) {
+                         const KeywordStarts& starts, std::string& out, bool plainText = false) {
   bool plain = plainText || !HoldsWideHSpace(Value, 0, Value.size());
   for (std::string_view kw : keywords) plain = plain && IsPlainKeyword(kw);
-  if (plain) return BreakBeforePlainKeywords(Value, keywords, out);
+  if (plain) return BreakBeforePlainKeywords(Value, keywords, starts, out);
   out.clear();
   std::string cur, next;
   // The keywords that MayHoldKeyword looks for directly (in lower case, and only the first 64)
@@ -1545,7 +1544,7 @@ bool TvqBasicSQLParser::NormalisedAsLines(std::string_view T) {
 #endif
   for (; i < n; ++i)
     if (suspect(i) && !ok(i)) return false;
-  static const KeywordStarts starts(kBreakKeywords);
+  const KeywordStarts& starts = BreakKeywordStarts();
   return NextBreakableLine(T, 0, kBreakKeywords, starts) == std::string_view::npos &&
          SpacingCandidates(T) == 0 && !UpperCaseChanges(T);
 }
@@ -1599,7 +1598,7 @@ void TvqBasicSQLParser::FixSQLtextInto(std::string_view Value, std::string& Resu
 
   StepBuffers s(prot.saved.empty() ? Value : std::string_view(prot.text));
   if (LongBlankBreaks(s.Text(), s.Out(), s.Walkable())) s.Wrote();
-  if (BreakBeforeKeywords(s.Text(), kBreakKeywords, s.Out(), s.Walkable()))
+  if (BreakBeforeKeywords(s.Text(), kBreakKeywords, BreakKeywordStarts(), s.Out(), s.Walkable()))
     s.Wrote();
   CollapseLineBreaks(s);
   SpacingSteps(s);
