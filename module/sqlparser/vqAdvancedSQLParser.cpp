@@ -101,7 +101,7 @@ void TvqCustomSQLStatement::DumpPartStack(const TvqSharedDoubleList* ARemovedPar
   for (size_t i = 0; i < FStatementPartStack.size(); ++i)
     std::printf("%zu -> %s: %s\n", i, FStatementPartStack[i]->ClassName().c_str(),
                 text(FStatementPartStack[i]).c_str());
-  std::printf("%s\n", FOriginalSQL ? FOriginalSQL->AsString().c_str() : "");
+  std::printf("%s\n", OriginalSQL() ? OriginalSQL()->AsString().c_str() : "");
   std::fflush(stdout);
 }
 

@@ -133,7 +133,11 @@ class TvqCustomSQLStatement {
   TvqListOfSQLTokenLists* AllFields() const { return FAllFields.get(); }
   TvqListOfSQLTokenLists* AllTables() const { return FAllTables.get(); }
   TvqSQLTokenHolderList* CurrentSQL() const { return FCurrentSQL.get(); }
-  TvqSQLTokenHolderList* OriginalSQL() const { return FOriginalSQL.get(); }
+  // The tokens as parsed; those parsed since it was last asked for are linked into it first.
+  TvqSQLTokenHolderList* OriginalSQL() const {
+    if (FOriginalSQL) FOriginalSQL->LinkParsedTokens();
+    return FOriginalSQL.get();
+  }
   TvqSQLTokenObj* CurrentToken() const { return FCurrentToken; }
   TvqAdvancedSQLParser* OwnerParser() const { return FOwnerParser; }
   TvqCustomSQLStatement* OwnerStm() const { return FOwnerStm; }

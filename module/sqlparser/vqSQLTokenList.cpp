@@ -1,5 +1,7 @@
 #include "sqlparser/vqSQLTokenList.h"
 
+#include <algorithm>
+
 #include "rtl/format.h"
 #include "rtl/strings.h"
 #include "rtl/variant.h"
@@ -232,20 +234,48 @@ void TvqSQLTokenHolderList::AddParsedToken(TvqSQLTokenObj* AToken) {
     parsedHolders = this;
     FKeepsParsed = true;
   }
-  Add(AToken);
+  if (!FParsedTokens) FParsedTokens = std::make_unique<std::deque<TvqSQLTokenObj*>>();
+  FParsedTokens->push_back(AToken);
   AToken->SetShared(true);
-  Last();
+}
+
+void TvqSQLTokenHolderList::LinkWaitingTokens() {
+  std::deque<TvqSQLTokenObj*>& waiting = *FParsedTokens;
+  while (!waiting.empty()) {
+    AddToken(waiting.front());
+    waiting.pop_front();
+  }
+}
+
+void TvqSQLTokenHolderList::Clear() {
+  TvqSQLTokenList::Clear();
+  if (!FParsedTokens) return;
+  std::deque<TvqSQLTokenObj*> waiting;
+  waiting.swap(*FParsedTokens);
+  for (TvqSQLTokenObj* token : waiting) ItemChanged(token, dllOpClear);
 }
 
 void TvqSQLTokenHolderList::KeepAsParsed(TvqSQLTokenObj* AToken) {
-  for (TvqSQLTokenHolderList* holder = parsedHolders; holder; holder = holder->FParsedNext) {
-    PdllNode node = holder->FHead ? holder->FindNode(AToken) : nullptr;
-    if (!node) continue;
+  auto copyOf = [AToken] {
     auto copy = std::make_unique<TvqSQLTokenObj>();
     copy->FTokenString = AToken->FTokenString;
     copy->FInfo = AToken->FInfo & ~TvqSQLTokenObj::kSharedBit;
+    return copy;
+  };
+  for (TvqSQLTokenHolderList* holder = parsedHolders; holder; holder = holder->FParsedNext) {
     // The token leaves the holder, which leaves it to the other list.
-    holder->SetNodeData(node, copy.release());
+    if (holder->FParsedTokens) {
+      std::deque<TvqSQLTokenObj*>& waiting = *holder->FParsedTokens;
+      auto it = std::find(waiting.rbegin(), waiting.rend(), AToken);
+      if (it != waiting.rend()) {
+        *it = copyOf().release();
+        holder->ItemChanged(AToken, dllOpClear);
+        return;
+      }
+    }
+    PdllNode node = holder->FHead ? holder->FindNode(AToken) : nullptr;
+    if (!node) continue;
+    holder->SetNodeData(node, copyOf().release());
     return;
   }
 }

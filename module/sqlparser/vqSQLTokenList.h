@@ -5,6 +5,7 @@
 // pieces of one kind.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -169,12 +170,13 @@ class TvqSQLTokenList : public TvqSharedDoubleList {
   TvqCustomSQLStatement* OwnerStatement() const { return FOwnerStatement; }
   std::string ClassName() const override { return "TvqSQLTokenList"; }
 
- protected:
   // A mirror anchored around AMirroredList's current token: the window starts strictly at the
   // token before it and ends, not strictly, at the token after it (as SetStartPos(AMirroredList,
   // true) and SetEndPos(AMirroredList, false) would leave it), for a statement part.
   TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement, TvqSQLTokenList* AMirroredList,
                   AroundCursor);
+
+ protected:
   static TvqSQLTokenList* CheckMirrored(TvqCustomSQLStatement* AOwnerStatement,
                                         TvqSQLTokenList* AMirroredList);
   // Appends the tokens (taking them over one by one) as SetAsString does.
@@ -195,11 +197,16 @@ class TvqSQLTokenHolderList : public TvqSQLTokenList {
   // Appends AToken and moves the cursor to it. With OwnsAll the list takes it over.
   void AddToken(TvqSQLTokenObj* AToken);
   // Appends AToken, which another list that owns its tokens holds too (the statement's current
-  // tokens), and moves the cursor to it; this list must own its nodes and its tokens. The list
-  // keeps the token as it is now: when the token is changed later (SetTokenInfo) this list is
-  // given a copy of it as it was. Whichever of the two lists lets the token go first leaves it to
-  // the other.
+  // tokens); this list must own its nodes and its tokens. The list keeps the token as it is now:
+  // when the token is changed later (SetTokenInfo) this list is given a copy of it as it was.
+  // Whichever of the two lists lets the token go first leaves it to the other.
+  // The token waits in a plain sequence until LinkParsedTokens makes its node, as AddToken
+  // would have (the cursor on it): the list is whole only after that.
   void AddParsedToken(TvqSQLTokenObj* AToken);
+  void LinkParsedTokens() {
+    if (FParsedTokens && !FParsedTokens->empty()) LinkWaitingTokens();
+  }
+  void Clear() override;
   // Whether AddParsedToken may take tokens of AOther: both lists own their nodes and their tokens.
   bool CanShareTokensWith(const TvqSQLTokenHolderList* AOther) const {
     return AOther && AOther != this && FOwnsAll && AOther->FOwnsAll && IsDataOwner() &&
@@ -218,6 +225,7 @@ class TvqSQLTokenHolderList : public TvqSQLTokenList {
   // AToken, shared, is about to change: the holder of this thread that keeps it as parsed gets a
   // copy of it in its place.
   static void KeepAsParsed(TvqSQLTokenObj* AToken);
+  void LinkWaitingTokens();
 
   bool FOwnsAll = false;
   // The thread's holders that keep tokens as parsed, for KeepAsParsed: linked from the first
@@ -225,6 +233,9 @@ class TvqSQLTokenHolderList : public TvqSQLTokenList {
   bool FKeepsParsed = false;
   TvqSQLTokenHolderList* FParsedPrev = nullptr;
   TvqSQLTokenHolderList* FParsedNext = nullptr;
+  // The tokens AddParsedToken took since LinkParsedTokens last ran, in their order: a statement
+  // asks for its parsed tokens seldom, and a pointer a token takes less room and time than a node.
+  std::unique_ptr<std::deque<TvqSQLTokenObj*>> FParsedTokens;
 };
 
 class TvqListOfSQLTokenListsBookmark : public TvqDoubleListBookmark {

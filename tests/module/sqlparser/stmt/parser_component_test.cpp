@@ -168,39 +168,61 @@ TvqSQLTokenObj* TokenWithText(TvqSQLTokenHolderList* AList, const std::string& A
 
 TEST_F(ParserComponent, OriginalSQLKeepsTheTokensAsParsed) {
   // A token changed or taken out of the statement's tokens stays as it was parsed in
-  // OriginalSQL, also while another parser's statement is alive beside it.
+  // OriginalSQL, whether OriginalSQL was looked at before or not, also while another parser's
+  // statement is alive beside it.
   ParseAll(parser_, "SELECT a, b FROM t");
   TvqAdvancedSQLParser later;
   ParseAll(later, "SELECT t FROM t");
+  const std::string parsed = parser_.Text();
   TvqCustomSQLStatement* stm = parser_.CurrentStatement();
   TvqSQLTokenHolderList* current = stm->CurrentSQL();
-  TvqSQLTokenHolderList* original = stm->OriginalSQL();
-  const std::string parsed = original->AsString();
-  const int32_t count = original->Count();
   TvqSQLTokenObj* t = TokenWithText(current, "t");
   TvqSQLTokenObj* a = TokenWithText(current, "a");
+  TvqSQLTokenObj* b = TokenWithText(current, "b");
   ASSERT_NE(t, nullptr);
   ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
 
   t->SetTokenInfo("u", stSymbol, false, 0, 0);
   EXPECT_EQ(stm->AsString(), "SELECT a, b\r\nFROM u");
+  TvqSQLTokenHolderList* original = stm->OriginalSQL();
   EXPECT_EQ(original->AsString(), parsed);
+  const int32_t count = original->Count();
+  EXPECT_EQ(count, current->Count());
   EXPECT_TRUE(current->Locate(t));
   EXPECT_FALSE(original->Locate(t));
   t->SetTokenInfo("v", stQuotedSymbol, true, U'"', U'"');
-  EXPECT_EQ(stm->AsString(), "SELECT a, b\r\nFROM \"v\"");
+  b->SetTokenInfo("c", stSymbol, false, 0, 0);
+  EXPECT_EQ(stm->AsString(), "SELECT a, c\r\nFROM \"v\"");
   EXPECT_EQ(original->AsString(), parsed);
 
   ASSERT_TRUE(current->Locate(a));
   current->DeleteCurrent();
-  EXPECT_EQ(stm->AsString(), "SELECT , b\r\nFROM \"v\"");
-  EXPECT_EQ(original->AsString(), parsed);
+  EXPECT_EQ(stm->AsString(), "SELECT , c\r\nFROM \"v\"");
+  EXPECT_EQ(stm->OriginalSQL()->AsString(), parsed);
   EXPECT_EQ(original->Count(), count);
 
   TvqCustomSQLStatement* other = later.CurrentStatement();
   EXPECT_EQ(other->OriginalSQL()->AsString(), other->AsString());
   parser_.Reset();
   EXPECT_EQ(other->OriginalSQL()->AsString(), "SELECT t\r\nFROM t");
+}
+
+TEST_F(ParserComponent, OriginalSQLAskedForWhileParsingHoldsTheTokensSoFar) {
+  parser_.SetText("SELECT a, f(b) FROM t WHERE (c = 1)");
+  const std::string text = parser_.Text();
+  int asked = 0;
+  while (parser_.TokenType() != stEnd) {
+    TvqCustomSQLStatement* stm = parser_.CurrentStatement();
+    const std::string sofar = stm->OriginalSQL()->AsString();
+    EXPECT_EQ(sofar, text.substr(0, sofar.size()));
+    ++asked;
+    parser_.NextToken();
+  }
+  EXPECT_GT(asked, 10);
+  EXPECT_EQ(parser_.CurrentStatement()->OriginalSQL()->AsString(), text);
+  EXPECT_EQ(parser_.CurrentStatement()->OriginalSQL()->Count(),
+            parser_.CurrentStatement()->CurrentSQL()->Count());
 }
 
 class CountingVisitor : public TvqParserVisitor {
