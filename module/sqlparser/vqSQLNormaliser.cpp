@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -228,35 +229,45 @@ uint32_t KeywordsAfterBlank(std::string_view v, size_t i,
 // piece exactly when it ends before those blanks (its last letter is no blank), and the piece's
 // text up to any of its keywords is the line's own. Returns whether the line changed (cur holds
 // it then).
-bool BreakLineBeforeKeywords(std::string_view line,
-                             std::initializer_list<std::string_view> keywords,
-                             const KeywordStarts& starts, std::string& cur) {
-  struct Found {
-    size_t pos;      // where the keyword starts
-    uint32_t which;  // the keywords there (bits in list order)
-  };
-  struct Break {
-    size_t from, to;  // the blanks taken out; a keyword starts at `to`
-  };
-  thread_local std::vector<Found> found;
-  thread_local std::vector<Break> breaks, merged;
-  found.clear();
-  breaks.clear();
-  const size_t n = line.size();
-  uint32_t all = 0;
+// A keyword of a list right after a blank that is not a line's first character.
+struct KeywordAfterBlank {
+  size_t pos;      // where the keyword starts
+  uint32_t which;  // the keywords there (bits in list order)
+};
+
+// Appends to found every keyword of the list (the first 32) right after a space or tab of v that
+// is not a line's first character, in order.
+void FindKeywordsAfterBlanks(std::string_view v, std::initializer_list<std::string_view> keywords,
+                             const KeywordStarts& starts, std::vector<KeywordAfterBlank>& found) {
+  const size_t n = v.size();
+  const char* d = v.data();
   auto look = [&](size_t i) {
-    if (!starts.mask[static_cast<unsigned char>(line[i + 1])]) return;
-    if (const uint32_t m = KeywordsAfterBlank(line, i, keywords, starts)) {
-      found.push_back({i + 1, m});
-      all |= m;
-    }
+    if (!starts.mask[static_cast<unsigned char>(d[i + 1])] || d[i - 1] == '\n') return;
+    if (const uint32_t m = KeywordsAfterBlank(v, i, keywords, starts)) found.push_back({i + 1, m});
   };
   size_t i = 1;
   for (; i + 17 <= n; i += 16)
-    for (uint32_t z = BlankMask16(line.data() + i); z; z &= z - 1)
+    for (uint32_t z = BlankMask16(d + i); z; z &= z - 1)
       look(i + static_cast<size_t>(std::countr_zero(z)));
   for (; i + 1 < n; ++i)
-    if (IsPlainHSpace(line[i])) look(i);
+    if (IsPlainHSpace(d[i])) look(i);
+}
+
+// `found`: the keywords after blanks of the line (FindKeywordsAfterBlanks), at their places in a
+// text where the line starts at `base`.
+bool BreakLineBeforeKeywords(std::string_view line,
+                             std::initializer_list<std::string_view> keywords,
+                             std::span<const KeywordAfterBlank> found, size_t base,
+                             std::string& cur) {
+  struct Break {
+    size_t from, to;  // the blanks taken out; a keyword starts at `to`
+  };
+  thread_local std::vector<Break> breaks, merged;
+  breaks.clear();
+  const size_t n = line.size();
+  uint32_t all = 0;
+  for (const KeywordAfterBlank& f : found) all |= f.which;
+  auto posOf = [&](size_t k) { return found[k].pos - base; };
 
   uint32_t bit = 1;
   for (std::string_view t : keywords) {
@@ -270,15 +281,15 @@ bool BreakLineBeforeKeywords(std::string_view line,
       // The piece [ps, pe), up to the next break of the keywords before.
       const size_t pe = bi < breaks.size() ? breaks[bi].from : n;
       // Its keywords right after a blank that has a character before it.
-      auto counts = [&](const Found& f) {
-        return (f.which & b) && f.pos >= ps + 2 && f.pos + tl <= pe;
+      auto counts = [&](size_t k) {
+        return (found[k].which & b) && posOf(k) >= ps + 2 && posOf(k) + tl <= pe;
       };
-      while (fi < found.size() && found[fi].pos < ps) ++fi;
+      while (fi < found.size() && posOf(fi) < ps) ++fi;
       size_t fe = fi;
-      while (fe < found.size() && found[fe].pos < pe) ++fe;
+      while (fe < found.size() && posOf(fe) < pe) ++fe;
       size_t last = std::string_view::npos;
       for (size_t k = fi; k < fe; ++k)
-        if (counts(found[k])) last = found[k].pos;
+        if (counts(k)) last = posOf(k);
       if (last != std::string_view::npos &&
           line.substr(ps, last - 1 - ps).find("--") == std::string_view::npos) {
         // "([^\n])\h+(T)" -> "$1", CRLF, "$2" up to the last keyword, left to right, without
@@ -287,8 +298,8 @@ bool BreakLineBeforeKeywords(std::string_view line,
         // as that character).
         size_t copied = ps;
         for (size_t k = fi; k < fe; ++k) {
-          if (!counts(found[k])) continue;
-          const size_t q = found[k].pos;
+          if (!counts(k)) continue;
+          const size_t q = posOf(k);
           if (q < copied) continue;
           size_t a = q;
           while (a > copied && IsPlainHSpace(line[a - 1])) --a;
@@ -335,10 +346,11 @@ void BreakLine(std::string_view v, size_t ls, size_t le, std::string_view t, std
   // byte by byte.
   if (IsPlainKeyword(t) && !HoldsWideHSpace(v, ls, le)) {
     const std::string_view line = v.substr(ls, le - ls);
+    const KeywordStarts starts({t});
+    std::vector<KeywordAfterBlank> found;
+    FindKeywordsAfterBlanks(line, {t}, starts, found);
     std::string cur;
-    out.append(BreakLineBeforeKeywords(line, {t}, KeywordStarts({t}), cur)
-                   ? std::string_view(cur)
-                   : line);
+    out.append(BreakLineBeforeKeywords(line, {t}, found, 0, cur) ? std::string_view(cur) : line);
     return;
   }
   bool prevH = false;
@@ -465,24 +477,31 @@ bool BreakBeforePlainKeywords(std::string_view Value,
                               std::initializer_list<std::string_view> keywords,
                               const KeywordStarts& starts, std::string& out) {
   out.clear();
+  // The keywords after blanks of the whole text, found in one walk; each line that holds one
+  // goes through the keywords.
+  thread_local std::vector<KeywordAfterBlank> found;
+  found.clear();
+  FindKeywordsAfterBlanks(Value, keywords, starts, found);
   std::string cur;
   size_t flushed = 0;  // Value is in out up to here
   bool changed = false;
-  for (size_t ls = NextBreakableLine(Value, 0, keywords, starts);
-       ls != std::string_view::npos;) {
-    size_t le = Value.find('\n', ls);
+  for (size_t fi = 0; fi < found.size();) {
+    // The line of the next keyword found, and its keywords.
+    const size_t at = found[fi].pos;
+    const void* lf = memrchr(Value.data(), '\n', at);
+    const size_t ls = lf ? static_cast<size_t>(static_cast<const char*>(lf) - Value.data()) + 1 : 0;
+    size_t le = Value.find('\n', at);
     if (le == std::string_view::npos) le = Value.size();
-    std::string_view line = Value.substr(ls, le - ls);
-    const bool lineChanged = BreakLineBeforeKeywords(line, keywords, starts, cur);
-    if (lineChanged) line = cur;
-    if (lineChanged) {
+    size_t fe = fi;
+    while (fe < found.size() && found[fe].pos < le) ++fe;
+    const std::string_view line = Value.substr(ls, le - ls);
+    if (BreakLineBeforeKeywords(line, keywords, std::span(found).subspan(fi, fe - fi), ls, cur)) {
       out.append(Value, flushed, ls - flushed);
-      out.append(line);
+      out.append(cur);
       flushed = le;
       changed = true;
     }
-    if (le == Value.size()) break;
-    ls = NextBreakableLine(Value, le + 1, keywords, starts);
+    fi = fe;
   }
   if (changed) out.append(Value, flushed, std::string_view::npos);
   return changed;
