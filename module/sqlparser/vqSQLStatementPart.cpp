@@ -65,9 +65,22 @@ void TvqSQLStatementPart::DoParseComplete() {
   FOwnerStatement->PopStatementPart(this);
 }
 
+bool TvqSQLStatementPart::StartsStrictlyAtCursor() const {
+  // What SetStartPos(this, true) reads and would set. A window of exactly the cursor's node
+  // between its head and tail, neighbours on one chain, is sound and holds the cursor.
+  const TvqDoubleListCursor* cursor = CursorObj();
+  if (!cursor || !cursor->IsValid() || IsDataOwner() || !DataOwner()) return false;
+  const PdllNode node = cursor->Cursor();
+  if (!node || node == FHead || node->dllnPrev != FHead || node->dllnNext != FTail) return false;
+  if (!FTail || !FStrictStartPos) return false;
+  return !(FHeadRecord.Linked() && FHeadRecord.SkipInserts());
+}
+
 void TvqSQLStatementPart::DoParseStarted() {
   Last();
-  SetStartPos(this, true);
+  // A part made around its first token already starts strictly before it: anchoring the start
+  // there again would change nothing.
+  if (!StartsStrictlyAtCursor()) SetStartPos(this, true);
   FOwnerStatement->PushStatementPart(this);
   FParseStarted = true;
 }

@@ -70,6 +70,9 @@ class TvqSQLStatementPart : public TvqSQLTokenList {
   virtual bool GetCanParseEnd() const { return true; }
   static TvqCustomSQLStatement* RequireOwner(TvqCustomSQLStatement* AOwnerStatement);
   static TvqSQLTokenList* CurrentSQLOf(TvqCustomSQLStatement* AOwnerStatement);
+  // The window starts strictly at the node before the cursor, and SetStartPos(this, true) would
+  // leave every boundary, flag and the cursor as they are.
+  bool StartsStrictlyAtCursor() const;
 
   bool FIsInvalid = false;
   bool FParseComplete = false;
