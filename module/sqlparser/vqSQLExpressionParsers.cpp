@@ -247,13 +247,13 @@ void TvqSQLMultipartExpression::CreatePartFromScanner(TvqSQLTokenObj* AUpTo) {
   FSpareScanner = std::move(scanner);
 
   // The tokens the scanner has seen go again through this expression, now to the new part. Only
-  // up to the token being handled: later ones arrive in their turn.
-  std::unique_ptr<TvqSQLTokenListBookmark> walk = GetTokenBookmark();
-  while (!walk->Eof()) {
-    TvqSQLTokenObj* token = walk->TokenObj();
+  // up to the token being handled: later ones arrive in their turn. Feeding them adds and takes
+  // away no token (no part that a scanner decides on inserts one before its closing token), so
+  // the walk follows the nodes themselves, from the cursor on the first one to the window's end.
+  for (PdllNode node = CursorNode(); node && node != FTail; node = node->dllnNext) {
+    auto* token = static_cast<TvqSQLTokenObj*>(node->dllnData);
     ExecuteTokenAdded(this, token);
     if (token == AUpTo) break;
-    walk->Next();
   }
 }
 
