@@ -41,6 +41,7 @@ void TClientDataSet::InternalOpen() {
   params_.CopyTo(fetchParams_);
   remoteServer_->Fetch(providerName_, commandText_, fetchParams_, *sink);
   sink->End();
+  KeepSink(std::move(sink));
 }
 
 void TClientDataSet::InternalClose() {

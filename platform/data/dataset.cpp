@@ -14,13 +14,20 @@ namespace data {
 
 namespace {
 
-std::vector<std::string> SplitNames(const std::string& names) {
-  std::vector<std::string> out;
-  for (auto& part : rtl::SplitString(names, ';')) {
-    std::string n = rtl::Trim(part);
-    if (!n.empty()) out.push_back(n);
+// Calls visit with each name of a list separated by ';', without the blanks and control
+// characters around it (as rtl::Trim takes them off); empty names are left out.
+template <class Visit>
+void ForEachName(std::string_view names, Visit&& visit) {
+  size_t from = 0;
+  while (true) {
+    const size_t end = names.find(';', from);
+    std::string_view name = names.substr(from, end == std::string_view::npos ? end : end - from);
+    while (!name.empty() && static_cast<unsigned char>(name.front()) <= 0x20) name.remove_prefix(1);
+    while (!name.empty() && static_cast<unsigned char>(name.back()) <= 0x20) name.remove_suffix(1);
+    if (!name.empty()) visit(name);
+    if (end == std::string_view::npos) return;
+    from = end + 1;
   }
-  return out;
 }
 
 void Fire(const DataSetNotifyEvent& event, TDataSet& ds) {
@@ -61,6 +68,7 @@ struct TDataSet::FillCache {
 class StoreSink : public RowSink {
  public:
   explicit StoreSink(TDataSet& ds) : ds_(ds) {}
+  void Reset() { plan_ = nullptr; }
   void Begin(const std::vector<FieldDef>& defs) override {
     if (!SameColumns(ds_.fieldDefs_, defs)) ds_.fieldDefs_ = defs;
     ds_.CreateFieldsFromDefs(defs);
@@ -356,7 +364,13 @@ bool TDataSet::BindFieldsToStore() {
   return same;
 }
 
-std::unique_ptr<RowSink> TDataSet::MakeSink() { return std::make_unique<StoreSink>(*this); }
+std::unique_ptr<RowSink> TDataSet::MakeSink() {
+  if (!keptSink_) return std::make_unique<StoreSink>(*this);
+  static_cast<StoreSink&>(*keptSink_).Reset();
+  return std::move(keptSink_);
+}
+
+void TDataSet::KeepSink(std::unique_ptr<RowSink> sink) { keptSink_ = std::move(sink); }
 
 // ---------------------------------------------------------------------------------------------
 // State
@@ -885,9 +899,8 @@ void TDataSet::ComputeLookups() const {
     if (f->Kind() != FieldKind::Lookup || !f->LookupDataSet()) continue;
     TDataSet& other = *f->LookupDataSet();
     if (!other.Active()) continue;
-    auto keys = SplitNames(f->KeyFields());
     rtl::VariantArray values;
-    for (auto& k : keys) values.push_back(FieldByName(k).Value());
+    ForEachName(f->KeyFields(), [&](std::string_view k) { values.push_back(FieldByName(k).Value()); });
     rtl::Variant key = values.size() == 1 ? values[0] : rtl::Variant(values);
     bool anyNull =
         std::any_of(values.begin(), values.end(), [](auto& v) { return v.IsNullOrEmpty(); });
@@ -1021,11 +1034,12 @@ std::vector<rtl::Variant> KeyValues(const rtl::Variant& keyValues, size_t count)
 
 std::vector<TField*> TDataSet::StoredKeyFields(const std::string& keyFields) {
   std::vector<TField*> fields;
-  for (auto& n : SplitNames(keyFields)) {
+  ForEachName(keyFields, [&](std::string_view n) {
     TField& f = FieldByName(n);
-    if (f.storeColumn_ < 0) throw rtl::EDatabaseError(name_ + ": Field '" + n + "' is not stored");
+    if (f.storeColumn_ < 0)
+      throw rtl::EDatabaseError(name_ + ": Field '" + std::string(n) + "' is not stored");
     fields.push_back(&f);
-  }
+  });
   return fields;
 }
 
@@ -1054,7 +1068,7 @@ rtl::Variant TDataSet::Lookup(const std::string& keyFields, const rtl::Variant& 
   std::vector<TField*> fields = StoredKeyFields(keyFields);
   std::vector<rtl::Variant> values = KeyValues(keyValues, fields.size());
   std::vector<TField*> results;
-  for (auto& n : SplitNames(resultFields)) results.push_back(&FieldByName(n));
+  ForEachName(resultFields, [&](std::string_view n) { results.push_back(&FieldByName(n)); });
   int count = ViewCount();
   for (int p = 0; p < count; ++p) {
     int index = ViewRecord(p);
@@ -1153,9 +1167,24 @@ void TDataSet::Notify(DataEvent event, TField* field) {
 }
 
 void TDataSet::DataEventToSources(DataEvent event, TField* field) {
-  for (TDataSource* s : std::vector<TDataSource*>(sources_)) {
-    if (std::find(sources_.begin(), sources_.end(), s) != sources_.end())
-      s->DataEvent(event, field);
+  // The sources of the moment, each one while it is still attached (a handler may attach or
+  // detach sources); a few are kept on the stack.
+  auto pass = [&](TDataSource* const* from, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      TDataSource* s = from[i];
+      if (std::find(sources_.begin(), sources_.end(), s) != sources_.end())
+        s->DataEvent(event, field);
+    }
+  };
+  constexpr size_t kKept = 8;
+  if (sources_.size() <= kKept) {
+    TDataSource* kept[kKept];
+    const size_t count = sources_.size();
+    std::copy(sources_.begin(), sources_.end(), kept);
+    pass(kept, count);
+  } else {
+    const std::vector<TDataSource*> copy(sources_);
+    pass(copy.data(), copy.size());
   }
 }
 

@@ -209,7 +209,10 @@ class TDataSet {
   // For subclasses: the store and the sink that fills it from a provider.
   RowStore& Store() { return *store_; }
   const RowStore& Store() const { return *store_; }
+  // The sink of a fetch: the one a fetch gave back with KeepSink, or a new one.
   std::unique_ptr<RowSink> MakeSink();
+  // Keeps a sink MakeSink gave, after its fetch ended, for the next fetch.
+  void KeepSink(std::unique_ptr<RowSink> sink);
   // Builds the store's layout from the data fields (after fields exist) and empties the store;
   // true when the layout it had was already that one (and was kept).
   bool BindFieldsToStore();
@@ -313,6 +316,7 @@ class TDataSet {
   // How a provider's result goes into the store, kept from the last fetch (see StoreSink).
   struct FillCache;
   std::unique_ptr<FillCache> fill_;
+  std::unique_ptr<RowSink> keptSink_;  // a StoreSink of this dataset, between fetches
   std::vector<FieldDef> fieldDefs_;
   std::unique_ptr<RowStore> store_;
   std::vector<TDataSource*> sources_;

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
+#include <string_view>
 
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
@@ -60,22 +62,72 @@ FormatSettings LoadSettings() {
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-// Decimal digits of |value| rounded half away from zero to `decimals` places.
-std::string FixedDigits(double value, int decimals) {
-  char buf[512];
+// Powers of ten a double holds exactly, as std::pow gives them.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Writes the decimal digits of |value| rounded half away from zero to `decimals` places into
+// buf (at least 512 bytes) and gives their length.
+size_t FixedDigitsTo(char* buf, double value, int decimals) {
   // Nudge by a relative epsilon so 2.675 (stored as 2.67499999...) rounds as written.
   double a = std::fabs(value);
-  double scale = std::pow(10.0, decimals);
-  double r = std::floor(a * scale * (1 + 4 * 2.220446049250313e-16) + 0.5) / scale;
+  double scale = decimals >= 0 && decimals < static_cast<int>(std::size(kPowersOfTen))
+                     ? kPowersOfTen[decimals]
+                     : std::pow(10.0, decimals);
+  const double units = std::floor(a * scale * (1 + 4 * 2.220446049250313e-16) + 0.5);
+  double r = units / scale;
+  if (units < 1e15 && decimals < static_cast<int>(std::size(kPowersOfTen))) {
+    // r is within a fraction of its last place of units / 10^decimals, far closer than half of
+    // the last decimal written: its digits are those of units, with the point put in.
+    char digits[24];
+    uint64_t u = static_cast<uint64_t>(units);
+    size_t n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    const size_t d = static_cast<size_t>(decimals);
+    while (n < d + 1) digits[n++] = '0';
+    size_t length = 0;
+    while (n > d) buf[length++] = digits[--n];
+    if (d > 0) {
+      buf[length++] = '.';
+      while (n > 0) buf[length++] = digits[--n];
+    }
+    return length;
+  }
   // As printf's "%.*f" writes it (to_chars is defined so), without its format parsing.
-  auto [end, error] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimals);
-  if (error == std::errc()) return std::string(buf, end);
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, r);
-  return buf;
+  auto [end, error] = std::to_chars(buf, buf + 512, r, std::chars_format::fixed, decimals);
+  if (error == std::errc()) return static_cast<size_t>(end - buf);
+  std::snprintf(buf, 512, "%.*f", decimals, r);
+  return std::strlen(buf);
+}
+
+// Appends the pattern text s without its quotes.
+void AppendLiteral(std::string& out, std::string_view s) {
+  char q = 0;
+  for (char ch : s) {
+    if (q) {
+      if (ch == q)
+        q = 0;
+      else
+        out.push_back(ch);
+    } else if (ch == '"' || ch == '\'') {
+      q = ch;
+    } else {
+      out.push_back(ch);
+    }
+  }
 }
 
 // Appends v as printf's "%0<width>d" writes it (width 0: "%d").
 void AppendNumber(std::string& out, int v, size_t width) {
+  if (v >= 0 && v < 100 && width == 2) {
+    out.push_back(static_cast<char>('0' + v / 10));
+    out.push_back(static_cast<char>('0' + v % 10));
+    return;
+  }
   char digits[12];
   size_t n = 0;
   unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
@@ -253,26 +305,26 @@ std::string FloatToStr(double value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
   char buf[64];
-  // printf's "%.15g" (to_chars is defined so); its exponent letter is read as "%G"'s.
-  auto [end, error] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-  std::string s;
+  // printf's "%.15g" (to_chars is defined so); its exponent is written as "%G"'s letter and the
+  // exponent's value without sign or leading zeros.
+  auto [end, error] = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::general, 15);
+  size_t length;
   if (error == std::errc()) {
-    s.assign(buf, end);
-    for (char& ch : s)
-      if (ch == 'e') ch = 'E';
+    length = static_cast<size_t>(end - buf);
+    buf[length] = '\0';
   } else {
     std::snprintf(buf, sizeof buf, "%.15G", value);
-    s = buf;
+    length = std::strlen(buf);
   }
-  std::string out;
-  size_t e = s.find('E');
-  std::string mant = e == std::string::npos ? s : s.substr(0, e);
-  for (char& ch : mant)
-    if (ch == '.') ch = GetFormatSettings().DecimalSeparator;
-  out = mant;
-  if (e != std::string::npos) {
-    int exp = std::atoi(s.c_str() + e + 1);
-    out += "E" + std::to_string(exp);
+  const std::string_view s(buf, length);
+  const size_t e = s.find_first_of("eE");
+  std::string out(s.substr(0, e));
+  const char separator = GetFormatSettings().DecimalSeparator;
+  for (char& ch : out)
+    if (ch == '.') ch = separator;
+  if (e != std::string_view::npos) {
+    out.push_back('E');
+    out += std::to_string(std::atoi(buf + e + 1));
   }
   return out;
 }
@@ -336,26 +388,11 @@ std::string FormatFloat(const std::string& fullPattern, double value) {
       }
     }
   }
-  auto literal = [](std::string_view s) {
-    std::string out;
-    char q = 0;
-    for (char ch : s) {
-      if (q) {
-        if (ch == q)
-          q = 0;
-        else
-          out.push_back(ch);
-      } else if (ch == '"' || ch == '\'') {
-        q = ch;
-      } else {
-        out.push_back(ch);
-      }
-    }
+  std::string out;
+  if (first == std::string::npos) {
+    AppendLiteral(out, pattern);
     return out;
-  };
-  if (first == std::string::npos) return literal(pattern);
-  const std::string prefix = literal(pattern.substr(0, first));
-  const std::string suffix = literal(pattern.substr(last + 1));
+  }
   const std::string_view body = pattern.substr(first, last - first + 1);
   int minInt = 0, minDec = 0, maxDec = 0;
   {
@@ -373,59 +410,69 @@ std::string FormatFloat(const std::string& fullPattern, double value) {
       }
     }
   }
-  std::string digits = FixedDigits(value, maxDec);
-  std::string intPart = digits, decPart;
-  size_t dot = digits.find('.');
-  if (dot != std::string::npos) {
+  char buf[512];
+  const std::string_view digits(buf, FixedDigitsTo(buf, value, maxDec));
+  std::string_view intPart = digits, decPart;
+  const size_t dot = digits.find('.');
+  if (dot != std::string_view::npos) {
     intPart = digits.substr(0, dot);
     decPart = digits.substr(dot + 1);
   }
   while (static_cast<int>(decPart.size()) > minDec && !decPart.empty() && decPart.back() == '0')
-    decPart.pop_back();
-  if (intPart == "0" && minInt == 0) intPart.clear();
-  while (static_cast<int>(intPart.size()) < minInt) intPart.insert(intPart.begin(), '0');
-  if (thousands && intPart.size() > 3) {
-    std::string grouped;
-    int n = static_cast<int>(intPart.size());
-    for (int i = 0; i < n; ++i) {
-      if (i > 0 && (n - i) % 3 == 0) grouped.push_back(fs.ThousandSeparator);
-      grouped.push_back(intPart[i]);
-    }
-    intPart = grouped;
-  }
-  std::string number = intPart;
-  if (!decPart.empty()) number += fs.DecimalSeparator + decPart;
+    decPart.remove_suffix(1);
+  if (intPart == "0" && minInt == 0) intPart = {};
   bool isZero = true;
   for (char ch : digits)
     if (ch >= '1' && ch <= '9') isZero = false;
-  std::string sign = (value < 0 && !useOwnSign && !isZero) ? "-" : "";
-  return prefix + sign + number + suffix;
+
+  out.reserve(pattern.size() + digits.size() + digits.size() / 3 + 4);
+  AppendLiteral(out, pattern.substr(0, first));
+  if (value < 0 && !useOwnSign && !isZero) out.push_back('-');
+  // The integer digits, padded to the placeholders' zeros and grouped by thousands.
+  const size_t pad = static_cast<size_t>(minInt) > intPart.size() ? minInt - intPart.size() : 0;
+  const size_t n = intPart.size() + pad;
+  const bool group = thousands && n > 3;
+  for (size_t i = 0; i < n; ++i) {
+    if (group && i > 0 && (n - i) % 3 == 0) out.push_back(fs.ThousandSeparator);
+    out.push_back(i < pad ? '0' : intPart[i - pad]);
+  }
+  if (!decPart.empty()) {
+    out.push_back(fs.DecimalSeparator);
+    out.append(decPart);
+  }
+  AppendLiteral(out, pattern.substr(last + 1));
+  return out;
 }
 
 std::string FormatDateTime(const std::string& pattern, TDateTime dt) {
   const FormatSettings& fs = GetFormatSettings();
-  int y, m, d, h, n, s, ms;
-  DecodeDate(dt, y, m, d);
-  DecodeTime(dt, h, n, s, ms);
+  // The date and the time of day are read when the pattern first asks for a part of them.
+  int y = 0, m = 0, d = 0, h = 0, n = 0, s = 0, ms = 0;
+  bool date = false, time = false;
   std::string out;
+  out.reserve(pattern.size() + 4);
   size_t i = 0;
-  auto run = [&](char c) {
-    size_t k = i;
-    while (k < pattern.size() && (pattern[k] == c || pattern[k] == c - 32)) ++k;
-    return k - i;
-  };
   while (i < pattern.size()) {
     char c = pattern[i];
     char lc = (c >= 'A' && c <= 'Z') ? c + 32 : c;
     if (c == '"' || c == '\'') {
       size_t e = pattern.find(c, i + 1);
       if (e == std::string::npos) e = pattern.size();
-      out += pattern.substr(i + 1, e - i - 1);
+      out.append(pattern, i + 1, e - i - 1);
       i = e + 1;
       continue;
     }
     if (lc == 'd' || lc == 'm' || lc == 'y' || lc == 'h' || lc == 'n' || lc == 's' || lc == 'z') {
-      size_t len = run(lc);
+      size_t k = i;
+      while (k < pattern.size() && (pattern[k] == lc || pattern[k] == lc - 32)) ++k;
+      const size_t len = k - i;
+      if (lc == 'd' || lc == 'm' || lc == 'y') {
+        if (!date) DecodeDate(dt, y, m, d);
+        date = true;
+      } else if (!time) {
+        DecodeTime(dt, h, n, s, ms);
+        time = true;
+      }
       int v = 0;
       switch (lc) {
         case 'd': v = d; break;

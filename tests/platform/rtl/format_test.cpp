@@ -46,6 +46,34 @@ TEST(Format, FloatToStrAndFormatFloatUnderBothSeparators) {
   }
 }
 
+// The digits of a rounded value at every width: short ones and many decimals, around the largest
+// whole number of units a double holds exactly, and past it.
+TEST(Format, FormatFloatDigitsAtEveryWidth) {
+  SettingsScope scope(',', '.');
+  struct Case {
+    double value;
+    const char* pattern;
+    const char* expected;
+  } cases[] = {
+      {0.5, "0", "1"},
+      {2.5, "#", "3"},
+      {0.125, "0.00", "0,13"},
+      {-0.004, "0.00", "0,00"},
+      {-0.005, "0.00", "-0,01"},
+      {123.456, "#.##", "123,46"},
+      {0, "#.##", ""},
+      {9999999999999.99, "0.00", "10000000000000,00"},
+      {99999999999999.9, "0.0", "100000000000000,0"},
+      {999999999999999, "0", "1000000000000000"},
+      {1e15, "0", "1000000000000001"},
+      {12345678901234567.0, "#,##0", "12.345.678.901.234.578"},
+      {1e-7, "0.0000000000000000000000", "0,0000001000000000000001"},
+      {0.1, "0.0000000000000000000000", "0,1000000000000000888178"},
+      {1.0 / 3, "0.00000000000000000000000", "0,33333333333333364789652"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.pattern, c.value), c.expected) << c.value;
+}
+
 TEST(Format, StringToNumberConversions) {
   SettingsScope scope(',', '.');
   // Each text through the integer and the float readers; nullopt: refused (EConvertError).
