@@ -895,8 +895,15 @@ void TDataSet::ComputeCalc() const {
 }
 
 void TDataSet::ComputeLookups() const {
-  for (auto& f : fields_) {
-    if (f->Kind() != FieldKind::Lookup || !f->LookupDataSet()) continue;
+  // A field's kind stays what it was made with while its list of fields stands.
+  if (lookupsVersion_ != fieldsVersion_) {
+    lookupFields_.clear();
+    for (auto& f : fields_)
+      if (f->Kind() == FieldKind::Lookup) lookupFields_.push_back(f.get());
+    lookupsVersion_ = fieldsVersion_;
+  }
+  for (TField* f : lookupFields_) {
+    if (!f->LookupDataSet()) continue;
     TDataSet& other = *f->LookupDataSet();
     if (!other.Active()) continue;
     rtl::VariantArray values;

@@ -299,6 +299,9 @@ class TDataSet {
   };
   mutable FieldIndex fieldIndex_;
   mutable bool fieldIndexLive_ = false;
+  // The lookup fields in the order of the fields, for the list of fields of lookupsVersion_.
+  mutable std::vector<TField*> lookupFields_;
+  mutable uint64_t lookupsVersion_ = 0;
   void IndexField(TField* field) const;
   void DropFieldIndex();
   void FieldsChanged();

@@ -1,6 +1,7 @@
 #include "rtl/strings.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -146,7 +147,29 @@ namespace {
 // Eight bytes of a text from p (n of them, 1 to 8; the rest zero), in memory order.
 inline uint64_t Word(const char* p, size_t n) {
   uint64_t w = 0;
-  std::memcpy(&w, p, n);
+  if constexpr (std::endian::native == std::endian::little) {
+    // Whole pieces of four, two and one bytes: no byte-wise copy read back as one word.
+    if (n >= 8) {
+      std::memcpy(&w, p, 8);
+      return w;
+    }
+    size_t at = 0;
+    if (n & 4) {
+      uint32_t four;
+      std::memcpy(&four, p, 4);
+      w = four;
+      at = 4;
+    }
+    if (n & 2) {
+      uint16_t two;
+      std::memcpy(&two, p + at, 2);
+      w |= static_cast<uint64_t>(two) << (8 * at);
+      at += 2;
+    }
+    if (n & 1) w |= static_cast<uint64_t>(static_cast<unsigned char>(p[at])) << (8 * at);
+  } else {
+    std::memcpy(&w, p, n);
+  }
   return w;
 }
 

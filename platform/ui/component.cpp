@@ -74,16 +74,37 @@ int TComponent::ComponentIndex() const {
   return -1;
 }
 
-size_t TComponent::NameHash::operator()(std::string_view name) const {
-  return rtl::TextHash(name);
-}
-
-bool TComponent::NameEqual::operator()(std::string_view a, std::string_view b) const {
-  return rtl::SameText(a, b);
+void TComponent::IndexName(TComponent* component) const {
+  const std::string& name = component->Name();
+  if (name.empty()) return;
+  if ((nameCount_ + 1) * 2 > nameSlots_.size()) {
+    std::vector<NameSlot> old;
+    old.swap(nameSlots_);
+    nameSlots_.assign(old.empty() ? 16 : old.size() * 2, NameSlot{});
+    const size_t mask = nameSlots_.size() - 1;
+    for (const NameSlot& slot : old) {
+      if (slot.component == nullptr) continue;
+      size_t i = slot.hash & mask;
+      while (nameSlots_[i].component != nullptr) i = (i + 1) & mask;
+      nameSlots_[i] = slot;
+    }
+  }
+  const size_t hash = rtl::TextHash(name);
+  const size_t mask = nameSlots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    NameSlot& slot = nameSlots_[i];
+    if (slot.component == nullptr) {
+      slot = {hash, component};
+      ++nameCount_;
+      return;
+    }
+    if (slot.hash == hash && rtl::SameText(slot.component->Name(), name)) return;
+  }
 }
 
 void TComponent::DropNameIndex() const {
-  nameIndex_.clear();
+  if (nameCount_ > 0) std::fill(nameSlots_.begin(), nameSlots_.end(), NameSlot{});
+  nameCount_ = 0;
   nameIndexLive_ = false;
 }
 
@@ -92,13 +113,17 @@ void TComponent::ComponentsChanged() { componentsVersion_ = NextComponentsVersio
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
   if (!nameIndexLive_) {
-    for (const auto& c : components_) {
-      if (!c->Name().empty()) nameIndex_.emplace(c->Name(), c.get());
-    }
+    for (const auto& c : components_) IndexName(c.get());
     nameIndexLive_ = true;
   }
-  auto it = nameIndex_.find(name);
-  return it == nameIndex_.end() ? nullptr : it->second;
+  if (nameSlots_.empty()) return nullptr;
+  const size_t hash = rtl::TextHash(name);
+  const size_t mask = nameSlots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const NameSlot& slot = nameSlots_[i];
+    if (slot.component == nullptr) return nullptr;
+    if (slot.hash == hash && rtl::SameText(slot.component->Name(), name)) return slot.component;
+  }
 }
 
 TComponent* TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
@@ -110,7 +135,7 @@ TComponent* TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
   raw->owner_ = this;
   components_.push_back(std::move(component));
   ComponentsChanged();
-  if (nameIndexLive_ && !raw->Name().empty()) nameIndex_.emplace(raw->Name(), raw);
+  if (nameIndexLive_) IndexName(raw);
   Notification(raw, TOperation::Insert);
   return raw;
 }

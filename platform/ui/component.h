@@ -91,18 +91,17 @@ class TComponent {
   bool destroying_ = false;
   std::vector<std::unique_ptr<TComponent>> components_;
   std::vector<TComponent*> freeNotifies_;
-  // The owned components by name (ASCII letter case ignored), built at the first search and
-  // dropped whenever one comes, goes or is renamed.
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const;
+  // The owned components by name (ASCII letter case ignored; the first of a name), built at the
+  // first search and dropped whenever one comes, goes or is renamed: each name's hash and its
+  // component in open addressing, a power of two slots long and at most half full.
+  struct NameSlot {
+    size_t hash = 0;
+    TComponent* component = nullptr;
   };
-  struct NameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-  mutable std::unordered_map<std::string, TComponent*, NameHash, NameEqual> nameIndex_;
+  mutable std::vector<NameSlot> nameSlots_;
+  mutable size_t nameCount_ = 0;
   mutable bool nameIndexLive_ = false;
+  void IndexName(TComponent* component) const;
   uint64_t componentsVersion_;
   void DropNameIndex() const;
   void ComponentsChanged();
