@@ -7,6 +7,10 @@
 #include <initializer_list>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rtl/exceptions.h"
 #include "rtl/regex.h"
 #include "rtl/strings.h"
@@ -150,6 +154,28 @@ inline bool ScanPlain(std::string_view s, size_t start, size_t& end, TvqSQLToken
   }
   end = p;
   return true;
+}
+
+// Where the next byte from p on of the n bytes at d is one that may start a token holding a
+// blank or a quote with the default quotes: a quote, "-" or "/" (comments), "{" (dialect markers),
+// or #0 (the end); n if there is none.
+size_t NextQuoteOrCommentByte(const char* d, size_t p, size_t n) {
+#if defined(__SSE2__)
+  for (; p + 16 <= n; p += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + p));
+    auto is = [&](char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+    const __m128i m = _mm_or_si128(_mm_or_si128(_mm_or_si128(is('\''), is('"')),
+                                                _mm_or_si128(is('-'), is('/'))),
+                                   _mm_or_si128(is('{'), is('\0')));
+    if (const uint32_t z = static_cast<uint32_t>(_mm_movemask_epi8(m)))
+      return p + static_cast<size_t>(std::countr_zero(z));
+  }
+#endif
+  for (; p < n; ++p) {
+    const char c = d[p];
+    if (c == '\'' || c == '"' || c == '-' || c == '/' || c == '{' || c == '\0') return p;
+  }
+  return n;
 }
 
 bool IsNumberChar(char32_t c) {
@@ -469,7 +495,23 @@ TvqSQLToken TvqBasicSQLParser::ScanNext() {
 
 void TvqBasicSQLParser::ScanQuotedBounds(std::vector<std::pair<size_t, size_t>>& ranges,
                                          size_t lastQuote) {
+  // The tokens between the bytes NextQuoteOrCommentByte finds are symbols, numbers, blanks and
+  // single characters, none of which holds a blank, a quote or a comment: they are passed over,
+  // and the scan goes on from the start of the token that holds such a byte, which is the
+  // scan's position or a byte right after a blank.
+  const char* d = chars_.data();
+  const size_t n = chars_.size();
+  size_t next = 0;  // the byte found last; the scan passes over the bytes up to it once beyond it
+  bool found = false;
   for (;;) {
+    if (!found || SourcePtr > next) {
+      next = NextQuoteOrCommentByte(d, SourcePtr, n);
+      if (next == n) return;
+      found = true;
+      size_t start = next;
+      while (start > SourcePtr && static_cast<unsigned char>(d[start - 1]) > 32) --start;
+      SourcePtr = start;
+    }
     // A quoted token starts at a quote: past the last one there is none.
     if (SourcePtr > lastQuote) return;
     size_t end;

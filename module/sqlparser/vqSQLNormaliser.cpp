@@ -1457,16 +1457,15 @@ void SpacingSteps(StepBuffers& s) {
     bit <<= 1;
     if (!run) continue;
     const std::string_view in = s.Text();
-    if (FindKey(in, step.key, 0) == std::string_view::npos) continue;
-    std::string& out = s.Out();
     if (walk) {
-      if (step.walk(in, step.key, out)) {
+      // A walk that finds nothing to change writes nothing.
+      if (step.walk(in, step.key, s.Out())) {
         s.Wrote();
         maybe = ~uint32_t{0};
       }
-    } else {
-      out = rtl::RegexReplace(in, step.pattern, step.replacement,
-                              rtl::roIgnoreCase | rtl::roMultiLine);
+    } else if (FindKey(in, step.key, 0) != std::string_view::npos) {
+      s.Out() = rtl::RegexReplace(in, step.pattern, step.replacement,
+                                  rtl::roIgnoreCase | rtl::roMultiLine);
       s.Wrote();
     }
   }

@@ -107,6 +107,30 @@ TEST(FixSQLtext, LiteralsComeBackExactly) {
   EXPECT_EQ(out, "SELECT " + lit + "  AS c\r\nFROM t");
 }
 
+TEST(FixSQLtext, OnlyQuotesThatStartATokenOpenALiteral) {
+  // A quote inside a comment, a symbol, a dialect marker or right after a number's sign opens
+  // no literal; the literals after it are found all the same, and a quoted parameter name is one.
+  const struct {
+    const char* input;
+    const char* expected;
+  } cases[] = {
+      {"select a -- it's\r\nfrom t where b = 'x  and  y'",
+       "SELECT a -- it's\r\nFROM t\r\nWHERE b = 'x  and  y'"},
+      {"select a // it's\r\nfrom t where b = 'x  and  y'",
+       "SELECT a // it's\r\nFROM t\r\nWHERE b = 'x  and  y'"},
+      {"select a /* it's */ from t where b = 'x  and  y'",
+       "SELECT a /* it's */\r\nFROM t\r\nWHERE b = 'x  and  y'"},
+      {"select a\"b from t where c = 'x  and  y'", "SELECT a\"b\r\nFROM t\r\nWHERE c = 'x  and  y'"},
+      {"select a {IF O'RA} from t where b = 'x  and  y'",
+       "SELECT a {IF O'RA}\r\nFROM t\r\nWHERE b = 'x  and  y'"},
+      {"select 1--'x  and  y' from t where b = 'p  or  q'",
+       "SELECT 1--'x  and  y' FROM t WHERE b = 'p  or  q'"},
+      {"select a from t where b = :'p  or  q' and c = 'x  and  y'",
+       "SELECT a\r\nFROM t\r\nWHERE b = :'p  or  q' AND c = 'x  and  y'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TvqBasicSQLParser::FixSQLtext(c.input), c.expected) << c.input;
+}
+
 TEST(Normaliser, Helpers) {
   EXPECT_EQ(TvqBasicSQLParser::regexUpperCase("order by a, order  by b, orders", " order by "),
             "ORDER BY a, order  by b, orders");
