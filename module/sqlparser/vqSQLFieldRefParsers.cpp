@@ -100,7 +100,7 @@ void TvqSQLFieldReference::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToke
 
 void TvqSQLFieldReference::DoParseStarted() {
   TvqSQLExpressionPart::DoParseStarted();
-  FFieldPrefixies = std::make_unique<TvqSQLTokenList>(FOwnerStatement, this);
+  FFieldPrefixies = NewTokenListFromCursor(FOwnerStatement, this);
   FOwnerStatement->AddFieldReference(this);
   FRegistered = true;
 }
@@ -287,7 +287,7 @@ void TvqSQLOrderByReference::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* ATo
     }
     if (!FNullHandlingTokens && AToken->TokenSymbolIs("NULLS")) {
       Locate(AToken);
-      FNullHandlingTokens = std::make_unique<TvqSQLTokenList>(FOwnerStatement, this);
+      FNullHandlingTokens = NewTokenListFromCursor(FOwnerStatement, this);
       return;
     }
     if (FNullHandlingTokens && FNullHandling == onhNotSpecified) {
@@ -311,7 +311,7 @@ void TvqSQLOrderByReference::DoParseComplete() {
   if (!FNullHandlingTokens) {
     std::unique_ptr<TvqSQLTokenObj> holder = TvqSQLTokenObj::CreatePlaceHolder();
     InsertAfterCurrent(holder.release(), true);  // the statement's tokens hold it now
-    FNullHandlingTokens = std::make_unique<TvqSQLTokenList>(FOwnerStatement, this);
+    FNullHandlingTokens = NewTokenListFromCursor(FOwnerStatement, this);
   }
   if (!FNullHandlingTokens->StrictEndPos()) FNullHandlingTokens->SetEndPos(this, true);
   TvqSecondaryFieldReference::DoParseComplete();

@@ -22,8 +22,7 @@ TvqSQLStatementPartList::TvqSQLStatementPartList(TvqCustomSQLStatement* AOwnerSt
                                                  TvqSQLStatementPartClass AStatementPartType)
     : FOwnerStatement(AOwnerStatement),
       FStatementPartType(AStatementPartType),
-      FTokenList(
-          std::make_unique<TvqSQLTokenList>(AOwnerStatement, CurrentSQLOf(AOwnerStatement))) {}
+      FTokenList(NewTokenListFromCursor(AOwnerStatement, CurrentSQLOf(AOwnerStatement))) {}
 
 TvqSQLStatementPartList::~TvqSQLStatementPartList() {
   FCurrentPart = nullptr;

@@ -13,6 +13,20 @@ constexpr const char* SInvalidToken =
 
 }  // namespace
 
+std::unique_ptr<TvqSQLTokenList> NewTokenListFromCursor(TvqCustomSQLStatement* AOwnerStatement,
+                                                        TvqSQLTokenList* AList) {
+  // With the cursor on AList's last token and an end that is not strict, the new list ends where
+  // AList ends, just after the cursor, as a list made around the cursor ends: it is made so at
+  // once instead of being copied from AList and anchored afterwards.
+  const TvqDoubleListCursor* cursor = AList ? AList->CursorObj() : nullptr;
+  const PdllNode node = cursor && cursor->IsValid() ? cursor->Cursor() : nullptr;
+  if (node && node != AList->Head() && node != AList->Tail() && node->dllnNext == AList->Tail() &&
+      !AList->StrictEndPos())
+    return std::make_unique<TvqSQLTokenList>(AOwnerStatement, AList,
+                                             TvqSharedDoubleList::AroundCursor{});
+  return std::make_unique<TvqSQLTokenList>(AOwnerStatement, AList);
+}
+
 TvqCustomSQLStatement* TvqSQLStatementPart::RequireOwner(TvqCustomSQLStatement* AOwnerStatement) {
   if (!AOwnerStatement) throw rtl::Exception(vqconsts::SPartWithoutOwner);
   return AOwnerStatement;

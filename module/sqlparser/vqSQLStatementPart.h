@@ -28,6 +28,12 @@ struct TvqSQLStatementPartClass {
   }
 };
 
+// A token list over AList's window from its current token on (its start strictly before that
+// token), as TvqSQLTokenList(AOwnerStatement, AList) makes it: a part's prefixes, a part list's
+// tokens.
+std::unique_ptr<TvqSQLTokenList> NewTokenListFromCursor(TvqCustomSQLStatement* AOwnerStatement,
+                                                        TvqSQLTokenList* AList);
+
 class TvqSQLStatementPart : public TvqSQLTokenList {
  public:
   // A mirror of the statement's CurrentSQL anchored on its current token.

@@ -136,7 +136,7 @@ void TvqSQLTableReference::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToke
 void TvqSQLTableReference::DoParseStarted() {
   TvqSQLDataReference::DoParseStarted();
   // The cursor stands on the first token: the prefixes start there and follow the reference.
-  FTablePrefixies = std::make_unique<TvqSQLTokenList>(FOwnerStatement, this);
+  FTablePrefixies = NewTokenListFromCursor(FOwnerStatement, this);
 }
 
 void TvqSQLTableReference::DoParseComplete() {
