@@ -147,7 +147,23 @@ class TFieldDataLink final : public TDataLink {
   void Reset();  // forgets the pending value and shows the field again
   bool CanModify() const;
 
+ private:
+  // What a record's change looks at, together: the pending value's flag (it fits in the base's
+  // tail), the handler showing the value and the field found last.
+  bool modified_ = false;
+
+ public:
   std::function<void(TField*)> OnDataChange;  // show the field's value (null: no field)
+
+ private:
+  TField* field_ = nullptr;
+  // The field last found by name, kept while its dataset's list of fields stays the same.
+  mutable const TDataSet* foundIn_ = nullptr;
+  mutable uint64_t foundVersion_ = 0;
+  mutable TField* found_ = nullptr;
+  std::string fieldName_;
+
+ public:
   std::function<void()> OnEditingChange;
   std::function<void()> OnUpdateData;  // write the control's value into the field
   std::function<void()> OnActiveChange;
@@ -163,13 +179,6 @@ class TFieldDataLink final : public TDataLink {
 
  private:
   void UpdateField();
-  std::string fieldName_;
-  TField* field_ = nullptr;
-  bool modified_ = false;
-  // The field last found by name, kept while its dataset's list of fields stays the same.
-  mutable const TDataSet* foundIn_ = nullptr;
-  mutable uint64_t foundVersion_ = 0;
-  mutable TField* found_ = nullptr;
 };
 
 }  // namespace data

@@ -180,8 +180,8 @@ rtl::Variant TField::Coerce(const rtl::Variant& value) const {
       std::string s = value.Type() == rtl::VarType::Double ? rtl::FloatToStr(value.AsDouble())
                                                            : value.AsString();
       if (size_ > 0) {
-        int length = rtl::Length(s);
-        if (length > size_) {
+        // A text no longer in bytes than the size is no longer in characters.
+        if (s.size() > static_cast<size_t>(size_) && rtl::Length(s) > size_) {
           // Trailing blanks beyond the size are no loss.
           std::string trimmed = rtl::TrimRight(s);
           if (rtl::Length(trimmed) > size_) {

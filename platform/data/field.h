@@ -137,9 +137,17 @@ class TField {
   // has it (the dataset sets its place afterwards).
   void Renew(const FieldDef& column);
 
+  // What reading a value and writing its text look at first, together.
   TDataSet* dataSet_;
   FieldType type_;
   FieldKind kind_;
+  // Set by the dataset.
+  int index_ = -1;
+  int storeColumn_ = -1;  // column in the row store (data fields), -1 otherwise
+  int calcSlot_ = -1;     // slot in the calculated values (calculated and lookup fields)
+  bool persistent_ = true;
+  std::string displayFormat_;
+  std::string editFormat_;
   std::string fieldName_;
   std::string name_;
   std::string displayLabel_;
@@ -150,18 +158,11 @@ class TField {
   bool visible_ = true;
   bool key_ = false;
   int tag_ = 0;
-  std::string displayFormat_;
-  std::string editFormat_;
   TDataSet* lookupDataSet_ = nullptr;
   std::string keyFields_;
   std::string lookupKeyFields_;
   std::string lookupResultField_;
 
-  // Set by the dataset.
-  int index_ = -1;
-  int storeColumn_ = -1;  // column in the row store (data fields), -1 otherwise
-  int calcSlot_ = -1;     // slot in the calculated values (calculated and lookup fields)
-  bool persistent_ = true;
 };
 
 }  // namespace data
