@@ -23,7 +23,7 @@ bool EsEdicion(data::DataSetState s) {
 double Numero(data::TField& f) { return f.IsNull() ? 0.0 : f.AsFloat(); }
 
 // Fields tracked by the internal résumé.
-const char* const kCamposHojaVida[] = {
+constexpr std::string_view kCamposHojaVida[] = {
     "tip_cont", "tip_remu", "tip_sala", "fec_cont", "fec_ingr", "fec_venc", "cod_carg",
     "cod_esca", "cod_cenp", "cod_ccos", "fec_nomb", "res_nomb", "fec_pose", "res_pose",
     "cod_mdej", "res_deja", "sue_basi", "fec_suel", "sue_ante", "cod_arbo", "ide_arbo",
@@ -84,7 +84,8 @@ void TFrmLorvane::dtsFrmDataChange(ui::TComponent* Sender, data::TField* Field) 
     dtm.gBoCambioSueldo = true;
   }
   const rtl::Variant* conceptos[] = {&gVrConcepto1, &gVrConcepto2, &gVrConcepto3};
-  for (int n = 0; n < 3; ++n) {
+  // Only a field's own change is one of these fields.
+  for (int n = 0; n < 3 && Field != nullptr; ++n) {
     const std::string k = std::to_string(n + 1);
     if (es(("con_fij" + k).c_str()) || es(("fec_fij" + k).c_str())) {
       c.FieldByName("ant_fij" + k).SetValue(*conceptos[n]);
@@ -92,7 +93,7 @@ void TFrmLorvane::dtsFrmDataChange(ui::TComponent* Sender, data::TField* Field) 
     }
   }
   // COD_CARE and the fields of the last step are in the list too.
-  for (const char* campo : kCamposHojaVida) {
+  for (std::string_view campo : kCamposHojaVida) {
     if (es(campo)) {
       dtm.gBoHojaVida = true;
       break;

@@ -123,11 +123,6 @@ void AppendLiteral(std::string& out, std::string_view s) {
 
 // Appends v as printf's "%0<width>d" writes it (width 0: "%d").
 void AppendNumber(std::string& out, int v, size_t width) {
-  if (v >= 0 && v < 100 && width == 2) {
-    out.push_back(static_cast<char>('0' + v / 10));
-    out.push_back(static_cast<char>('0' + v % 10));
-    return;
-  }
   char digits[12];
   size_t n = 0;
   unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
@@ -135,9 +130,21 @@ void AppendNumber(std::string& out, int v, size_t width) {
     digits[n++] = static_cast<char>('0' + u % 10);
     u /= 10;
   } while (u != 0);
-  if (v < 0) out.push_back('-');
-  for (size_t k = n + (v < 0 ? 1 : 0); k < width; ++k) out.push_back('0');
-  while (n > 0) out.push_back(digits[--n]);
+  // The sign, the zeros up to the width and the digits, appended at once.
+  char text[32];
+  const size_t sign = v < 0 ? 1 : 0;
+  const size_t zeros = width > n + sign ? width - n - sign : 0;
+  if (sign + zeros + n > sizeof text) {
+    if (sign) out.push_back('-');
+    out.append(zeros, '0');
+    while (n > 0) out.push_back(digits[--n]);
+    return;
+  }
+  size_t length = 0;
+  if (sign) text[length++] = '-';
+  for (size_t k = 0; k < zeros; ++k) text[length++] = '0';
+  while (n > 0) text[length++] = digits[--n];
+  out.append(text, length);
 }
 
 }  // namespace
