@@ -153,6 +153,7 @@ uint8_t* RowArena::Allocate(size_t size) {
   if (size > left_) {
     size_t block = blocks_.empty() ? kArenaFirstBlock : std::min(kArenaBlock, blockSize_ * 2);
     while (block < size) block *= 2;
+    if (blocks_.empty()) firstBlockSize_ = block;
     blockSize_ = block;
     blocks_.emplace_back(new uint8_t[block]);
     next_ = blocks_.back().get();
@@ -165,6 +166,15 @@ uint8_t* RowArena::Allocate(size_t size) {
 }
 
 void RowArena::Clear() {
+  // A first block of the first size stays for the next rows: a store emptied and filled again
+  // takes its first rows without asking the allocator for a large block.
+  if (!blocks_.empty() && firstBlockSize_ == kArenaFirstBlock) {
+    blocks_.resize(1);
+    next_ = blocks_.front().get();
+    left_ = kArenaFirstBlock;
+    blockSize_ = kArenaFirstBlock;
+    return;
+  }
   blocks_.clear();
   blocks_.shrink_to_fit();
   next_ = nullptr;

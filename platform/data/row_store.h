@@ -160,6 +160,7 @@ class RowArena {
   uint8_t* next_ = nullptr;
   size_t left_ = 0;
   size_t blockSize_ = 0;  // of the last block
+  size_t firstBlockSize_ = 0;
 };
 
 // A row's bytes, in a buffer of its own or in its store's arena (the first byte tells which);
