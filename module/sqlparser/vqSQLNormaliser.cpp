@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <initializer_list>
 #include <span>
@@ -212,23 +213,6 @@ uint32_t KeywordsAfterBlank(std::string_view v, size_t i,
   return found;
 }
 
-// BreakLine for each keyword in turn on one line (no line feed in it) without blanks beyond
-// ASCII, each keyword on every piece of the line that the keywords before it left (the line
-// feeds they put in part the pieces), with keywords of ASCII letters other than s and k
-// (IsPlainKeyword): the only horizontal blanks are the space and the tab, only a keyword's own
-// letters match it, and any other byte (of a character beyond ASCII, or an invalid one) is a
-// character or a piece of one that neither blanks nor matches, so the line goes byte by byte.
-// Only the occurrences right after a blank count, and a keyword of letters never starts inside
-// a blank, so they are found from the blanks, once: a break takes out only the blanks before an
-// occurrence of its own keyword and puts a line break there, so the others stay where they were,
-// with the same blank before them, and none is made.
-//
-// So the breaks are kept as the blanks of the line they take out, and the line is written once,
-// after the last keyword. A piece runs from the line's start or the keyword of a break to the
-// blanks of the next break, which end it with the CR of their CR LF: a keyword ends within the
-// piece exactly when it ends before those blanks (its last letter is no blank), and the piece's
-// text up to any of its keywords is the line's own. Returns whether the line changed (cur holds
-// it then).
 // A keyword of a list right after a blank that is not a line's first character.
 struct KeywordAfterBlank {
   size_t pos;      // where the keyword starts
@@ -253,16 +237,48 @@ void FindKeywordsAfterBlanks(std::string_view v, std::initializer_list<std::stri
     if (IsPlainHSpace(d[i])) look(i);
 }
 
+// A line break of BreakLineBeforeKeywords: the blanks [from, to) of the line are taken out for a
+// CR LF; a keyword starts at `to`.
+struct LineBreak {
+  size_t from, to;
+};
+
+// Appends the line with its breaks to out.
+void AppendWithBreaks(std::string_view line, const std::vector<LineBreak>& breaks,
+                      std::string& out) {
+  size_t copied = 0;
+  for (const LineBreak& br : breaks) {
+    out.append(line, copied, br.from - copied);
+    out += "\r\n";
+    copied = br.to;
+  }
+  out.append(line, copied, std::string_view::npos);
+}
+
+// BreakLine for each keyword in turn on one line (no line feed in it) without blanks beyond
+// ASCII, each keyword on every piece of the line that the keywords before it left (the line
+// feeds they put in part the pieces), with keywords of ASCII letters other than s and k
+// (IsPlainKeyword): the only horizontal blanks are the space and the tab, only a keyword's own
+// letters match it, and any other byte (of a character beyond ASCII, or an invalid one) is a
+// character or a piece of one that neither blanks nor matches, so the line goes byte by byte.
+// Only the occurrences right after a blank count, and a keyword of letters never starts inside
+// a blank, so they are found from the blanks, once: a break takes out only the blanks before an
+// occurrence of its own keyword and puts a line break there, so the others stay where they were,
+// with the same blank before them, and none is made.
+//
+// So the breaks are kept as the blanks of the line they take out, and the line is written once,
+// after the last keyword. A piece runs from the line's start or the keyword of a break to the
+// blanks of the next break, which end it with the CR of their CR LF: a keyword ends within the
+// piece exactly when it ends before those blanks (its last letter is no blank), and the piece's
+// text up to any of its keywords is the line's own. Gives the line's breaks, in order (none: the
+// line stays as it is); they last until the next call.
+//
 // `found`: the keywords after blanks of the line (FindKeywordsAfterBlanks), at their places in a
 // text where the line starts at `base`.
-bool BreakLineBeforeKeywords(std::string_view line,
-                             std::initializer_list<std::string_view> keywords,
-                             std::span<const KeywordAfterBlank> found, size_t base,
-                             std::string& cur) {
-  struct Break {
-    size_t from, to;  // the blanks taken out; a keyword starts at `to`
-  };
-  thread_local std::vector<Break> breaks, merged;
+const std::vector<LineBreak>& BreakLineBeforeKeywords(
+    std::string_view line, std::initializer_list<std::string_view> keywords,
+    std::span<const KeywordAfterBlank> found, size_t base) {
+  thread_local std::vector<LineBreak> breaks, merged;
   breaks.clear();
   const size_t n = line.size();
   uint32_t all = 0;
@@ -323,16 +339,7 @@ bool BreakLineBeforeKeywords(std::string_view line,
     }
     breaks.swap(merged);
   }
-  if (breaks.empty()) return false;
-  cur.clear();
-  size_t copied = 0;
-  for (const Break& br : breaks) {
-    cur.append(line, copied, br.from - copied);
-    cur += "\r\n";
-    copied = br.to;
-  }
-  cur.append(line, copied, std::string_view::npos);
-  return true;
+  return breaks;
 }
 
 // Breaks one line [ls, le) (no line feed in it) before the keyword, as AgregarSaltoLineaEnToken
@@ -349,8 +356,7 @@ void BreakLine(std::string_view v, size_t ls, size_t le, std::string_view t, std
     const KeywordStarts starts({t});
     std::vector<KeywordAfterBlank> found;
     FindKeywordsAfterBlanks(line, {t}, starts, found);
-    std::string cur;
-    out.append(BreakLineBeforeKeywords(line, {t}, found, 0, cur) ? std::string_view(cur) : line);
+    AppendWithBreaks(line, BreakLineBeforeKeywords(line, {t}, found, 0), out);
     return;
   }
   bool prevH = false;
@@ -482,7 +488,6 @@ bool BreakBeforePlainKeywords(std::string_view Value,
   thread_local std::vector<KeywordAfterBlank> found;
   found.clear();
   FindKeywordsAfterBlanks(Value, keywords, starts, found);
-  std::string cur;
   size_t flushed = 0;  // Value is in out up to here
   bool changed = false;
   for (size_t fi = 0; fi < found.size();) {
@@ -495,9 +500,11 @@ bool BreakBeforePlainKeywords(std::string_view Value,
     size_t fe = fi;
     while (fe < found.size() && found[fe].pos < le) ++fe;
     const std::string_view line = Value.substr(ls, le - ls);
-    if (BreakLineBeforeKeywords(line, keywords, std::span(found).subspan(fi, fe - fi), ls, cur)) {
+    const std::vector<LineBreak>& breaks =
+        BreakLineBeforeKeywords(line, keywords, std::span(found).subspan(fi, fe - fi), ls);
+    if (!breaks.empty()) {
       out.append(Value, flushed, ls - flushed);
-      out.append(cur);
+      AppendWithBreaks(line, breaks, out);
       flushed = le;
       changed = true;
     }
@@ -614,7 +621,7 @@ bool IsValidUtf8(std::string_view s) {
 struct ProtectedText {
   std::string text;
   std::string marker;  // a private-use character that does not occur in the input
-  std::vector<std::string> saved;
+  std::vector<std::string_view> saved;  // the insides, in the text given (which outlives this)
 };
 
 // The text between the normaliser's steps. Each step reads the text the step before left and
@@ -1062,12 +1069,19 @@ ProtectedText ProtectLiterals(std::string_view text,
   while (marker < 0xF8FF && text.find(p.marker) != std::string_view::npos)
     p.marker = rtl::CodePointToUtf8(++marker);
   std::string out;
-  out.reserve(text.size());
+  // A literal of a character or two comes out longer (two markers and its number).
+  out.reserve(text.size() + ranges.size() * (2 * p.marker.size() + 4));
+  p.saved.reserve(ranges.size());
   size_t copied = 0;
   for (const auto& [b, e] : ranges) {
     out.append(text, copied, b - copied);
-    out += p.marker + std::to_string(p.saved.size()) + p.marker;
-    p.saved.emplace_back(text.substr(b, e - b));
+    // The marker, the literal's number and the marker again.
+    char number[24];
+    const char* numberEnd = std::to_chars(number, number + sizeof number, p.saved.size()).ptr;
+    out += p.marker;
+    out.append(number, static_cast<size_t>(numberEnd - number));
+    out += p.marker;
+    p.saved.push_back(text.substr(b, e - b));
     copied = e;
   }
   out.append(text, copied, std::string_view::npos);
