@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -302,12 +303,19 @@ constexpr std::string_view kOperatorSymbols[] = {
     "ALL", "AND", "ANY", "BETWEEN", "EXISTS", "IN", "LIKE", "NOT", "OR", "SOME",
     "+",   "-",   "*",   "/",       "=",      ">",  "<",    ">=",  "<=", "<>"};
 
-// The operators ordered by their length: those of length n are words[first[n]] up to
-// words[first[n + 1]].
+// The operators ordered by their length, each as its bytes in one word (the first byte lowest):
+// those of length n are packed[first[n]] up to packed[first[n + 1]].
 struct OperatorsBySize {
-  std::string_view words[std::size(kOperatorSymbols)];
+  uint64_t packed[std::size(kOperatorSymbols)];
   int first[10];
 };
+
+// The bytes of a text of at most eight, the first byte lowest (the rest zero).
+constexpr uint64_t PackBytes(const char* p, size_t n) {
+  uint64_t w = 0;
+  for (size_t k = 0; k < n; ++k) w |= uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
+  return w;
+}
 
 constexpr OperatorsBySize SortBySize() {
   OperatorsBySize out{};
@@ -315,32 +323,48 @@ constexpr OperatorsBySize SortBySize() {
   for (size_t n = 0; n < std::size(out.first); ++n) {
     out.first[n] = k;
     for (std::string_view op : kOperatorSymbols)
-      if (op.size() == n) out.words[k++] = op;
+      if (op.size() == n) out.packed[k++] = PackBytes(op.data(), op.size());
   }
   return out;
 }
 static_assert(SortBySize().first[9] == static_cast<int>(std::size(kOperatorSymbols)),
               "every operator is shorter than nine characters");
 
+// The word's ASCII letters in upper case; every byte is below 0x80, so no byte carries into the
+// next: a byte from 'a' to 'z' reaches 0x80 by 0x1F added and not by 0x05 added.
+constexpr uint64_t UpperAscii(uint64_t w) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const uint64_t lower = (w + 0x1F1F1F1F1F1F1F1Full) & ~(w + 0x0505050505050505ull) & kHigh;
+  return w - (lower >> 2);
+}
+static_assert(UpperAscii(PackBytes("az{`@AZ<", 8)) == PackBytes("AZ{`@AZ<", 8));
+
 // Whether the text, of ASCII characters only, is one of the operators without regard to case; -1
 // when the text holds another character (its case is then the list's business).
 int AsciiOperator(const std::string& text) {
-  char upper[8];
-  if (text.size() > sizeof upper) {
-    for (char c : text)
-      if (static_cast<unsigned char>(c) >= 0x80) return -1;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  static constexpr OperatorsBySize kBySize = SortBySize();
+  const char* p = text.data();
+  const size_t n = text.size();
+  if (n > 8) {
+    // Longer than any operator: only whether it is plain ASCII is asked, eight bytes at a time.
+    for (size_t k = 0; k < n; k += 8) {
+      uint64_t w;
+      if (n - k >= 8)
+        std::memcpy(&w, p + k, 8);
+      else
+        w = PackBytes(p + k, n - k);
+      if (w & kHigh) return -1;
+    }
     return 0;
   }
-  for (size_t k = 0; k < text.size(); ++k) {
-    const char c = text[k];
-    if (static_cast<unsigned char>(c) >= 0x80) return -1;
-    upper[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  }
-  // Only the operators of the word's length are compared (most names are longer than any).
-  static constexpr OperatorsBySize kBySize = SortBySize();
-  const std::string_view word(upper, text.size());
-  for (int k = kBySize.first[text.size()]; k < kBySize.first[text.size() + 1]; ++k)
-    if (word == kBySize.words[k]) return 1;
+  const uint64_t w = PackBytes(p, n);
+  if (w & kHigh) return -1;
+  // Only the operators of the word's length are compared (most names are of a length that no
+  // operator has).
+  const uint64_t word = UpperAscii(w);
+  for (int k = kBySize.first[n]; k < kBySize.first[n + 1]; ++k)
+    if (word == kBySize.packed[k]) return 1;
   return 0;
 }
 
