@@ -495,10 +495,11 @@ TvqSQLToken TvqBasicSQLParser::ScanNext() {
 
 void TvqBasicSQLParser::ScanQuotedBounds(std::vector<std::pair<size_t, size_t>>& ranges,
                                          size_t lastQuote) {
-  // The tokens between the bytes NextQuoteOrCommentByte finds are symbols, numbers, blanks and
-  // single characters, none of which holds a blank, a quote or a comment: they are passed over,
-  // and the scan goes on from the start of the token that holds such a byte, which is the
-  // scan's position or a byte right after a blank.
+  // The bytes before the next one NextQuoteOrCommentByte finds make symbols, numbers, runs of
+  // blanks and single characters only (no quoted token or comment starts there), and no token
+  // but a run of blanks holds a blank: they are passed over, and the scan goes on from the start
+  // of the token that holds the byte found, which is the scan's position or the byte right after
+  // the last blank before it.
   const char* d = chars_.data();
   const size_t n = chars_.size();
   size_t next = 0;  // the byte found last; the scan passes over the bytes up to it once beyond it
