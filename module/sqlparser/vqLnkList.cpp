@@ -579,17 +579,31 @@ void TvqSimpleDoubleList::SetHead(PdllNode /*Node*/) { throw EAssertionFailed(SH
 
 void TvqSimpleDoubleList::SetTail(PdllNode /*Node*/) { throw EAssertionFailed(STailChange); }
 
-void TvqSimpleDoubleList::Clear() {
+void TvqSimpleDoubleList::Clear() { ClearNodes(false); }
+
+void TvqSimpleDoubleList::ClearNodes(bool AFromTail) {
   if (!FHead) return;
   NotifyNodeChange(nullptr, dllOpClear);
-  PdllNode node = FHead->dllnNext;
-  while (node && node != FTail) {
-    PdllNode next = node->dllnNext;
-    FHead->dllnNext = next;
-    void* item = node->dllnData;
-    FreeNode(node);
-    if (item) ItemChanged(item, dllOpClear);
-    node = next;
+  if (AFromTail) {
+    PdllNode node = FTail->dllnPrev;
+    while (node && node != FHead) {
+      PdllNode prev = node->dllnPrev;
+      FTail->dllnPrev = prev;
+      void* item = node->dllnData;
+      FreeNode(node);
+      if (item) ItemChanged(item, dllOpClear);
+      node = prev;
+    }
+  } else {
+    PdllNode node = FHead->dllnNext;
+    while (node && node != FTail) {
+      PdllNode next = node->dllnNext;
+      FHead->dllnNext = next;
+      void* item = node->dllnData;
+      FreeNode(node);
+      if (item) ItemChanged(item, dllOpClear);
+      node = next;
+    }
   }
   FHead->dllnNext = FTail;
   FTail->dllnPrev = FHead;
@@ -838,7 +852,7 @@ void TvqDoubleList::SetLastItem(void* Value) {
 // TvqSharedDoubleList
 
 TvqSharedDoubleList::TvqSharedDoubleList() : TvqDoubleList() {
-  FAsShared = this;
+  FIsSharedList = true;
   FDataOwner = this;
   FIsDataOwner = true;
 }
@@ -863,7 +877,7 @@ bool TvqSharedDoubleList::IsItemInWindow(const TvqDoubleList* AList, const TdllN
 void TvqSharedDoubleList::InitMirror(TvqDoubleList* AMirroredList, bool AAroundCursor) {
   FIsDataOwner = false;
   if (!AMirroredList) throw EAssertionFailed("Mirror of no list");
-  FAsShared = this;
+  FIsSharedList = true;
   if (TvqSharedDoubleList* shared = AMirroredList->AsSharedList()) {
     FDataOwner = shared->FDataOwner;
     FStrictStartPos = shared->FStrictStartPos;
@@ -911,7 +925,7 @@ void TvqSharedDoubleList::InitMirror(TvqDoubleList* AMirroredList, bool AAroundC
 
 TvqSharedDoubleList::~TvqSharedDoubleList() {
   FinalizeList();
-  FAsShared = nullptr;
+  FIsSharedList = false;
   // Never left in a chain.
   MoveKeptRecord(FHeadRecord, nullptr);
   MoveKeptRecord(FTailRecord, nullptr);

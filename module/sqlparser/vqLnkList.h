@@ -315,7 +315,7 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   PdllNode Head() const { return FHead; }
   PdllNode Tail() const { return FTail; }
   // This list as a shared list (a data owner or a mirror), or null when it is none.
-  TvqSharedDoubleList* AsSharedList() const { return FAsShared; }
+  inline TvqSharedDoubleList* AsSharedList() const;
   std::string ClassName() const override { return "TvqSimpleDoubleList"; }
 
  protected:
@@ -325,6 +325,9 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   explicit TvqSimpleDoubleList(NoInit) {}
   // Runs the destruction (Destroy) once, with the overrides of the class that calls it.
   void FinalizeList();
+  // Clear of a list that owns its nodes; AFromTail: the items leave from the last one back (the
+  // ones last made, most likely still in the cache, go first).
+  void ClearNodes(bool AFromTail);
   // The steps of Destroy; an override ends with the inherited steps.
   virtual void DestroyList();
   // Calls every observer registered in Chain, first-pass registrations before second-pass ones,
@@ -382,11 +385,11 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   PdllNotifyRecord FDataUserList = nullptr;
   PdllNode FHead = nullptr;
   PdllNode FTail = nullptr;
-  // Set while a shared list is built and alive (the class is asked for on every window move).
-  TvqSharedDoubleList* FAsShared = nullptr;
   // Set by lists whose data never holds an item twice: FindNode may then search from the tail,
   // where the items sought are mostly found.
   bool FItemsDistinct : 1 = false;
+  // Set while a shared list is built and alive (the class is asked for on every window move).
+  bool FIsSharedList : 1 = false;
   // The flags of the subclasses, kept here in one byte where they take no room of their own:
   // TvqDoubleList's own cursor is made;
   bool FCursorMade : 1 = false;
@@ -543,3 +546,9 @@ class TvqSharedDoubleList : public TvqDoubleList,
 
   TvqDoubleList* FDataOwner = nullptr;
 };
+
+inline TvqSharedDoubleList* TvqSimpleDoubleList::AsSharedList() const {
+  return FIsSharedList
+             ? static_cast<TvqSharedDoubleList*>(const_cast<TvqSimpleDoubleList*>(this))
+             : nullptr;
+}

@@ -376,6 +376,20 @@ TvqSQLTokenList* TvqListOfSQLTokenLists::getToken(TvqSQLTokenObj* Token, bool Sa
   return index < 0 ? nullptr : CurrentItem();
 }
 
+void TvqListOfSQLTokenLists::Clear() {
+  // Freed with their statement the lists depend on none of their neighbours: the last made go
+  // first, while they are still in the cache, instead of after every older one has pushed them
+  // out of it.
+  if (FOwnsLists && IsDataOwner() && FHead && FTail && FTail->dllnPrev != FHead) {
+    auto* last = static_cast<const TvqSQLTokenList*>(FTail->dllnPrev->dllnData);
+    if (last && last->OwnerStatement() && last->OwnerStatement()->RootTearingDown()) {
+      ClearNodes(true);
+      return;
+    }
+  }
+  TvqSharedDoubleList::Clear();
+}
+
 void TvqListOfSQLTokenLists::ItemChanged(void* Item, int Operation) {
   if (Operation == dllOpClear && FOwnsLists && Item) {
     auto* owner = IsDataOwner() ? nullptr : dynamic_cast<TvqListOfSQLTokenLists*>(DataOwner());

@@ -273,6 +273,8 @@ class TvqListOfSQLTokenLists : public TvqSharedDoubleList {
   // its parse starts and removed when released): a list sought is looked for from the tail,
   // where the ones just made and dropped again are.
   void SetItemsDistinct() { FItemsDistinct = true; }
+  // The lists a list owns go newest first when their statement is being freed as a whole.
+  void Clear() override;
   void ItemChanged(void* Item, int Operation) override;
   std::string ClassName() const override { return "TvqListOfSQLTokenLists"; }
 
