@@ -107,15 +107,11 @@ bool ShareData(const TvqSimpleDoubleList* a, const TvqSimpleDoubleList* b) {
 
 TvqDoubleListCursor::TvqDoubleListCursor(TvqSimpleDoubleList* AOwnerList, PdllNode ANode,
                                          ListCursor)
-    : FOwnerBits(reinterpret_cast<uintptr_t>(AOwnerList) | kListCursorBit) {
+    : FCursorBits(kListCursorBit) {
   if (!AOwnerList) throw EAssertionFailed("Bookmark without list");
+  if (AOwnerList != Owner()) throw EAssertionFailed("A list's cursor is held inside its list");
   SetCursorNode(ANode);
-  SetValid(FCursor != nullptr);
-}
-
-TvqDoubleListCursor::TvqDoubleListCursor(TvqSimpleDoubleList* AOwnerList)
-    : FOwnerBits(reinterpret_cast<uintptr_t>(AOwnerList)) {
-  if (!AOwnerList) throw EAssertionFailed("Bookmark without list");
+  SetValid(Cursor() != nullptr);
 }
 
 TvqDoubleListCursor::~TvqDoubleListCursor() {
@@ -124,7 +120,8 @@ TvqDoubleListCursor::~TvqDoubleListCursor() {
 }
 
 TvqDoubleListBookmark::TvqDoubleListBookmark(TvqSimpleDoubleList* AOwnerList, PdllNode ANode)
-    : TvqDoubleListCursor(AOwnerList) {
+    : FList(AOwnerList) {
+  if (!AOwnerList) throw EAssertionFailed("Bookmark without list");
   Owner()->AddKeptDataUser(FUserRecord, this, npSecondPass);
   try {
     SetCursorNode(ANode);
@@ -132,7 +129,7 @@ TvqDoubleListBookmark::TvqDoubleListBookmark(TvqSimpleDoubleList* AOwnerList, Pd
     TvqSimpleDoubleList::MoveKeptRecord(FUserRecord, nullptr);
     throw;
   }
-  SetValid(FCursor != nullptr);
+  SetValid(Cursor() != nullptr);
 }
 
 TvqDoubleListBookmark::~TvqDoubleListBookmark() {
@@ -149,11 +146,11 @@ void TvqDoubleListBookmark::OwnerListDestroyed() {
 void TvqDoubleListCursor::ThrowInvalid() { throw EAssertionFailed("Bookmark used while invalid"); }
 
 void TvqDoubleListCursor::MoveTo(PdllNode ANode) {
-  if (ANode == FCursor) return;
+  if (ANode == Cursor()) return;
   // From node to node the registration itself moves: a cursor walking a long list allocates
   // nothing and searches for nothing.
   TvqSimpleDoubleList::MoveKeptRecord(FCursorRecord, ANode);
-  FCursor = ANode;
+  SetCursor(ANode);
   // An insertion concerns a bookmark only at an end of its list (NodeChanged); for the cursor of
   // a list, the list tells when an end comes onto it (TvqSharedDoubleList::MoveBoundary).
   if (FCursorRecord.Linked())
@@ -162,7 +159,7 @@ void TvqDoubleListCursor::MoveTo(PdllNode ANode) {
 }
 
 void TvqDoubleListCursor::SetCursorNode(PdllNode ANode) {
-  if (ANode == FCursor) return;
+  if (ANode == Cursor()) return;
   if (ANode && (!Owner() || !Owner()->IsNodeInList(ANode)))
     throw EvqLinkListError(SCursorNotInList);
   MoveTo(ANode);
@@ -170,12 +167,12 @@ void TvqDoubleListCursor::SetCursorNode(PdllNode ANode) {
 
 bool TvqDoubleListCursor::Bof() const {
   RequireValid();
-  return FCursor == Owner()->Head();
+  return Cursor() == Owner()->Head();
 }
 
 bool TvqDoubleListCursor::Eof() const {
   RequireValid();
-  return FCursor == Owner()->Tail();
+  return Cursor() == Owner()->Tail();
 }
 
 void TvqDoubleListCursor::First() {
@@ -191,12 +188,12 @@ void TvqDoubleListCursor::Last() {
 void TvqDoubleListCursor::Next() {
   if (Eof()) return;
   // A bookmark left outside a moved window may sit on the owner's last sentinel.
-  if (FCursor->dllnNext) MoveTo(FCursor->dllnNext);
+  if (Cursor()->dllnNext) MoveTo(Cursor()->dllnNext);
 }
 
 void TvqDoubleListCursor::Previous() {
   if (Bof()) return;
-  if (FCursor->dllnPrev) MoveTo(FCursor->dllnPrev);
+  if (Cursor()->dllnPrev) MoveTo(Cursor()->dllnPrev);
 }
 
 void TvqDoubleListCursor::Reset() {
@@ -205,38 +202,38 @@ void TvqDoubleListCursor::Reset() {
 }
 
 void* TvqDoubleListCursor::GetItem() const {
-  if (!Valid() || !FCursor) throw EvqListBookmarkError(SBookmarkCantGet);
-  return FCursor->dllnData;
+  if (!Valid() || !Cursor()) throw EvqListBookmarkError(SBookmarkCantGet);
+  return Cursor()->dllnData;
 }
 
 void TvqDoubleListCursor::SetItemValue(void* Value) {
-  if (!Valid() || !FCursor) throw EvqListBookmarkError(SBookmarkCantSet);
-  Owner()->SetNodeData(FCursor, Value);
+  if (!Valid() || !Cursor()) throw EvqListBookmarkError(SBookmarkCantSet);
+  Owner()->SetNodeData(Cursor(), Value);
 }
 
 bool TvqDoubleListCursor::IsValidForList(const TvqSimpleDoubleList* List) const {
   if (List == Owner()) return Valid();
   if (!Valid() || !List) return false;
-  return ShareData(List, Owner()) && List->IsNodeInList(FCursor);
+  return ShareData(List, Owner()) && List->IsNodeInList(Cursor());
 }
 
 void TvqDoubleListCursor::Syncronize(const TvqDoubleListCursor* ABookmark) {
   if (!ABookmark || !ABookmark->IsValidForList(Owner()))
     throw EvqLinkListError(SBookmarkOtherData);
   RequireValid();
-  SetCursorNode(ABookmark->FCursor);
+  SetCursorNode(ABookmark->Cursor());
 }
 
 void TvqDoubleListCursor::NodeChanged(PdllNode Node, int Operation, int Relation) {
   if (!Valid()) return;
-  if (Operation == dllOpInsert && Node == FCursor) {
+  if (Operation == dllOpInsert && Node == Cursor()) {
     // A strict boundary of a mirror moved onto a node inserted next to it: a bookmark on the old
     // boundary (at Bof or Eof) stays at Bof or Eof instead of being left outside the window.
     if (Relation == dllRelPrevious && Node->dllnPrev == Owner()->Tail())
       MoveTo(Owner()->Tail());
     else if (Relation == dllRelNext && Node->dllnNext == Owner()->Head())
       MoveTo(Owner()->Head());
-  } else if (Operation == dllOpDelete && Relation == dllRelSelf && Node == FCursor) {
+  } else if (Operation == dllOpDelete && Relation == dllRelSelf && Node == Cursor()) {
     if (Eof())
       Previous();
     else
@@ -751,7 +748,7 @@ void TvqDoubleList::PlaceOnCursor(TvqDoubleListCursor* ABookmark) {
   if (ABookmark->Owner() != this) throw EAssertionFailed("Bookmark of another list");
   // The cursor lies in the list: no need to walk it.
   ABookmark->MoveTo(CursorNode());
-  ABookmark->SetValid(ABookmark->FCursor != nullptr);
+  ABookmark->SetValid(ABookmark->Cursor() != nullptr);
 }
 
 void TvqDoubleList::InsertAfterCurrent(void* AItem, bool MoveCursorToNewItem) {
@@ -776,27 +773,27 @@ void TvqDoubleList::Last() {
 void TvqDoubleList::Next() {
   TvqDoubleListCursor& cursor = CursorRef();
   cursor.RequireValid();
-  if (cursor.FCursor == FTail) return;
-  if (cursor.FCursor->dllnNext) cursor.MoveTo(cursor.FCursor->dllnNext);
+  if (cursor.Cursor() == FTail) return;
+  if (cursor.Cursor()->dllnNext) cursor.MoveTo(cursor.Cursor()->dllnNext);
 }
 
 void TvqDoubleList::Previous() {
   TvqDoubleListCursor& cursor = CursorRef();
   cursor.RequireValid();
-  if (cursor.FCursor == FHead) return;
-  if (cursor.FCursor->dllnPrev) cursor.MoveTo(cursor.FCursor->dllnPrev);
+  if (cursor.Cursor() == FHead) return;
+  if (cursor.Cursor()->dllnPrev) cursor.MoveTo(cursor.Cursor()->dllnPrev);
 }
 
 bool TvqDoubleList::Bof() const {
   const TvqDoubleListCursor& cursor = CursorRef();
   cursor.RequireValid();
-  return cursor.FCursor == FHead;
+  return cursor.Cursor() == FHead;
 }
 
 bool TvqDoubleList::Eof() const {
   const TvqDoubleListCursor& cursor = CursorRef();
   cursor.RequireValid();
-  return cursor.FCursor == FTail;
+  return cursor.Cursor() == FTail;
 }
 
 void TvqDoubleList::DeleteCurrent() {
@@ -1050,7 +1047,7 @@ void TvqSharedDoubleList::MoveBoundary(PdllNode& ABoundary, TdllNotifyRecord& AR
   MoveKeptRecord(ARecord, ANode);
   if (ARecord.Linked()) ARecord.SetSkipInserts(!AStrict);
   // The cursor is now at an end of the window: insertions next to it concern it again.
-  if (ANode && FCursorMade && CursorRef().FCursor == ANode && CursorRef().FCursorRecord.Linked())
+  if (ANode && FCursorMade && CursorRef().Cursor() == ANode && CursorRef().FCursorRecord.Linked())
     CursorRef().FCursorRecord.SetSkipInserts(false);
 }
 

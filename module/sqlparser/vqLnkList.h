@@ -219,7 +219,7 @@ class TvqDoubleListCursor : public TvqListBookmark, public TdllCursorRegistratio
   void SetCursorNode(PdllNode ANode);
   virtual bool IsValidForList(const TvqSimpleDoubleList* List) const;
 
-  PdllNode Cursor() const { return FCursor; }
+  PdllNode Cursor() const { return reinterpret_cast<PdllNode>(FCursorBits & ~kFlagBits); }
   TvqSimpleDoubleList* OwnerList() const { return Owner(); }
 
   void NodeChanged(PdllNode Node, int Operation, int Relation) override;
@@ -230,10 +230,10 @@ class TvqDoubleListCursor : public TvqListBookmark, public TdllCursorRegistratio
   friend class TvqDoubleList;
   friend class TvqSharedDoubleList;
   struct ListCursor {};
-  // The cursor of AOwnerList, on ANode.
+  // The cursor of AOwnerList, on ANode, held inside the list (TvqDoubleList's own cursor).
   TvqDoubleListCursor(TvqSimpleDoubleList* AOwnerList, PdllNode ANode, ListCursor);
-  // A bookmark's position, on no node yet.
-  explicit TvqDoubleListCursor(TvqSimpleDoubleList* AOwnerList);
+  // A bookmark's position, on no node yet; the bookmark keeps its list.
+  TvqDoubleListCursor() = default;
   ~TvqDoubleListCursor() override;
 
   bool GetIsValid() const override { return Valid(); }
@@ -244,30 +244,34 @@ class TvqDoubleListCursor : public TvqListBookmark, public TdllCursorRegistratio
   // A valid cursor is on a node of its list (a cursor's list and its validity are set and
   // dropped together).
   void RequireValid() const {
-    if (!Valid() || !FCursor) [[unlikely]]
+    if (!Valid() || !Cursor()) [[unlikely]]
       ThrowInvalid();
   }
   [[noreturn]] static void ThrowInvalid();
 
-  // What reading the item touches comes first.
-  PdllNode FCursor = nullptr;
-  TvqSimpleDoubleList* Owner() const {
-    return reinterpret_cast<TvqSimpleDoubleList*>(FOwnerBits & ~kFlagBits);
+  // A list's own cursor finds its list from its place inside it; a bookmark keeps its list.
+  inline TvqSimpleDoubleList* Owner() const;
+  // For a list's own cursor only to drop the list (nullptr) once it is gone.
+  inline void SetOwner(TvqSimpleDoubleList* AList);
+  bool Valid() const { return (FCursorBits & kValidBit) != 0; }
+  void SetValid(bool Value) {
+    FCursorBits = Value ? FCursorBits | kValidBit : FCursorBits & ~kValidBit;
   }
-  void SetOwner(TvqSimpleDoubleList* AList) {
-    FOwnerBits = reinterpret_cast<uintptr_t>(AList) | (FOwnerBits & kFlagBits);
-  }
-  bool Valid() const { return (FOwnerBits & kValidBit) != 0; }
-  void SetValid(bool Value) { FOwnerBits = Value ? FOwnerBits | kValidBit : FOwnerBits & ~kValidBit; }
-  bool IsListCursor() const { return (FOwnerBits & kListCursorBit) != 0; }
+  bool IsListCursor() const { return (FCursorBits & kListCursorBit) != 0; }
 
  private:
-  // The owner list's address with the flags in its low bits (a list is aligned to eight bytes):
-  // valid, the cursor of its list.
+  void SetCursor(PdllNode ANode) {
+    FCursorBits = reinterpret_cast<uintptr_t>(ANode) | (FCursorBits & kFlagBits);
+  }
+
+  // What reading the item touches comes first: the node's address with the flags in its low bits
+  // (a node is aligned to eight bytes): valid, the cursor of its list, that list gone. Every list
+  // and every piece of a statement holds a cursor.
   static constexpr uintptr_t kValidBit = 1;
   static constexpr uintptr_t kListCursorBit = 2;
-  static constexpr uintptr_t kFlagBits = 3;
-  uintptr_t FOwnerBits = 0;
+  static constexpr uintptr_t kListGoneBit = 4;
+  static constexpr uintptr_t kFlagBits = 7;
+  uintptr_t FCursorBits = 0;
 };
 
 // A bookmark handed out by a list: a data user of its list as well, so that it hears of a
@@ -279,6 +283,9 @@ class TvqDoubleListBookmark : public TvqDoubleListCursor, public TdllBookmarkUse
 
   void OwnerListDestroyed() override;
   std::string ClassName() const override { return "TvqDoubleListBookmark"; }
+ private:
+  friend class TvqDoubleListCursor;
+  TvqSimpleDoubleList* FList = nullptr;
 };
 
 class TvqSimpleDoubleList : public TvqListBaseObject {
@@ -470,6 +477,9 @@ class TvqDoubleList : public TvqSimpleDoubleList {
     FCursorMade = false;
     CursorRef().~TvqDoubleListCursor();
   }
+  // The list whose own cursor ACursor is.
+  static inline TvqDoubleList* OfOwnCursor(const TvqDoubleListCursor* ACursor);
+  friend class TvqDoubleListCursor;
   TvqDoubleListCursor& CursorRef() const {
     return *std::launder(
         reinterpret_cast<TvqDoubleListCursor*>(const_cast<unsigned char*>(FCursorStorage)));
@@ -546,6 +556,29 @@ class TvqSharedDoubleList : public TvqDoubleList,
 
   TvqDoubleList* FDataOwner = nullptr;
 };
+
+inline TvqDoubleList* TvqDoubleList::OfOwnCursor(const TvqDoubleListCursor* ACursor) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+  constexpr std::size_t kOffset = offsetof(TvqDoubleList, FCursorStorage);
+#pragma GCC diagnostic pop
+  return reinterpret_cast<TvqDoubleList*>(
+      reinterpret_cast<unsigned char*>(const_cast<TvqDoubleListCursor*>(ACursor)) - kOffset);
+}
+
+inline TvqSimpleDoubleList* TvqDoubleListCursor::Owner() const {
+  if (IsListCursor())
+    return (FCursorBits & kListGoneBit) ? nullptr : TvqDoubleList::OfOwnCursor(this);
+  return static_cast<const TvqDoubleListBookmark*>(this)->FList;
+}
+
+inline void TvqDoubleListCursor::SetOwner(TvqSimpleDoubleList* AList) {
+  if (IsListCursor()) {
+    FCursorBits = AList ? FCursorBits & ~kListGoneBit : FCursorBits | kListGoneBit;
+    return;
+  }
+  static_cast<TvqDoubleListBookmark*>(this)->FList = AList;
+}
 
 inline TvqSharedDoubleList* TvqSimpleDoubleList::AsSharedList() const {
   return FIsSharedList
