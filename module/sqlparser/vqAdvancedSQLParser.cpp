@@ -136,7 +136,7 @@ bool TvqCustomSQLStatement::CanParseEnd() const {
 }
 
 void TvqCustomSQLStatement::Clear() {
-  if (FCurrentSQL) FCurrentSQL->Clear();
+  if (FCurrentSQL) FCurrentSQL->ClearWithParsedCopy();
   if (FOriginalSQL) FOriginalSQL->Clear();
   if (FAllTables) FAllTables->Clear();
   if (FAllFields) FAllFields->Clear();
@@ -177,8 +177,9 @@ void TvqCustomSQLStatement::DoTokenParsed() {
     // One object for both: OriginalSQL keeps it as parsed (a copy if it is changed later).
     current = FCurrentSQL->NewToken();
     current->AssignTokenInfo(*FOwnerParser);
-    FOriginalSQL->AddParsedToken(current);
+    FOriginalSQL->AddParsedToken(current, FCurrentSQL.get());
   } else {
+    FOriginalSQL->LinkParsedTokens();  // the tokens kept so far come first
     FOriginalSQL->NewToken()->AssignTokenInfo(*FOwnerParser);
     current = FCurrentSQL->NewToken();
     current->AssignTokenInfo(*FOwnerParser);

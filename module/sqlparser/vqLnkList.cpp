@@ -640,6 +640,7 @@ void TvqSimpleDoubleList::SetNodeData(PdllNode Node, void* Item) {
     throw EAssertionFailed("SetNodeData needs an item node");
   void* old = Node->dllnData;
   if (old == Item) return;
+  NodeDataChanging(Node);
   Node->dllnData = Item;
   if (old) ItemChanged(old, dllOpClear);
   if (Item) ItemChanged(Item, dllOpInsert);
@@ -1030,6 +1031,10 @@ void TvqSharedDoubleList::ItemChanged(void* Item, int Operation) {
     FDataOwner->ItemChanged(Item, Operation);
   else
     TvqDoubleList::ItemChanged(Item, Operation);
+}
+
+void TvqSharedDoubleList::NodeDataChanging(PdllNode Node) {
+  if (!FIsDataOwner && FDataOwner) FDataOwner->NodeDataChanging(Node);
 }
 
 void TvqSharedDoubleList::NotifyNodeChange(PdllNode Node, int Operation) {

@@ -304,6 +304,8 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   virtual void InitHeadTail();
   // Operation 0: Item entered the list; 2: it left it. No effect here.
   virtual void ItemChanged(void* Item, int Operation);
+  // SetNodeData is about to put another item into Node (a mirror tells its data owner).
+  virtual void NodeDataChanging(PdllNode /*Node*/) {}
   virtual void NotifyNodeChange(PdllNode Node, int Operation);
   virtual void RemoveNodeNotifier(PdllNode Node, TvqListBaseObject* Requester);
   virtual void SetHead(PdllNode Node);
@@ -516,6 +518,7 @@ class TvqSharedDoubleList : public TvqDoubleList,
                        TvqNotificationPass Pass) override;
   void InitHeadTail() override;
   void ItemChanged(void* Item, int Operation) override;
+  void NodeDataChanging(PdllNode Node) override;
   void NotifyNodeChange(PdllNode Node, int Operation) override;
   void RemoveNodeNotifier(PdllNode Node, TvqListBaseObject* Requester) override;
   void SetHead(PdllNode Node) override;

@@ -225,8 +225,9 @@ TvqSQLTokenHolderList::~TvqSQLTokenHolderList() {
   FinalizeList();
 }
 
-void TvqSQLTokenHolderList::AddParsedToken(TvqSQLTokenObj* AToken) {
-  if (!AToken || AToken->Shared() || !FOwnsAll || !IsDataOwner())
+void TvqSQLTokenHolderList::AddParsedToken(TvqSQLTokenObj* AToken, TvqSQLTokenHolderList* AFrom) {
+  if (!AToken || AToken->Shared() || !CanShareTokensWith(AFrom) ||
+      (FParsedFrom && FParsedFrom != AFrom))
     throw EAssertionFailed("A token kept as parsed is held by two lists that own their tokens");
   if (!FKeepsParsed) {
     FParsedNext = parsedHolders;
@@ -234,12 +235,46 @@ void TvqSQLTokenHolderList::AddParsedToken(TvqSQLTokenObj* AToken) {
     parsedHolders = this;
     FKeepsParsed = true;
   }
-  if (!FParsedTokens) FParsedTokens = std::make_unique<std::deque<TvqSQLTokenObj*>>();
-  FParsedTokens->push_back(AToken);
+  if (!FParsedFrom && FHead->dllnNext == FTail && (!FParsedTokens || FParsedTokens->empty()) &&
+      !AFrom->FParsedKeeper && !AFrom->FFreesShared) {
+    FParsedFrom = AFrom;
+    AFrom->FParsedKeeper = this;
+  }
+  if (!FParsedFrom) {
+    if (!FParsedTokens) FParsedTokens = std::make_unique<std::deque<TvqSQLTokenObj*>>();
+    FParsedTokens->push_back(AToken);
+  }
   AToken->SetShared(true);
 }
 
+void TvqSQLTokenHolderList::WriteDownParsed(const TdllNode* ADeparted) {
+  TvqSQLTokenHolderList* from = FParsedFrom;
+  FParsedFrom = nullptr;
+  from->FParsedKeeper = nullptr;
+  if (!FParsedTokens) FParsedTokens = std::make_unique<std::deque<TvqSQLTokenObj*>>();
+  auto take = [this](const TdllNode* ANode) {
+    auto* token = static_cast<TvqSQLTokenObj*>(ANode->dllnData);
+    if (token && token->Shared()) FParsedTokens->push_back(token);
+  };
+  for (PdllNode node = from->FHead; node; node = node->dllnNext) {
+    if (node != from->FHead && node != from->FTail) take(node);
+    if (ADeparted && node == ADeparted->dllnPrev) take(ADeparted);
+    if (node == from->FTail) break;
+  }
+}
+
+void TvqSQLTokenHolderList::DropUnwrittenParsed() {
+  TvqSQLTokenHolderList* from = FParsedFrom;
+  FParsedFrom = nullptr;
+  from->FParsedKeeper = nullptr;
+  // Freed by that list at once (ClearWithParsedCopy), or its own from now on.
+  if (from->FFreesShared) return;
+  for (PdllNode node = from->FHead->dllnNext; node && node != from->FTail; node = node->dllnNext)
+    if (auto* token = static_cast<TvqSQLTokenObj*>(node->dllnData)) token->SetShared(false);
+}
+
 void TvqSQLTokenHolderList::LinkWaitingTokens() {
+  if (FParsedFrom) WriteDownParsed(nullptr);
   std::deque<TvqSQLTokenObj*>& waiting = *FParsedTokens;
   while (!waiting.empty()) {
     AddToken(waiting.front());
@@ -248,11 +283,41 @@ void TvqSQLTokenHolderList::LinkWaitingTokens() {
 }
 
 void TvqSQLTokenHolderList::Clear() {
+  if (FParsedFrom) DropUnwrittenParsed();
   TvqSQLTokenList::Clear();
   if (!FParsedTokens) return;
   std::deque<TvqSQLTokenObj*> waiting;
   waiting.swap(*FParsedTokens);
   for (TvqSQLTokenObj* token : waiting) ItemChanged(token, dllOpClear);
+}
+
+void TvqSQLTokenHolderList::ClearWithParsedCopy() {
+  if (!FParsedKeeper) {
+    Clear();
+    return;
+  }
+  FFreesShared = true;
+  FParsedKeeper->Clear();
+  Clear();
+  FFreesShared = false;
+}
+
+void TvqSQLTokenHolderList::NotifyNodeChange(PdllNode Node, int Operation) {
+  if (Operation != dllOpInsert && FParsedKeeper) {
+    // A token kept as parsed is about to leave: the keeper writes its tokens down first.
+    const auto* token = Node ? static_cast<const TvqSQLTokenObj*>(Node->dllnData) : nullptr;
+    if (Operation == dllOpClear || (token && token->Shared()))
+      FParsedKeeper->WriteDownParsed(Operation == dllOpDelete ? Node : nullptr);
+  }
+  TvqSQLTokenList::NotifyNodeChange(Node, Operation);
+}
+
+void TvqSQLTokenHolderList::NodeDataChanging(PdllNode Node) {
+  if (FParsedKeeper && Node) {
+    const auto* token = static_cast<const TvqSQLTokenObj*>(Node->dllnData);
+    if (token && token->Shared()) FParsedKeeper->WriteDownParsed(nullptr);
+  }
+  TvqSQLTokenList::NodeDataChanging(Node);
 }
 
 void TvqSQLTokenHolderList::KeepAsParsed(TvqSQLTokenObj* AToken) {
@@ -263,6 +328,8 @@ void TvqSQLTokenHolderList::KeepAsParsed(TvqSQLTokenObj* AToken) {
     return copy;
   };
   for (TvqSQLTokenHolderList* holder = parsedHolders; holder; holder = holder->FParsedNext) {
+    if (holder->FParsedFrom && holder->FParsedFrom->FindNode(AToken))
+      holder->WriteDownParsed(nullptr);
     // The token leaves the holder, which leaves it to the other list.
     if (holder->FParsedTokens) {
       std::deque<TvqSQLTokenObj*>& waiting = *holder->FParsedTokens;
@@ -298,7 +365,7 @@ void TvqSQLTokenHolderList::ItemChanged(void* Item, int Operation) {
         IsDataOwner() ? nullptr : dynamic_cast<TvqSQLTokenHolderList*>(DataOwner());
     if (!owner || !owner->OwnsAll()) {
       auto* token = static_cast<TvqSQLTokenObj*>(Item);
-      if (token->Shared()) {
+      if (token->Shared() && !FFreesShared) {
         token->SetShared(false);  // the other list that holds it frees it
         return;
       }

@@ -196,17 +196,23 @@ class TvqSQLTokenHolderList : public TvqSQLTokenList {
   virtual TvqSQLTokenObj* NewToken();
   // Appends AToken and moves the cursor to it. With OwnsAll the list takes it over.
   void AddToken(TvqSQLTokenObj* AToken);
-  // Appends AToken, which another list that owns its tokens holds too (the statement's current
-  // tokens); this list must own its nodes and its tokens. The list keeps the token as it is now:
-  // when the token is changed later (SetTokenInfo) this list is given a copy of it as it was.
-  // Whichever of the two lists lets the token go first leaves it to the other.
-  // The token waits in a plain sequence until LinkParsedTokens makes its node, as AddToken
-  // would have (the cursor on it): the list is whole only after that.
-  void AddParsedToken(TvqSQLTokenObj* AToken);
+  // Appends AToken, which AFrom holds too (the statement's current tokens; both lists own their
+  // nodes and their tokens). The list keeps the token as it is now: when the token is changed
+  // later (SetTokenInfo) this list is given a copy of it as it was. Whichever of the two lists
+  // lets the token go first leaves it to the other.
+  // The token waits until LinkParsedTokens makes its node, as AddToken would have (the cursor on
+  // it): the list is whole only after that. While no token this list waits for has left AFrom
+  // or changed, and the list has no node yet, the waiting tokens are those of AFrom held by both
+  // lists, in AFrom's order, and nothing else records them; before AFrom loses or replaces one of
+  // them they are written down in a plain sequence.
+  void AddParsedToken(TvqSQLTokenObj* AToken, TvqSQLTokenHolderList* AFrom);
   void LinkParsedTokens() {
-    if (FParsedTokens && !FParsedTokens->empty()) LinkWaitingTokens();
+    if (FParsedFrom || (FParsedTokens && !FParsedTokens->empty())) LinkWaitingTokens();
   }
   void Clear() override;
+  // Clear of the list whose tokens a list keeps as parsed, together with that list: neither
+  // touches a token twice.
+  void ClearWithParsedCopy();
   // Whether AddParsedToken may take tokens of AOther: both lists own their nodes and their tokens.
   bool CanShareTokensWith(const TvqSQLTokenHolderList* AOther) const {
     return AOther && AOther != this && FOwnsAll && AOther->FOwnsAll && IsDataOwner() &&
@@ -217,11 +223,19 @@ class TvqSQLTokenHolderList : public TvqSQLTokenList {
   void SetOwnsAll(bool Value) { FOwnsAll = Value; }
 
   void ItemChanged(void* Item, int Operation) override;
+  void NotifyNodeChange(PdllNode Node, int Operation) override;
+  void NodeDataChanging(PdllNode Node) override;
   void AcceptParserVisitor(TvqParserVisitorBase* Visitor) override;
   std::string ClassName() const override { return "TvqSQLTokenHolderList"; }
 
  private:
   friend class TvqSQLTokenObj;
+  // Of the list that keeps parsed tokens: writes down the tokens it waits for, in their order,
+  // from its AFrom (ADeparted: a node just taken out of AFrom's chain, still pointing at its old
+  // neighbours).
+  void WriteDownParsed(const TdllNode* ADeparted);
+  // Of the list that keeps parsed tokens, while nothing is written down: lets them go.
+  void DropUnwrittenParsed();
   // AToken, shared, is about to change: the holder of this thread that keeps it as parsed gets a
   // copy of it in its place.
   static void KeepAsParsed(TvqSQLTokenObj* AToken);
@@ -236,6 +250,12 @@ class TvqSQLTokenHolderList : public TvqSQLTokenList {
   // The tokens AddParsedToken took since LinkParsedTokens last ran, in their order: a statement
   // asks for its parsed tokens seldom, and a pointer a token takes less room and time than a node.
   std::unique_ptr<std::deque<TvqSQLTokenObj*>> FParsedTokens;
+  // The pair of lists while the waiting parsed tokens are not written down: the list that keeps
+  // them knows their list (FParsedFrom), which knows the keeper (FParsedKeeper).
+  TvqSQLTokenHolderList* FParsedFrom = nullptr;
+  TvqSQLTokenHolderList* FParsedKeeper = nullptr;
+  // Set while ClearWithParsedCopy frees the tokens the two lists held together.
+  bool FFreesShared = false;
 };
 
 class TvqListOfSQLTokenListsBookmark : public TvqDoubleListBookmark {

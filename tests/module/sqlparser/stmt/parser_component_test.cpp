@@ -202,6 +202,25 @@ TEST_F(ParserComponent, OriginalSQLKeepsTheTokensAsParsed) {
   EXPECT_EQ(stm->OriginalSQL()->AsString(), parsed);
   EXPECT_EQ(original->Count(), count);
 
+  // Other statements lose a token, or have one replaced, before OriginalSQL is asked for.
+  struct Case {
+    const char* token;
+    bool replace;
+    const char* current;
+  } cases[] = {{"FROM", false, "SELECT t\r\n t"}, {"t", true, "SELECT  \r\nFROM t"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.token);
+    TvqAdvancedSQLParser p;
+    ParseAll(p, "SELECT t FROM t");
+    TvqSQLTokenHolderList* tokens = p.CurrentStatement()->CurrentSQL();
+    ASSERT_TRUE(tokens->Locate(TokenWithText(tokens, c.token)));
+    if (c.replace)
+      tokens->SetCurrentItem(TvqSQLTokenObj::CreateDelimitier().release());
+    else
+      tokens->DeleteCurrent();
+    EXPECT_EQ(p.CurrentStatement()->AsString(), c.current);
+    EXPECT_EQ(p.CurrentStatement()->OriginalSQL()->AsString(), "SELECT t\r\nFROM t");
+  }
   TvqCustomSQLStatement* other = later.CurrentStatement();
   EXPECT_EQ(other->OriginalSQL()->AsString(), other->AsString());
   parser_.Reset();
