@@ -13,6 +13,7 @@
 #include "sqlparser/vqParserVisitor.h"
 #include "sqlparser/vqSQLParserConsts.h"
 #include "sqlparser/vqSQLParserHelperClasses.h"
+#include "sqlparser/vqSQLStatementHelpers.h"
 
 std::unique_ptr<TvqListOfSQLTokenLists> TvqCustomSQLStatement::NewReferenceList() {
   auto list = std::make_unique<TvqListOfSQLTokenLists>();
@@ -311,39 +312,23 @@ struct OperatorsBySize {
   int first[10];
 };
 
-// The bytes of a text of at most eight, the first byte lowest (the rest zero).
-constexpr uint64_t PackBytes(const char* p, size_t n) {
-  uint64_t w = 0;
-  for (size_t k = 0; k < n; ++k) w |= uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
-  return w;
-}
-
 constexpr OperatorsBySize SortBySize() {
   OperatorsBySize out{};
   int k = 0;
   for (size_t n = 0; n < std::size(out.first); ++n) {
     out.first[n] = k;
     for (std::string_view op : kOperatorSymbols)
-      if (op.size() == n) out.packed[k++] = PackBytes(op.data(), op.size());
+      if (op.size() == n) out.packed[k++] = vqstm::PackBytes(op.data(), op.size());
   }
   return out;
 }
 static_assert(SortBySize().first[9] == static_cast<int>(std::size(kOperatorSymbols)),
               "every operator is shorter than nine characters");
 
-// The word's ASCII letters in upper case; every byte is below 0x80, so no byte carries into the
-// next: a byte from 'a' to 'z' reaches 0x80 by 0x1F added and not by 0x05 added.
-constexpr uint64_t UpperAscii(uint64_t w) {
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
-  const uint64_t lower = (w + 0x1F1F1F1F1F1F1F1Full) & ~(w + 0x0505050505050505ull) & kHigh;
-  return w - (lower >> 2);
-}
-static_assert(UpperAscii(PackBytes("az{`@AZ<", 8)) == PackBytes("AZ{`@AZ<", 8));
-
 // Whether the text, of ASCII characters only, is one of the operators without regard to case; -1
 // when the text holds another character (its case is then the list's business).
 int AsciiOperator(const std::string& text) {
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  constexpr uint64_t kHigh = vqstm::kPackedHighBits;
   static constexpr OperatorsBySize kBySize = SortBySize();
   const char* p = text.data();
   const size_t n = text.size();
@@ -354,16 +339,16 @@ int AsciiOperator(const std::string& text) {
       if (n - k >= 8)
         std::memcpy(&w, p + k, 8);
       else
-        w = PackBytes(p + k, n - k);
+        w = vqstm::PackBytes(p + k, n - k);
       if (w & kHigh) return -1;
     }
     return 0;
   }
-  const uint64_t w = PackBytes(p, n);
+  const uint64_t w = vqstm::PackBytes(p, n);
   if (w & kHigh) return -1;
   // Only the operators of the word's length are compared (most names are of a length that no
   // operator has).
-  const uint64_t word = UpperAscii(w);
+  const uint64_t word = vqstm::UpperAscii(w);
   for (int k = kBySize.first[n]; k < kBySize.first[n + 1]; ++k)
     if (word == kBySize.packed[k]) return 1;
   return 0;

@@ -13,6 +13,23 @@ namespace vqstm {
 
 inline constexpr int32_t kStatusStateOutOfOrder = 257;
 
+// Keywords and operators compared as one machine word: the bytes of a text of at most eight, the
+// first byte lowest (the rest zero).
+constexpr uint64_t PackBytes(const char* p, size_t n) {
+  uint64_t w = 0;
+  for (size_t k = 0; k < n; ++k) w |= uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
+  return w;
+}
+inline constexpr uint64_t kPackedHighBits = 0x8080808080808080ull;
+// The packed word's ASCII letters in upper case, for a word of ASCII bytes only: no byte carries
+// into the next, and a byte from 'a' to 'z' reaches 0x80 by 0x1F added and not by 0x05 added.
+constexpr uint64_t UpperAscii(uint64_t w) {
+  const uint64_t lower =
+      (w + 0x1F1F1F1F1F1F1F1Full) & ~(w + 0x0505050505050505ull) & kPackedHighBits;
+  return w - (lower >> 2);
+}
+static_assert(UpperAscii(PackBytes("az{`@AZ<", 8)) == PackBytes("AZ{`@AZ<", 8));
+
 bool IsBlankOrComment(const TvqSQLTokenObj* AToken);
 
 // The token the writing statements read their keywords from: the tokenizer's current token, or

@@ -5,6 +5,7 @@
 #include "rtl/variant.h"
 #include "sqlparser/vqParserVisitor.h"
 #include "sqlparser/vqSQLParserConsts.h"
+#include "sqlparser/vqSQLStatementHelpers.h"
 
 namespace {
 
@@ -29,10 +30,12 @@ std::string_view Trimmed(std::string_view AText) {
   return AText.substr(b, e - b);
 }
 
-// The keywords that change the state, and the state each one enters.
+// The keywords that change the state, and the state each one enters; each also packed into one
+// word with its length, as a token's text is compared with them.
 struct StateKeyword {
-  const char* word;
+  std::string_view word;
   TSelectStatementState state;
+  uint64_t packed = vqstm::PackBytes(word.data(), word.size());
 };
 constexpr StateKeyword kStateKeywords[] = {
     {"SELECT", sssFieldList}, {"FROM", sssFromList},       {"WHERE", sssWhereClause},
@@ -284,9 +287,13 @@ TSelectStatementState TvqSelectSQLStatement::GetNewState(TvqSQLTokenObj* AToken)
   if (FStatementState == sssUnion || AToken->TokenType() != stSymbol) return FStatementState;
   const std::string& word = AToken->TokenString();
   if (word.size() < 4 || word.size() > 6) return FStatementState;
+  // The comparison folds ASCII letters only: a byte beyond ASCII matches no keyword.
+  const uint64_t bytes = vqstm::PackBytes(word.data(), word.size());
+  if (bytes & vqstm::kPackedHighBits) return FStatementState;
+  const uint64_t upper = vqstm::UpperAscii(bytes);
   const StateKeyword* found = nullptr;
   for (const StateKeyword& k : kStateKeywords)
-    if (rtl::SameText(word, k.word)) {
+    if (upper == k.packed && word.size() == k.word.size()) {
       found = &k;
       break;
     }
