@@ -189,53 +189,6 @@ void TDataSet::IndexField(TField* field) const {
   if (fieldIndexLive_) fieldIndex_.Add(field);
 }
 
-TField* TDataSet::FieldIndex::Find(std::string_view name) const {
-  if (slots_.empty()) return nullptr;
-  const size_t hash = rtl::TextHash(name);
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (slot.field == nullptr) return nullptr;
-    if (slot.hash == hash && rtl::SameText(slot.field->FieldName(), name)) return slot.field;
-  }
-}
-
-void TDataSet::FieldIndex::Add(TField* field) {
-  if ((count_ + 1) * 2 > slots_.size()) Grow();
-  const size_t hash = rtl::TextHash(field->FieldName());
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (slot.field == nullptr) {
-      slot = {hash, field};
-      ++count_;
-      return;
-    }
-    if (slot.hash == hash && rtl::SameText(slot.field->FieldName(), field->FieldName())) return;
-  }
-}
-
-void TDataSet::FieldIndex::Grow() {
-  std::vector<Slot> old;
-  old.swap(slots_);
-  slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
-  count_ = 0;
-  for (const Slot& slot : old) {
-    if (slot.field == nullptr) continue;
-    const size_t mask = slots_.size() - 1;
-    size_t i = slot.hash & mask;
-    while (slots_[i].field != nullptr) i = (i + 1) & mask;
-    slots_[i] = slot;
-    ++count_;
-  }
-}
-
-void TDataSet::FieldIndex::Clear() {
-  if (count_ == 0) return;
-  std::fill(slots_.begin(), slots_.end(), Slot{});
-  count_ = 0;
-}
-
 void TDataSet::DropFieldIndex() {
   fieldIndex_.Clear();
   fieldIndexLive_ = false;

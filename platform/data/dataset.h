@@ -23,6 +23,7 @@
 
 #include "data/field.h"
 #include "data/provider.h"
+#include "rtl/text_index.h"
 #include "rtl/variant.h"
 
 namespace data {
@@ -278,25 +279,7 @@ class TDataSet {
   // kept while fields are added; dropped when one goes.
   // Open addressing in one array: a name's hash and its field side by side, so that a search
   // reads one slot (or a few) and the field's name.
-  class FieldIndex {
-   public:
-    TField* Find(std::string_view name) const;
-    void Add(TField* field);  // a name already there keeps its first field
-    void Clear();
-    void Swap(FieldIndex& other) {
-      slots_.swap(other.slots_);
-      std::swap(count_, other.count_);
-    }
-
-   private:
-    struct Slot {
-      size_t hash = 0;
-      TField* field = nullptr;
-    };
-    void Grow();
-    std::vector<Slot> slots_;  // a power of two long, at most half full
-    size_t count_ = 0;
-  };
+  using FieldIndex = rtl::TextIndex<TField, &TField::FieldName>;
   mutable FieldIndex fieldIndex_;
   mutable bool fieldIndexLive_ = false;
   // The lookup fields in the order of the fields, for the list of fields of lookupsVersion_.

@@ -75,36 +75,11 @@ int TComponent::ComponentIndex() const {
 }
 
 void TComponent::IndexName(TComponent* component) const {
-  const std::string& name = component->Name();
-  if (name.empty()) return;
-  if ((nameCount_ + 1) * 2 > nameSlots_.size()) {
-    std::vector<NameSlot> old;
-    old.swap(nameSlots_);
-    nameSlots_.assign(old.empty() ? 16 : old.size() * 2, NameSlot{});
-    const size_t mask = nameSlots_.size() - 1;
-    for (const NameSlot& slot : old) {
-      if (slot.component == nullptr) continue;
-      size_t i = slot.hash & mask;
-      while (nameSlots_[i].component != nullptr) i = (i + 1) & mask;
-      nameSlots_[i] = slot;
-    }
-  }
-  const size_t hash = rtl::TextHash(name);
-  const size_t mask = nameSlots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    NameSlot& slot = nameSlots_[i];
-    if (slot.component == nullptr) {
-      slot = {hash, component};
-      ++nameCount_;
-      return;
-    }
-    if (slot.hash == hash && rtl::SameText(slot.component->Name(), name)) return;
-  }
+  if (!component->Name().empty()) nameIndex_.Add(component);
 }
 
 void TComponent::DropNameIndex() const {
-  if (nameCount_ > 0) std::fill(nameSlots_.begin(), nameSlots_.end(), NameSlot{});
-  nameCount_ = 0;
+  nameIndex_.Clear();
   nameIndexLive_ = false;
 }
 
@@ -116,14 +91,7 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
     for (const auto& c : components_) IndexName(c.get());
     nameIndexLive_ = true;
   }
-  if (nameSlots_.empty()) return nullptr;
-  const size_t hash = rtl::TextHash(name);
-  const size_t mask = nameSlots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const NameSlot& slot = nameSlots_[i];
-    if (slot.component == nullptr) return nullptr;
-    if (slot.hash == hash && rtl::SameText(slot.component->Name(), name)) return slot.component;
-  }
+  return nameIndex_.Find(name);
 }
 
 TComponent* TComponent::InsertComponent(std::unique_ptr<TComponent> component) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rtl/text_index.h"
 #include "ui/property.h"
 
 namespace ui {
@@ -92,14 +93,8 @@ class TComponent {
   std::vector<std::unique_ptr<TComponent>> components_;
   std::vector<TComponent*> freeNotifies_;
   // The owned components by name (ASCII letter case ignored; the first of a name), built at the
-  // first search and dropped whenever one comes, goes or is renamed: each name's hash and its
-  // component in open addressing, a power of two slots long and at most half full.
-  struct NameSlot {
-    size_t hash = 0;
-    TComponent* component = nullptr;
-  };
-  mutable std::vector<NameSlot> nameSlots_;
-  mutable size_t nameCount_ = 0;
+  // first search and dropped whenever one comes, goes or is renamed.
+  mutable rtl::TextIndex<TComponent, &TComponent::Name> nameIndex_;
   mutable bool nameIndexLive_ = false;
   void IndexName(TComponent* component) const;
   uint64_t componentsVersion_;
