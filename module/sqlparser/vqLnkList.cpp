@@ -581,26 +581,18 @@ void TvqSimpleDoubleList::Clear() { ClearNodes(false); }
 void TvqSimpleDoubleList::ClearNodes(bool AFromTail) {
   if (!FHead) return;
   NotifyNodeChange(nullptr, dllOpClear);
-  if (AFromTail) {
-    PdllNode node = FTail->dllnPrev;
-    while (node && node != FHead) {
-      PdllNode prev = node->dllnPrev;
-      FTail->dllnPrev = prev;
-      void* item = node->dllnData;
-      FreeNode(node);
-      if (item) ItemChanged(item, dllOpClear);
-      node = prev;
-    }
-  } else {
-    PdllNode node = FHead->dllnNext;
-    while (node && node != FTail) {
-      PdllNode next = node->dllnNext;
-      FHead->dllnNext = next;
-      void* item = node->dllnData;
-      FreeNode(node);
-      if (item) ItemChanged(item, dllOpClear);
-      node = next;
-    }
+  // The sentinel's link on the side the walk starts from always points at the next node to go.
+  const PdllNode TdllNode::*step = AFromTail ? &TdllNode::dllnPrev : &TdllNode::dllnNext;
+  PdllNode& edge = AFromTail ? FTail->dllnPrev : FHead->dllnNext;
+  const PdllNode stop = AFromTail ? FHead : FTail;
+  PdllNode node = edge;
+  while (node && node != stop) {
+    PdllNode following = node->*step;
+    edge = following;
+    void* item = node->dllnData;
+    FreeNode(node);
+    if (item) ItemChanged(item, dllOpClear);
+    node = following;
   }
   FHead->dllnNext = FTail;
   FTail->dllnPrev = FHead;

@@ -50,7 +50,8 @@ void TCustomEdit::SetText(const std::string& text) {
 void TCustomEdit::SetTextQuietly(const std::string& text) {
   if (text == text_) return;  // the caret and the selection stay
   text_ = text;
-  // A caret past the new text's end goes to it (a text has at most one character a byte).
+  // A caret past the new text's end goes to it. A character takes at most four bytes, so a caret
+  // within a quarter of the bytes is within the text and its characters need no count.
   if (selStart_ > 0 && static_cast<size_t>(selStart_) > text_.size() / 4) {
     const int length = rtl::Length(text_);
     if (selStart_ > length) selStart_ = length;
