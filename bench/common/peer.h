@@ -50,6 +50,27 @@ inline double BestOf(int passes, const std::function<void()>& f) {
   return best;
 }
 
+// Best times in seconds of one run of f and of one run of g, timed in alternating rounds (f, then
+// g) so that both see the same machine: on a shared machine the speed changes from moment to
+// moment, and two measurements taken seconds apart can land at different speeds. At least
+// minRounds rounds run; more run while the budget lasts (up to maxRounds), so that each side gets
+// some rounds free of interference.
+struct AlternatingBest {
+  double first = 1e30, second = 1e30;
+};
+inline AlternatingBest BestOfAlternating(const std::function<void()>& f,
+                                         const std::function<void()>& g, int minRounds,
+                                         int maxRounds, std::chrono::milliseconds budget) {
+  AlternatingBest best;
+  const auto start = std::chrono::steady_clock::now();
+  for (int round = 0; round < maxRounds; ++round) {
+    if (round >= minRounds && std::chrono::steady_clock::now() - start > budget) break;
+    best.first = std::min(best.first, BestOf(1, f));
+    best.second = std::min(best.second, BestOf(1, g));
+  }
+  return best;
+}
+
 // Runs program with an argument vector (no shell) and reads the seconds it prints.
 inline bool RunPeer(const std::string& program, const std::vector<std::string>& arguments,
                     double& seconds) {

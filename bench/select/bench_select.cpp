@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -47,44 +48,55 @@ size_t ParseStatement(const std::string& text) {
   return static_cast<size_t>(stm->StatementFields()->Count() + stm->AllTables()->Count());
 }
 
-// Seconds of the best pass of sqlite3_prepare_v2 + sqlite3_finalize over the texts in their
-// SQLite form, on a demo database built for the run; 0 when it cannot be measured.
-double SqlitePrepare(const std::vector<std::string>& texts) {
-  const fs::path file =
-      fs::temp_directory_path() / ("lorvane-bench-select-" + std::to_string(getpid()) + ".db");
-  fs::remove(file);
-  try {
-    db::BuildDemoDatabase(file, db::BuildOptions{});
-  } catch (const std::exception& e) {
-    std::cerr << "the demo database was not built: " << e.what() << '\n';
-    return 0;
+// sqlite3_prepare_v2 + sqlite3_finalize over the texts in their SQLite form, on a demo database
+// built for the run and removed with this object.
+class SqlitePrepare {
+ public:
+  explicit SqlitePrepare(const std::vector<std::string>& texts)
+      : file_(fs::temp_directory_path() /
+              ("lorvane-bench-select-" + std::to_string(getpid()) + ".db")) {
+    fs::remove(file_);
+    try {
+      db::BuildDemoDatabase(file_, db::BuildOptions{});
+    } catch (const std::exception& e) {
+      std::cerr << "the demo database was not built: " << e.what() << '\n';
+      ok_ = false;
+      return;
+    }
+    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      ok_ = false;
+      return;
+    }
+    appserver::RegisterDialect(db_);
+    for (const auto& t : texts) sqlite_.push_back(appserver::TranslateSql(t));
+    Pass();  // warm-up: the schema is read once per connection
   }
-  sqlite3* db = nullptr;
-  double best = 0;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    appserver::RegisterDialect(db);
-    std::vector<std::string> sqlite;
-    for (const auto& t : texts) sqlite.push_back(appserver::TranslateSql(t));
-    bool ok = true;
-    auto pass = [&] {
-      for (const auto& t : sqlite) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, t.c_str(), static_cast<int>(t.size()), &stmt, nullptr) !=
-            SQLITE_OK) {
-          if (ok) std::cerr << "sqlite3_prepare_v2: " << sqlite3_errmsg(db) << '\n';
-          ok = false;
-        }
-        sqlite3_finalize(stmt);
+  ~SqlitePrepare() {
+    sqlite3_close(db_);
+    fs::remove(file_);
+  }
+
+  // False once a statement did not prepare: the times measure nothing then.
+  bool Ok() const { return ok_; }
+
+  void Pass() {
+    for (const auto& t : sqlite_) {
+      sqlite3_stmt* stmt = nullptr;
+      if (sqlite3_prepare_v2(db_, t.c_str(), static_cast<int>(t.size()), &stmt, nullptr) !=
+          SQLITE_OK) {
+        if (ok_) std::cerr << "sqlite3_prepare_v2: " << sqlite3_errmsg(db_) << '\n';
+        ok_ = false;
       }
-    };
-    pass();  // warm-up: the schema is read once per connection
-    best = bench::BestOf(50, pass);
-    if (!ok) best = 0;
+      sqlite3_finalize(stmt);
+    }
   }
-  sqlite3_close(db);
-  fs::remove(file);
-  return best;
-}
+
+ private:
+  fs::path file_;
+  sqlite3* db_ = nullptr;
+  std::vector<std::string> sqlite_;
+  bool ok_ = true;
+};
 
 }  // namespace
 
@@ -100,9 +112,23 @@ int main() {
 
   size_t sink = 0;
   for (const auto& t : texts) sink += ParseStatement(t);  // warm-up
-  const double ours = bench::BestOf(20, [&] {
+  const auto ourPass = [&] {
     for (const auto& t : texts) sink += ParseStatement(t);
-  });
+  };
+  // Our parse and SQLite's prepare in alternating rounds, so that both see the same machine; the
+  // best round of each counts.
+  double ours = 0, prepare = 0;
+  {
+    SqlitePrepare sqlite(texts);
+    if (sqlite.Ok()) {
+      const bench::AlternatingBest best = bench::BestOfAlternating(
+          ourPass, [&] { sqlite.Pass(); }, 20, 200, std::chrono::milliseconds(2500));
+      ours = best.first;
+      if (sqlite.Ok()) prepare = best.second;
+    } else {
+      ours = bench::BestOf(20, ourPass);
+    }
+  }
   double theirs = 0;
   if (bench::RunPythonPeer((fs::path(LORVANE_BENCH_DIR) / "sqlparse_parse_peer.py").string(), 5,
                            files, theirs)) {
@@ -112,7 +138,6 @@ int main() {
   }
   std::cerr << files.size() << " export SELECT variants: ours " << ours * 1e3 << " ms, sqlparse "
             << theirs * 1e3 << " ms (" << sink << ")\n";
-  const double prepare = SqlitePrepare(texts);
   if (prepare > 0) std::cout << "figure parse_export_select_vs_sqlite_prepare " << ours / prepare << '\n';
   std::cerr << "sqlite3_prepare_v2 + finalize: " << prepare * 1e3 << " ms\n";
   return 0;

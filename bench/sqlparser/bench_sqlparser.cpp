@@ -105,10 +105,22 @@ int main() {
     return 1;
   }
 
+  // Ours and SQLite's tokenizer pass over the same texts, timed in alternating rounds; the best
+  // round of each counts.
   size_t sink = 0;
-  const double ours = bench::BestOf(20, [&] {
-    for (const auto& t : corpus) sink += NormaliseAndTokenize(t);
-  });
+  std::vector<std::string> cstrings(corpus.begin(), corpus.end());
+  int complete = 0;
+  for (const auto& t : cstrings) complete += sqlite3_complete(t.c_str());  // warm-up
+  const bench::AlternatingBest corpusPass = bench::BestOfAlternating(
+      [&] {
+        for (const auto& t : corpus) sink += NormaliseAndTokenize(t);
+      },
+      [&] {
+        for (const auto& t : cstrings) complete += sqlite3_complete(t.c_str());
+      },
+      40, 400, std::chrono::milliseconds(2000));
+  const double ours = corpusPass.first, sqliteComplete = corpusPass.second;
+
   double theirs = 0;
   const char* py = std::getenv("LORVANE_PYTHON");
   const std::string python = py && *py ? py : "/usr/bin/python3";
@@ -122,32 +134,18 @@ int main() {
   }
   std::cerr << "corpus: ours " << ours * 1e3 << " ms, sqlparse " << theirs * 1e3 << " ms\n";
 
-  // SQLite's tokenizer pass over the same texts, in the same run.
-  std::vector<std::string> cstrings(corpus.begin(), corpus.end());
-  int complete = 0;
-  for (const auto& t : cstrings) complete += sqlite3_complete(t.c_str());  // warm-up
-  const double sqliteComplete = bench::BestOf(200, [&] {
-    for (const auto& t : cstrings) complete += sqlite3_complete(t.c_str());
-  });
   std::cout << "figure normalize_tokenize_vs_sqlite_complete " << ours / sqliteComplete << '\n';
   std::cerr << "corpus: sqlite3_complete " << sqliteComplete * 1e6 << " us (" << complete
             << ")\n";
 
-  // Rounds alternate the two sizes, so both see the same load of the machine; the best round of
-  // each counts. On a busy machine more rounds run (for a few seconds at most), so that each size
-  // gets some rounds free of interference.
+  // The two sizes in alternating rounds as well; ten parses of the small one a round.
   const std::string small = WideSelect(1000), large = WideSelect(10000);
-  double t1k = 1e30, t10k = 1e30;
-  const auto roundsStart = std::chrono::steady_clock::now();
-  for (int round = 0; round < 200; ++round) {
-    if (round >= 12 &&
-        std::chrono::steady_clock::now() - roundsStart > std::chrono::milliseconds(2500))
-      break;
-    t1k = std::min(t1k, bench::BestOf(1, [&] {
-                          for (int k = 0; k < 10; ++k) sink += NormaliseAndTokenize(small);
-                        }) / 10);
-    t10k = std::min(t10k, bench::BestOf(1, [&] { sink += NormaliseAndTokenize(large); }));
-  }
+  const bench::AlternatingBest growth = bench::BestOfAlternating(
+      [&] {
+        for (int k = 0; k < 10; ++k) sink += NormaliseAndTokenize(small);
+      },
+      [&] { sink += NormaliseAndTokenize(large); }, 12, 200, std::chrono::milliseconds(2500));
+  const double t1k = growth.first / 10, t10k = growth.second;
   std::cout << "figure tokenize_growth_10k_vs_1k " << t10k / t1k << '\n';
   std::cerr << "1k columns " << t1k * 1e3 << " ms, 10k columns " << t10k * 1e3 << " ms (" << sink
             << ")\n";
