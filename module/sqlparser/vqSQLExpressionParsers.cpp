@@ -201,14 +201,14 @@ void TvqSQLMultipartExpression::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* 
   TvqSQLExpressionPart::ExecuteTokenAdded(Sender, AToken);
   if (!FInPartParse) return;
 
-  if (FExpressionPartInParse && FeedPartInParse(AToken)) return;
+  if (FLastInParse && FeedPartInParse(AToken)) return;
 
   if (AToken->TokenType() == stRParen) {
     SetIsInvalid(true);
     return;
   }
 
-  if (!FExpressionScanner) {
+  if (!FScannerActive) {
     // A blank or a comment starts no sub-part: the scanner starts at the next token, where it
     // would have started its window anyway.
     if (IsBlankOrComment(AToken)) return;
@@ -223,28 +223,28 @@ void TvqSQLMultipartExpression::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* 
       FeedPartInParse(AToken);
       return;
     }
-    if (FSpareScanner) {
-      FExpressionScanner = std::move(FSpareScanner);
-      FExpressionScanner->Renew();
-    } else {
-      FExpressionScanner = std::make_unique<TvqSQLExpressionPartBuilder>(FOwnerStatement);
-    }
-    FExpressionScanner->SetStartPos(this, true);
+    if (FScanner)
+      FScanner->Renew();
+    else
+      FScanner = std::make_unique<TvqSQLExpressionPartBuilder>(FOwnerStatement);
+    FScannerActive = true;
+    FScanner->SetStartPos(this, true);
   }
-  StretchTo(FExpressionScanner.get(), this, AToken);
-  FExpressionScanner->ExecuteTokenAdded(this, AToken);
-  if (FExpressionScanner->Decision() == ebdFinaldecision) CreatePartFromScanner(AToken);
+  StretchTo(FScanner.get(), this, AToken);
+  FScanner->ExecuteTokenAdded(this, AToken);
+  if (FScanner->Decision() == ebdFinaldecision) CreatePartFromScanner(AToken);
 }
 
 void TvqSQLMultipartExpression::CreatePartFromScanner(TvqSQLTokenObj* AUpTo) {
-  std::unique_ptr<TvqSQLExpressionPartBuilder> scanner = std::move(FExpressionScanner);
+  std::unique_ptr<TvqSQLExpressionPartBuilder> scanner = std::move(FScanner);
+  FScannerActive = false;
   if (scanner->IsEmpty()) return;
   scanner->First();
   TvqSQLTokenObj* first = scanner->CurrentItem();
   if (scanner->Decision() < ebdSuggestion || !Locate(first)) return;
 
   AppendSubPart(scanner->CreateExpressionPart());
-  FSpareScanner = std::move(scanner);
+  FScanner = std::move(scanner);  // kept for the next sub-part
 
   // The tokens the scanner has seen go again through this expression, now to the new part. Only
   // up to the token being handled: later ones arrive in their turn. Feeding them adds and takes
@@ -266,29 +266,29 @@ void TvqSQLMultipartExpression::AppendSubPart(std::unique_ptr<TvqSQLExpressionPa
     FFirstSubPart = part;
   FLastSubPart = part;
   AOwned.release();  // the chain owns it now
-  FExpressionPartInParse = part;
+  FLastInParse = true;
 }
 
 bool TvqSQLMultipartExpression::FeedPartInParse(TvqSQLTokenObj* AToken) {
-  TvqSQLExpressionPart* part = FExpressionPartInParse;
+  TvqSQLExpressionPart* part = FLastSubPart;
   StretchTo(part, this, AToken);
   if (AcceptsToken(part, AToken)) {
     part->ExecuteTokenAdded(this, AToken);
-    if (part->ParseComplete()) FExpressionPartInParse = nullptr;
+    if (part->ParseComplete()) FLastInParse = false;
     return true;
   }
   if (!part->ParseStarted()) throw EvqSQLInvalidTokenEncountered(part, AToken);  // never expected
   part->CompleteParseAtPreviousToken();
-  FExpressionPartInParse = nullptr;
+  FLastInParse = false;
   return false;
 }
 
 bool TvqSQLMultipartExpression::GetCanParseEnd() const {
-  if (FExpressionPartInParse) return FExpressionPartInParse->CanParseEnd();
+  if (TvqSQLExpressionPart* part = PartInParse()) return part->CanParseEnd();
   // A scanner that has had only blanks and comments has decided nothing: the expression ends as
   // if it were not there, so "a + " still cannot end.
-  if (FExpressionScanner && FExpressionScanner->ParseStarted())
-    return FExpressionScanner->CanParseEnd();
+  if (TvqSQLExpressionPartBuilder* scanner = ActiveScanner(); scanner && scanner->ParseStarted())
+    return scanner->CanParseEnd();
   if (FLastSubPart && FLastSubPart->ExpressionType() == eptOperator) return false;
   return true;
 }
@@ -297,15 +297,15 @@ void TvqSQLMultipartExpression::DoParseComplete() {
   SetEndPos(this, true);
   // The scanner's tokens become a part; one that part refuses starts a scanner of its own again
   // («a#b»: a, then #b), which makes the next part, as tokens arriving later would.
-  while (FExpressionScanner) {
-    if (FExpressionScanner->ParseStarted() && !IsEmpty())
+  while (FScannerActive) {
+    if (FScanner->ParseStarted() && !IsEmpty())
       CreatePartFromScanner(LastItem());
     else
-      FExpressionScanner.reset();
+      DropScanner();
   }
-  if (FExpressionPartInParse) {
-    TvqSQLExpressionPart* part = FExpressionPartInParse;
-    FExpressionPartInParse = nullptr;
+  if (FLastInParse) {
+    TvqSQLExpressionPart* part = FLastSubPart;
+    FLastInParse = false;
     if (!part->ParseComplete()) {
       Last();
       if (part->ParseStarted()) {
@@ -317,7 +317,7 @@ void TvqSQLMultipartExpression::DoParseComplete() {
   }
   // No sub-part follows: the scanner kept for the next one goes (a long list of expressions kept
   // one each).
-  FSpareScanner.reset();
+  DropScanner();
   TvqSQLExpressionPart::DoParseComplete();
 }
 
@@ -327,9 +327,8 @@ void TvqSQLMultipartExpression::InitParse() {
 }
 
 void TvqSQLMultipartExpression::ReleaseOwn() {
-  FExpressionPartInParse = nullptr;
-  FExpressionScanner.reset();
-  FSpareScanner.reset();
+  FLastInParse = false;
+  DropScanner();
   TvqSQLExpressionPart* part = FLastSubPart;
   FFirstSubPart = nullptr;
   FLastSubPart = nullptr;

@@ -134,14 +134,26 @@ class TvqSQLMultipartExpression : public TvqSQLExpressionPart {
   // Gives AToken to the sub-part in parse; false when the part refuses it (it ends before it).
   bool FeedPartInParse(TvqSQLTokenObj* AToken);
 
-  TvqSQLExpressionPart* FExpressionPartInParse = nullptr;
-  std::unique_ptr<TvqSQLExpressionPartBuilder> FExpressionScanner;
-  // The scanner of the last sub-part, kept for the next one.
-  std::unique_ptr<TvqSQLExpressionPartBuilder> FSpareScanner;
+  // The sub-part in parse: only ever the last one.
+  TvqSQLExpressionPart* PartInParse() const { return FLastInParse ? FLastSubPart : nullptr; }
+  // The scanner at work, or none.
+  TvqSQLExpressionPartBuilder* ActiveScanner() const {
+    return FScannerActive ? FScanner.get() : nullptr;
+  }
+  // The scanner made for a sub-part and no longer at work is kept for the next one.
+  void DropScanner() {
+    FScanner.reset();
+    FScannerActive = false;
+  }
+
+  // The scanner at work (FScannerActive), or the one kept for the next sub-part: never both.
+  std::unique_ptr<TvqSQLExpressionPartBuilder> FScanner;
   // The chain of sub-parts, which the expression owns (freed the last first).
   TvqSQLExpressionPart* FFirstSubPart = nullptr;
   TvqSQLExpressionPart* FLastSubPart = nullptr;
   bool FInPartParse = false;
+  bool FScannerActive = false;
+  bool FLastInParse = false;  // the last sub-part takes the tokens that come
 };
 
 class TvqSQLExpression : public TvqSQLMultipartExpression {

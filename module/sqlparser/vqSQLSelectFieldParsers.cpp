@@ -29,7 +29,7 @@ TvqSQLSelectField::~TvqSQLSelectField() { Release(); }
 
 void TvqSQLSelectField::Release() {
   if (FOwnerStatement) FOwnerStatement->RemoveField(this);
-  FFieldRef = nullptr;
+  FValueIsRef = false;
   FValueExpression.reset();
   FFieldAlias.reset();
 }
@@ -40,14 +40,11 @@ void TvqSQLSelectField::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
 
 void TvqSQLSelectField::DoParseStarted() {
   TvqSQLStatementPart::DoParseStarted();
-  if (FStartsAsExpression) {
-    FFieldRef = nullptr;
+  FValueIsRef = !FStartsAsExpression;
+  if (FStartsAsExpression)
     FValueExpression = std::make_unique<TvqSQLSelectExpression>(FOwnerStatement);
-  } else {
-    auto ref = std::make_unique<TvqSQLFieldReference>(FOwnerStatement);
-    FFieldRef = ref.get();
-    FValueExpression = std::move(ref);
-  }
+  else
+    FValueExpression = std::make_unique<TvqSQLFieldReference>(FOwnerStatement);
   FOwnerStatement->AddField(this);
   FLastWasDelmitier = false;
 }
@@ -97,7 +94,7 @@ void TvqSQLSelectField::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) 
 
 void TvqSQLSelectField::SwitchToExpression() {
   const std::vector<TvqSQLTokenObj*> tokens = vqtableref::TokensOf(this);
-  FFieldRef = nullptr;
+  FValueIsRef = false;
   FValueExpression.reset();
   auto expression = std::make_unique<TvqSQLSelectExpression>(FOwnerStatement);
   First();

@@ -38,7 +38,9 @@ class TvqSQLSelectField : public TvqSQLStatementPart {
   std::string FieldPrefix() const;
   void SetFieldPrefix(const std::string& Value);
   // The value when it is a plain column reference, else none.
-  TvqSQLFieldReference* FieldRef() const { return FFieldRef; }
+  TvqSQLFieldReference* FieldRef() const {
+    return FValueIsRef ? static_cast<TvqSQLFieldReference*>(FValueExpression.get()) : nullptr;
+  }
   TvqSQLExpressionBase* ValueExpression() const { return FValueExpression.get(); }
   std::string ClassName() const override { return "TvqSQLSelectField"; }
 
@@ -49,11 +51,13 @@ class TvqSQLSelectField : public TvqSQLStatementPart {
   void SwitchToExpression();
   void Release();
 
-  std::unique_ptr<TvqSQLTokenListBookmark> FFieldAlias;
+  // The flags first: they take the room the part leaves after its own (a select list is a
+  // field or two for every few tokens).
   bool FLastWasDelmitier = false;
   bool FStartsAsExpression = false;  // the first token starts no column reference
+  bool FValueIsRef = false;          // FValueExpression is a field reference
+  std::unique_ptr<TvqSQLTokenListBookmark> FFieldAlias;
   std::unique_ptr<TvqSQLExpressionBase> FValueExpression;
-  TvqSQLFieldReference* FFieldRef = nullptr;  // FValueExpression while it is a field reference
 };
 
 class TvqSQLSelectFieldList : public TvqSQLStatementPartList {
