@@ -477,7 +477,7 @@ std::string TZSQLParser::SQLParsed() {
     const bool inSub = inSubWatch.Matched();
     const bool beforeFrom = !fromMatched;
     const bool inFilter = fromMatched && filterWord;
-    const std::string text = tok->TokenString();
+    const std::string text(tok->TokenString());
     const std::string asString = tok->TokenAsString();
 
     TvqSQLSelectField* field = nullptr;

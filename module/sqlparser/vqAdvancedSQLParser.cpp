@@ -327,7 +327,7 @@ static_assert(SortBySize().first[9] == static_cast<int>(std::size(kOperatorSymbo
 
 // Whether the text, of ASCII characters only, is one of the operators without regard to case; -1
 // when the text holds another character (its case is then the list's business).
-int AsciiOperator(const std::string& text) {
+int AsciiOperator(std::string_view text) {
   constexpr uint64_t kHigh = vqstm::kPackedHighBits;
   static constexpr OperatorsBySize kBySize = SortBySize();
   const char* p = text.data();
@@ -390,7 +390,7 @@ bool TvqAdvancedSQLParser::IsTokenOperator(const TvqSQLTokenObj* AToken) const {
       // comparison.
       const int ascii = AsciiOperator(AToken->TokenString());
       if (ascii >= 0) return ascii == 1;
-      return OperatorSymbolList().IndexOf(AToken->TokenString()) >= 0;
+      return OperatorSymbolList().IndexOf(std::string(AToken->TokenString())) >= 0;
     }
     default:
       return false;

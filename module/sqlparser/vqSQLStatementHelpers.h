@@ -36,7 +36,7 @@ bool IsBlankOrComment(const TvqSQLTokenObj* AToken);
 // the statement's own current token when it has no parser.
 struct TScannedToken {
   TvqSQLToken Kind;
-  const std::string& Text;
+  std::string_view Text;
   bool SymbolIs(std::string_view AWord) const;
 };
 TScannedToken ScannedToken(const TvqCustomSQLStatement* AStatement);

@@ -77,22 +77,42 @@ void TvqSQLTokenObj::AssignTokenInfo(const TvqBasicSQLParser& ASQLParser) {
                ASQLParser.StartQuote(), ASQLParser.EndQuote());
 }
 
-void TvqSQLTokenObj::SetTokenInfo(const std::string& AString, TvqSQLToken ATokenType, bool AQuoted,
+void TvqSQLTokenObj::SetTokenInfo(std::string_view AString, TvqSQLToken ATokenType, bool AQuoted,
                                   char32_t AStartQuote, char32_t AEndQuote) {
   if (Shared()) [[unlikely]]
     TvqSQLTokenHolderList::KeepAsParsed(this);
-  FTokenString = AString;
-  FInfo = PackInfo(ATokenType, AQuoted, AStartQuote, AEndQuote) | (FInfo & kSharedBit);
+  AssignText(AString);
+  FInfo = PackInfo(ATokenType, AQuoted, AStartQuote, AEndQuote) |
+          (FInfo & (kSharedBit | kLongTextBit));
+}
+
+void TvqSQLTokenObj::AssignText(std::string_view AText) {
+  if (AText.size() <= kShortCapacity) {
+    char text[kShortCapacity];
+    if (!AText.empty()) std::memcpy(text, AText.data(), AText.size());
+    FreeText();
+    FInfo &= ~kLongTextBit;
+    if (!AText.empty()) std::memcpy(FText, text, AText.size());
+    FText[kShortCapacity] = static_cast<char>(AText.size());
+    return;
+  }
+  char* data = new char[AText.size()];
+  std::memcpy(data, AText.data(), AText.size());
+  FreeText();
+  const std::size_t size = AText.size();
+  std::memcpy(FText, &data, sizeof data);
+  std::memcpy(FText + sizeof data, &size, sizeof size);
+  FInfo |= kLongTextBit;
 }
 
 bool TvqSQLTokenObj::TokenSymbolIs(std::string_view S) const {
   // The comparison is of ASCII letters byte for byte: texts of other lengths never match.
-  return TokenType() == stSymbol && FTokenString.size() == S.size() &&
-         rtl::SameText(FTokenString, S);
+  const std::string_view text = TokenString();
+  return TokenType() == stSymbol && text.size() == S.size() && rtl::SameText(text, S);
 }
 
 std::string TvqSQLTokenObj::TokenAsString() const {
-  std::string text = FTokenString;
+  std::string text(TokenString());
   if (TokenQuoted()) {
     // The tokenizer reads a doubled end quote inside a quoted text as one: write it doubled.
     const std::string end = QuoteText(EndQuote());
@@ -323,8 +343,9 @@ void TvqSQLTokenHolderList::NodeDataChanging(PdllNode Node) {
 void TvqSQLTokenHolderList::KeepAsParsed(TvqSQLTokenObj* AToken) {
   auto copyOf = [AToken] {
     auto copy = std::make_unique<TvqSQLTokenObj>();
-    copy->FTokenString = AToken->FTokenString;
-    copy->FInfo = AToken->FInfo & ~TvqSQLTokenObj::kSharedBit;
+    copy->AssignText(AToken->TokenString());
+    copy->FInfo = (AToken->FInfo & ~(TvqSQLTokenObj::kSharedBit | TvqSQLTokenObj::kLongTextBit)) |
+                  (copy->FInfo & TvqSQLTokenObj::kLongTextBit);
     return copy;
   };
   for (TvqSQLTokenHolderList* holder = parsedHolders; holder; holder = holder->FParsedNext) {

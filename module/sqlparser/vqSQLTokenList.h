@@ -5,6 +5,7 @@
 // pieces of one kind.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <memory>
@@ -65,6 +66,7 @@ class TvqSQLTokenSet {
 class TvqSQLTokenObj {
  public:
   TvqSQLTokenObj() = default;
+  ~TvqSQLTokenObj() { FreeText(); }
   TvqSQLTokenObj(const TvqSQLTokenObj&) = delete;
   TvqSQLTokenObj& operator=(const TvqSQLTokenObj&) = delete;
 
@@ -80,13 +82,13 @@ class TvqSQLTokenObj {
   void AssignTokenInfo(const TvqBasicSQLParser& ASQLParser);
   // Of a token that a list keeps as parsed (TvqSQLTokenHolderList::AddParsedToken), that list is
   // given a copy of the token as it was first.
-  void SetTokenInfo(const std::string& AString, TvqSQLToken ATokenType, bool AQuoted,
+  void SetTokenInfo(std::string_view AString, TvqSQLToken ATokenType, bool AQuoted,
                     char32_t AStartQuote, char32_t AEndQuote);
   // A symbol whose text is S, without regard to case; never a quoted name.
   bool TokenSymbolIs(std::string_view S) const;
   // TokenAsString() == S, without building the text for the common case.
   bool TokenAsStringIs(std::string_view S) const {
-    if (!TokenQuoted() && TokenType() != stParameter) return FTokenString == S;
+    if (!TokenQuoted() && TokenType() != stParameter) return TokenString() == S;
     return TokenAsString() == S;
   }
 
@@ -95,7 +97,13 @@ class TvqSQLTokenObj {
     return static_cast<char32_t>((FInfo >> kStartShift) & kQuoteMask);
   }
   bool TokenQuoted() const { return (FInfo & kQuotedBit) != 0; }
-  const std::string& TokenString() const { return FTokenString; }
+  // The text as the tokenizer read it (quotes and a parameter's colon left out); valid until the
+  // token changes or goes.
+  std::string_view TokenString() const {
+    if (FInfo & kLongTextBit) [[unlikely]]
+      return std::string_view(LongData(), LongSize());
+    return std::string_view(FText, static_cast<unsigned char>(FText[kShortCapacity]));
+  }
   TvqSQLToken TokenType() const { return static_cast<TvqSQLToken>(FInfo & kTypeMask); }
   // The token as written: quotes around a quoted text (an end quote inside it doubled again),
   // the colon in front of a parameter.
@@ -115,6 +123,9 @@ class TvqSQLTokenObj {
   // Held by two lists that own their tokens (a statement's tokens as parsed and as they are now):
   // the first of the two that lets the token go leaves it to the other, which frees it.
   static constexpr uint64_t kSharedBit = uint64_t{1} << 62;
+  // The text is in a block of its own (longer than kShortCapacity bytes): its address and length
+  // take FText's place.
+  static constexpr uint64_t kLongTextBit = uint64_t{1} << 63;
   bool Shared() const { return (FInfo & kSharedBit) != 0; }
   void SetShared(bool Value) { FInfo = Value ? FInfo | kSharedBit : FInfo & ~kSharedBit; }
   static uint64_t PackInfo(TvqSQLToken ATokenType, bool AQuoted, char32_t AStartQuote,
@@ -124,9 +135,30 @@ class TvqSQLTokenObj {
            ((static_cast<uint64_t>(AEndQuote) & kQuoteMask) << kEndShift);
   }
 
-  std::string FTokenString;
+  // Replaces the text (AText may lie in this token's own text).
+  void AssignText(std::string_view AText);
+  void FreeText() {
+    if (FInfo & kLongTextBit) delete[] LongData();
+  }
+  char* LongData() const {
+    char* data;
+    std::memcpy(&data, FText, sizeof data);
+    return data;
+  }
+  std::size_t LongSize() const {
+    std::size_t size;
+    std::memcpy(&size, FText + sizeof(char*), sizeof size);
+    return size;
+  }
+
+  // A token's text is mostly a word or a blank: up to kShortCapacity bytes are kept here, with
+  // the length in the last byte; a longer text's address and length take this place.
+  static constexpr std::size_t kShortCapacity = 15;
+  alignas(8) char FText[kShortCapacity + 1] = {};
   uint64_t FInfo = static_cast<uint64_t>(stSymbol);
 };
+
+static_assert(sizeof(TvqSQLTokenObj) == 24, "a token is its text's room and one word");
 
 static_assert(stFiredacConditionEnd <= 0x1F, "a token kind takes five bits");
 

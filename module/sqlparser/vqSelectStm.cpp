@@ -285,7 +285,7 @@ TvqJoinClauseList* TvqSelectSQLStatement::JoinCaluses() {
 TSelectStatementState TvqSelectSQLStatement::GetNewState(TvqSQLTokenObj* AToken) const {
   if (IsStatementEnd(AToken)) return sssStatementComplete;
   if (FStatementState == sssUnion || AToken->TokenType() != stSymbol) return FStatementState;
-  const std::string& word = AToken->TokenString();
+  const std::string_view word = AToken->TokenString();
   if (word.size() < 4 || word.size() > 6) return FStatementState;
   // The comparison folds ASCII letters only: a byte beyond ASCII matches no keyword.
   const uint64_t bytes = vqstm::PackBytes(word.data(), word.size());

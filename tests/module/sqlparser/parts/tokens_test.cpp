@@ -53,6 +53,43 @@ TEST(Tokens, TokenAsStringGivesTheTokenBack) {
   }
 }
 
+// A token's text is kept inside the token up to a length and in a block of its own beyond it:
+// every length and every change from one kind to the other keeps the text, also when the new text
+// is the token's own (or a part of it).
+TEST(Tokens, TextOfAnyLengthSurvivesChanges) {
+  const std::vector<std::string> texts = {"",
+                                          "a",
+                                          std::string(15, 'x'),
+                                          std::string(16, 'y'),
+                                          "'a quoted text that is longer'",
+                                          std::string(1000, 'z') + "end"};
+  for (const std::string& first : texts)
+    for (const std::string& second : texts) {
+      TvqSQLTokenObj token;
+      token.SetTokenInfo(first, stString, true, U'\'', U'\'');
+      EXPECT_EQ(token.TokenString(), first);
+      token.SetTokenInfo(second, stSymbol, false, 0, 0);
+      EXPECT_EQ(token.TokenString(), second);
+      EXPECT_EQ(token.TokenType(), stSymbol);
+      EXPECT_FALSE(token.TokenQuoted());
+      EXPECT_EQ(token.TokenAsString(), second);
+      // From its own text: the whole, then its tail.
+      token.SetTokenInfo(token.TokenString(), stSymbol, false, 0, 0);
+      EXPECT_EQ(token.TokenString(), second);
+      if (!second.empty()) {
+        token.SetTokenInfo(token.TokenString().substr(1), stSymbol, false, 0, 0);
+        EXPECT_EQ(token.TokenString(), second.substr(1));
+      }
+    }
+  // A quote beyond the basic plane keeps its place next to a long text.
+  TvqSQLTokenObj quoted;
+  quoted.SetTokenInfo(std::string(40, 'q'), stQuotedSymbol, true, U'\U0001F600', U'\U0010FFFF');
+  EXPECT_EQ(quoted.StartQuote(), U'\U0001F600');
+  EXPECT_EQ(quoted.EndQuote(), U'\U0010FFFF');
+  EXPECT_TRUE(quoted.TokenQuoted());
+  EXPECT_EQ(quoted.TokenString(), std::string(40, 'q'));
+}
+
 TEST(Tokens, TokenSymbolIs) {
   auto symbol = Tokens("select");
   auto quoted = Tokens("\"SELECT\"");
