@@ -245,7 +245,7 @@ TvqBasicSQLParser::TvqBasicSQLParser(void* AOwner)
     : owner_(AOwner),
       sqlText_(std::make_unique<rtl::TStringList>()),
       symbolQuotes_(std::make_unique<TvqSQLQuoteInfoCollection>(this)) {
-  sqlText_->OnChange = [this](rtl::TStringList&) { SQLTextChanged(); };
+  sqlText_->OnChange = SQLTextHandler{this};
   symbolQuotes_->Add() = TvqSQLQuoteInfoItem(U'"', U'"', qtSymbol);
   symbolQuotes_->Add() = TvqSQLQuoteInfoItem(U'\'', U'\'', qtString);
 }
@@ -263,8 +263,32 @@ void TvqBasicSQLParser::SetText(const std::string& Value) {
   if (Value == *text_ && scanned_) return;
   std::string fixed = FixSQLtext(Value);
   WritableText() = std::move(fixed);
-  sqlText_->SetText(*text_);
+  rtl::TStringList& list = *sqlText_;
+  if (!HandlesSQLText() || list.Sorted() || list.Updating()) {
+    // Whatever handles the list's change runs, when it runs.
+    list.SetText(*text_);
+  } else if (NormalisedAsLines(*text_)) {
+    // The handler would keep Text: the list takes the lines of Text when they are read.
+    list.SetTextShared(text_);
+  } else {
+    // The handler would make Text again from the lines; it runs without its proof, known to fail.
+    auto handler = std::move(list.OnChange);
+    list.OnChange = nullptr;
+    try {
+      list.SetText(*text_);
+    } catch (...) {
+      list.OnChange = std::move(handler);
+      throw;
+    }
+    list.OnChange = std::move(handler);
+    TextFromLines(false);
+  }
   Reset();
+}
+
+bool TvqBasicSQLParser::HandlesSQLText() const {
+  const SQLTextHandler* h = sqlText_->OnChange.target<SQLTextHandler>();
+  return h && h->parser == this;
 }
 
 void TvqBasicSQLParser::SetRawText(const std::string& Value) {
@@ -292,7 +316,9 @@ void TvqBasicSQLParser::SetSQLText(const rtl::TStringList& Value) {
   Reset();
 }
 
-void TvqBasicSQLParser::SQLTextChanged() {
+void TvqBasicSQLParser::SQLTextChanged() { TextFromLines(true); }
+
+void TvqBasicSQLParser::TextFromLines(bool mayKeep) {
   // The list's text (its items, each followed by CR LF), in memory the thread keeps for it, as the
   // normaliser keeps its own (see StepBuffers): on long texts, taking new memory for it on every
   // change cost more than building it.
@@ -308,7 +334,8 @@ void TvqBasicSQLParser::SQLTextChanged() {
   const bool same = lines.size() == text.size() + 2 &&
                     std::string_view(lines).substr(text.size()) == "\r\n" &&
                     std::string_view(lines).substr(0, text.size()) == text;
-  if (lines != text && !(same && NormalisedAsLines(text))) FixSQLtextInto(lines, WritableText());
+  if (lines != text && !(mayKeep && same && NormalisedAsLines(text)))
+    FixSQLtextInto(lines, WritableText());
   if (lines.capacity() > kKeptCapacity) std::string().swap(lines);
 }
 

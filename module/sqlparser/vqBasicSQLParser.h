@@ -192,7 +192,17 @@ class TvqBasicSQLParser {
   // inside, without the quotes), and stops once past lastQuote, where the text's last quote
   // character stands. Scanning errors raise as ScanNext does.
   void ScanQuotedBounds(std::vector<std::pair<size_t, size_t>>& ranges, size_t lastQuote);
+  // What the parser sets on its list's OnChange: SQLTextChanged.
+  struct SQLTextHandler {
+    TvqBasicSQLParser* parser;
+    void operator()(rtl::TStringList&) const { parser->SQLTextChanged(); }
+  };
+  // Whether the list's OnChange is still this parser's own handler.
+  bool HandlesSQLText() const;
   void SQLTextChanged();
+  // Text from the list's lines; `mayKeep`: a text the lines give back may be kept when proved
+  // (false: it is known that the proof fails).
+  void TextFromLines(bool mayKeep);
   // Text's string, to be written (not the one a scan reads).
   std::string& WritableText();
   // FixSQLtext of Value into Result, whose memory it reuses; Result may not hold Value.

@@ -13,7 +13,7 @@
 namespace rtl {
 
 TStringList::TStringList(const TStringList& other)
-    : items_(other.items_),
+    : items_((other.Settle(), other.items_)),
       objects_(other.objects_),
       sorted_(other.sorted_),
       caseSensitive_(other.caseSensitive_),
@@ -25,12 +25,14 @@ TStringList& TStringList::operator=(const TStringList& other) {
 }
 
 const std::string& TStringList::operator[](int index) const {
+  Settle();
   if (index < 0 || index >= Count())
     throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return items_[index];
 }
 
 void TStringList::Put(int index, const std::string& s) {
+  Settle();
   if (sorted_) throw EListError("Operation not allowed on sorted list");
   (void)(*this)[index];
   Changing();
@@ -39,11 +41,13 @@ void TStringList::Put(int index, const std::string& s) {
 }
 
 void* TStringList::Objects(int index) const {
+  Settle();
   (void)(*this)[index];
   return objects_[index];
 }
 
 void TStringList::PutObject(int index, void* object) {
+  Settle();
   (void)(*this)[index];
   objects_[index] = object;
 }
@@ -81,6 +85,7 @@ void TStringList::EndUpdate() {
 int TStringList::Add(const std::string& s) { return AddObject(s, nullptr); }
 
 int TStringList::AddObject(const std::string& s, void* object) {
+  Settle();
   int index = Count();
   if (sorted_) {
     if (Find(s, index)) {
@@ -96,6 +101,7 @@ int TStringList::AddObject(const std::string& s, void* object) {
 }
 
 void TStringList::Insert(int index, const std::string& s) {
+  Settle();
   if (sorted_) throw EListError("Operation not allowed on sorted list");
   if (index < 0 || index > Count())
     throw EListError("List index out of bounds (" + std::to_string(index) + ")");
@@ -106,6 +112,7 @@ void TStringList::Insert(int index, const std::string& s) {
 }
 
 void TStringList::Delete(int index) {
+  Settle();
   (void)(*this)[index];
   Changing();
   items_.erase(items_.begin() + index);
@@ -114,6 +121,7 @@ void TStringList::Delete(int index) {
 }
 
 void TStringList::Clear() {
+  Settle();
   if (items_.empty()) return;
   Changing();
   items_.clear();
@@ -122,6 +130,7 @@ void TStringList::Clear() {
 }
 
 void TStringList::Move(int from, int to) {
+  Settle();
   if (from == to) return;
   (void)(*this)[from];
   (void)(*this)[to];
@@ -136,6 +145,7 @@ void TStringList::Move(int from, int to) {
 }
 
 void TStringList::Exchange(int a, int b) {
+  Settle();
   (void)(*this)[a];
   (void)(*this)[b];
   Changing();
@@ -145,6 +155,8 @@ void TStringList::Exchange(int a, int b) {
 }
 
 void TStringList::AddStrings(const TStringList& other) {
+  Settle();
+  other.Settle();
   BeginUpdate();
   for (int i = 0; i < other.Count(); ++i) AddObject(other.items_[i], other.objects_[i]);
   EndUpdate();
@@ -158,6 +170,7 @@ void TStringList::Assign(const TStringList& other) {
 }
 
 bool TStringList::Find(const std::string& s, int& index) const {
+  Settle();
   int lo = 0, hi = Count() - 1;
   bool found = false;
   while (lo <= hi) {
@@ -178,6 +191,7 @@ bool TStringList::Find(const std::string& s, int& index) const {
 }
 
 int TStringList::IndexOf(const std::string& s) const {
+  Settle();
   if (sorted_) {
     int index;
     return Find(s, index) ? index : -1;
@@ -200,6 +214,7 @@ std::string TStringList::ValueFromIndex(int index) const {
 }
 
 int TStringList::IndexOfName(const std::string& name) const {
+  Settle();
   for (int i = 0; i < Count(); ++i) {
     size_t p = items_[i].find('=');
     if (p != std::string::npos && Compare(items_[i].substr(0, p), name) == 0) return i;
@@ -213,6 +228,7 @@ std::string TStringList::Values(const std::string& name) const {
 }
 
 void TStringList::SetValue(const std::string& name, const std::string& value) {
+  Settle();
   int i = IndexOfName(name);
   if (value.empty()) {
     if (i >= 0) Delete(i);
@@ -228,6 +244,7 @@ void TStringList::SetValue(const std::string& name, const std::string& value) {
 }
 
 std::string TStringList::Text() const {
+  Settle();
   std::string out;
   size_t size = 0;
   for (const auto& s : items_) size += s.size() + 2;
@@ -275,24 +292,36 @@ size_t CountLineFeeds(const char* d, size_t n) {
   return count;
 }
 
+// Appends the lines of the n bytes at d to items (parted at CR LF, LF or CR), each as it is read,
+// without a copy on the way.
+void SplitLines(const char* d, size_t n, std::vector<std::string>& items) {
+  items.reserve(items.size() + CountLineFeeds(d, n) + 1);
+  for (size_t i = 0; i < n;) {
+    const size_t b = i;
+    i = LineEnd(d, i, n);
+    items.emplace_back(d + b, i - b);
+    if (i < n && d[i] == '\r') ++i;
+    if (i < n && d[i] == '\n') ++i;
+  }
+}
+
 }  // namespace
 
 void TStringList::SetText(const std::string& text) {
   BeginUpdate();
+  if (shared_) {
+    // A shared text not read yet goes without being split: Clear of its lines would notify when
+    // it has any, and it has one unless it is empty.
+    const bool had = !shared_->empty();
+    shared_.reset();
+    if (had) Changed();
+  }
   Clear();
   const char* d = text.data();
   const size_t n = text.size();
   size_t i = 0;
   if (!sorted_) {
-    // Each line goes to the end as it is read, without a copy on the way.
-    items_.reserve(CountLineFeeds(d, n) + 1);
-    while (i < n) {
-      const size_t b = i;
-      i = LineEnd(d, i, n);
-      items_.emplace_back(d + b, i - b);
-      if (i < n && d[i] == '\r') ++i;
-      if (i < n && d[i] == '\n') ++i;
-    }
+    SplitLines(d, n, items_);
     objects_.assign(items_.size(), nullptr);
     if (!items_.empty()) Changed();
   } else {
@@ -307,7 +336,24 @@ void TStringList::SetText(const std::string& text) {
   EndUpdate();
 }
 
+void TStringList::SetTextShared(std::shared_ptr<const std::string> text) {
+  if (sorted_) throw EListError("Operation not allowed on sorted list");
+  items_.clear();
+  objects_.clear();
+  shared_ = std::move(text);
+  if (shared_ && shared_->empty()) shared_.reset();
+}
+
+void TStringList::SettleShared() const {
+  // As SetText splits an unsorted list's text.
+  const std::shared_ptr<const std::string> text = std::move(shared_);
+  shared_.reset();
+  SplitLines(text->data(), text->size(), items_);
+  objects_.assign(items_.size(), nullptr);
+}
+
 std::string TStringList::DelimitedText(char delimiter, char quote) const {
+  Settle();
   if (Count() == 1 && items_[0].empty()) return std::string(2, quote);
   std::string out;
   for (int i = 0; i < Count(); ++i) {
@@ -326,6 +372,7 @@ std::string TStringList::DelimitedText(char delimiter, char quote) const {
 }
 
 void TStringList::SetDelimitedText(const std::string& text, char delimiter, char quote) {
+  Settle();
   BeginUpdate();
   Clear();
   size_t p = 0;
@@ -372,6 +419,7 @@ std::string TStringList::CommaText() const { return DelimitedText(',', '"'); }
 void TStringList::SetCommaText(const std::string& text) { SetDelimitedText(text, ',', '"'); }
 
 void TStringList::Sort() {
+  Settle();
   Changing();
   std::vector<int> order(items_.size());
   std::iota(order.begin(), order.end(), 0);
@@ -389,12 +437,14 @@ void TStringList::Sort() {
 }
 
 void TStringList::SetSorted(bool sorted) {
+  Settle();
   if (sorted == sorted_) return;
   if (sorted) Sort();
   sorted_ = sorted;
 }
 
 void TStringList::SetCaseSensitive(bool cs) {
+  Settle();
   if (cs == caseSensitive_) return;
   caseSensitive_ = cs;
   if (sorted_) Sort();

@@ -16,7 +16,10 @@ class TStringList {
   TStringList(const TStringList& other);
   TStringList& operator=(const TStringList& other);
 
-  int Count() const { return static_cast<int>(items_.size()); }
+  int Count() const {
+    Settle();
+    return static_cast<int>(items_.size());
+  }
   const std::string& operator[](int index) const;
   const std::string& Strings(int index) const { return (*this)[index]; }
   void Put(int index, const std::string& s);
@@ -44,6 +47,11 @@ class TStringList {
   // Text: items joined by CR LF, each followed by CR LF. Setting splits at CR LF, LF or CR.
   std::string Text() const;
   void SetText(const std::string& text);
+  // The items become the lines of *text, as SetText splits them, made only when the list is next
+  // read or changed: until then the list holds the string itself (which must stay as it is; the
+  // list never changes it). Nothing is notified: the caller answers for the change. Unsorted
+  // lists only.
+  void SetTextShared(std::shared_ptr<const std::string> text);
   std::string CommaText() const;
   void SetCommaText(const std::string& text);
   std::string DelimitedText(char delimiter, char quote = '"') const;
@@ -59,19 +67,36 @@ class TStringList {
 
   void BeginUpdate();
   void EndUpdate();
+  // Whether a BeginUpdate is still open (a change is notified at its EndUpdate).
+  bool Updating() const { return updateCount_ > 0; }
   // Runs after every change (once per BeginUpdate/EndUpdate block).
   std::function<void(TStringList&)> OnChange;
   std::function<void(TStringList&)> OnChanging;
 
-  const std::vector<std::string>& Items() const { return items_; }
-  bool operator==(const TStringList& o) const { return items_ == o.items_; }
+  const std::vector<std::string>& Items() const {
+    Settle();
+    return items_;
+  }
+  bool operator==(const TStringList& o) const {
+    Settle();
+    o.Settle();
+    return items_ == o.items_;
+  }
 
  private:
   int Compare(const std::string& a, const std::string& b) const;
   void Changing();
   void Changed();
-  std::vector<std::string> items_;
-  std::vector<void*> objects_;
+  // Makes the items of a text given to SetTextShared.
+  void Settle() const {
+    if (shared_) SettleShared();
+  }
+  void SettleShared() const;
+  // The items and their objects; while shared_ holds a text, they are its lines, not made yet
+  // (both empty).
+  mutable std::vector<std::string> items_;
+  mutable std::vector<void*> objects_;
+  mutable std::shared_ptr<const std::string> shared_;
   bool sorted_ = false;
   bool caseSensitive_ = false;
   Duplicates duplicates_ = Duplicates::Accept;

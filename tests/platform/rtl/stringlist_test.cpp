@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,4 +100,49 @@ TEST(StringList, SetTextSplitsAtEveryLineBreak) {
   sorted.SetDuplicates(Duplicates::Ignore);
   sorted.SetText("pera\r\nBanana\nmanzana\rbanana");
   EXPECT_EQ(sorted.CommaText(), "Banana,manzana,pera");
+}
+
+// A shared text reads, copies and changes as the same text given to SetText; only the
+// notification of taking it is left out.
+TEST(StringList, SharedTextActsAsTheTextSet) {
+  const std::string longLine(40, 'y');
+  for (const std::string text : {std::string(), std::string("a"), "a\n\rb\r\n" + longLine,
+                                 "\r\n\r\nb\n\n" + longLine + "\r"}) {
+    TStringList given;
+    given.SetText(text);
+    int changes = 0;
+    auto make = [&] {
+      auto sl = std::make_unique<TStringList>();
+      sl->AddObject("old", &changes);
+      sl->OnChange = [&](TStringList&) { ++changes; };
+      sl->SetTextShared(std::make_shared<const std::string>(text));
+      return sl;
+    };
+    changes = 0;
+    EXPECT_EQ(make()->Items(), given.Items()) << text;
+    EXPECT_EQ(make()->Count(), given.Count());
+    EXPECT_EQ(make()->Text(), given.Text());
+    EXPECT_TRUE(*make() == given);
+    EXPECT_EQ(TStringList(*make()).Items(), given.Items());
+    EXPECT_EQ(changes, 0);
+    // The first change after it changes the lines of the text, and notifies once.
+    auto added = make();
+    added->Add("z");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(added->Count(), given.Count() + 1);
+    EXPECT_EQ(added->Strings(added->Count() - 1), "z");
+    // Taking a new text over it notifies as over the same items made.
+    changes = 0;
+    make()->SetText("b");
+    EXPECT_EQ(changes, 1) << text;
+    changes = 0;
+    make()->SetText("");
+    EXPECT_EQ(changes, given.Count() > 0 ? 1 : 0) << text;
+    changes = 0;
+    make()->Clear();
+    EXPECT_EQ(changes, given.Count() > 0 ? 1 : 0) << text;
+  }
+  TStringList sorted;
+  sorted.SetSorted(true);
+  EXPECT_THROW(sorted.SetTextShared(std::make_shared<const std::string>("a")), EListError);
 }

@@ -217,6 +217,29 @@ TEST(Tokenizer, TextSetterNormalises) {
   EXPECT_EQ(p.TokenString(), "SELECT");
 }
 
+// The list shows the lines of the text set last, whenever it is read; a handler put on it in
+// place of the parser's own is told of every text set.
+TEST(Tokenizer, TextSetterGivesTheListTheLinesOfText) {
+  TvqBasicSQLParser p;
+  rtl::TStringList& lines = p.SQLText();
+  p.SetText("select a from t");
+  p.SetText("select b from u where c=1");
+  EXPECT_EQ(lines.Count(), 3);
+  EXPECT_EQ(lines[2], "WHERE c = 1");
+  lines.Put(2, "where c=2");
+  EXPECT_EQ(p.Text(), "SELECT b\r\nFROM u\r\nWHERE c = 2");
+
+  TvqBasicSQLParser q;
+  int changes = 0;
+  q.SQLText().OnChange = [&](rtl::TStringList&) { ++changes; };
+  q.SetText("select a  ,b from t");
+  EXPECT_EQ(changes, 1);
+  q.SetText("select a");
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(q.Text(), "SELECT a");
+  EXPECT_EQ(q.SQLText().Text(), "SELECT a\r\n");
+}
+
 TEST(Tokenizer, SQLTextSetterLeavesTheCallersListAlone) {
   rtl::TStringList mine;
   mine.Add("select a  ,b");
