@@ -47,6 +47,8 @@ inline char32_t DecodeUtf8(std::string_view s, size_t i, size_t& len) {
 }
 
 // Scratch memory a thread keeps grows to this at most; a larger buffer is given back after use.
-inline constexpr size_t kKeptCapacity = size_t{4} << 20;
+// Half a megabyte holds a statement of several thousand columns; a larger text is rare enough
+// that its scratch is not worth keeping for the rest of the thread's life.
+inline constexpr size_t kKeptCapacity = size_t{512} << 10;
 
 }  // namespace vqtext
