@@ -76,7 +76,8 @@ class StoreSink : public RowSink {
     auto& cache = ds_.fill_;
     if (cache && layoutKept && cache->fieldsVersion == ds_.fieldsVersion_ &&
         SameColumns(cache->columns, defs)) {
-      for (TField* f : cache->keyFields) f->SetKey(true);
+      for (TField* f : cache->keyFields)
+        if (!f->IsKey()) f->SetKey(true);
       plan_ = &cache->plan;
       return;
     }
@@ -97,7 +98,7 @@ class StoreSink : public RowSink {
       const int i = it->second;
       map[f->storeColumn_] = i;
       if (defs[i].key) {
-        f->SetKey(true);
+        if (!f->IsKey()) f->SetKey(true);
         cache->keyFields.push_back(f.get());
       }
     }
@@ -196,6 +197,13 @@ void TDataSet::DropFieldIndex() {
 
 void TDataSet::FieldsChanged() { fieldsVersion_ = NewFieldsVersion(); }
 
+void TDataSet::SetName(std::string name) {
+  name_ = std::move(name);
+  // The default fields' names follow their dataset's: a field taken back is named again.
+  for (auto& f : fields_) f->untouched_ = false;
+  for (auto& f : retiredFields_) f->untouched_ = false;
+}
+
 void TDataSet::DropRetiredFields() {
   if (retiredFields_.empty()) return;
   retiredFields_.clear();
@@ -211,6 +219,12 @@ bool TDataSet::TakeBackRetiredFields(const std::vector<FieldDef>& defs) {
   retiredIndex_.Clear();
   fieldIndexLive_ = retiredIndexLive_;
   retiredIndexLive_ = false;
+  fieldsVersion_ = retiredVersion_;
+  // Fields nothing changed since they were made or renewed are as Renew would leave them, in
+  // their places of the last open.
+  tookBackUntouched_ = std::all_of(fields_.begin(), fields_.end(),
+                                   [](const std::unique_ptr<TField>& f) { return f->Untouched(); });
+  if (tookBackUntouched_) return true;
   // Each field was made from the first column of its name.
   size_t d = 0;
   for (size_t i = 0; i < fields_.size(); ++i) {
@@ -218,7 +232,6 @@ bool TDataSet::TakeBackRetiredFields(const std::vector<FieldDef>& defs) {
     fields_[i]->Renew(defs[d]);
     fields_[i]->index_ = static_cast<int>(i);
   }
-  fieldsVersion_ = retiredVersion_;
   return true;
 }
 
@@ -243,6 +256,7 @@ std::vector<TField*> TDataSet::FieldList() const {
 }
 
 void TDataSet::CreateFieldsFromDefs(const std::vector<FieldDef>& defs) {
+  tookBackUntouched_ = false;
   if (!fields_.empty()) {  // persistent fields: columns without a field are ignored
     DropRetiredFields();
     return;
@@ -259,6 +273,7 @@ void TDataSet::CreateFieldsFromDefs(const std::vector<FieldDef>& defs) {
     f->SetRequired(d.required);
     f->SetKey(d.key);
     f->persistent_ = false;
+    f->untouched_ = true;
     f->index_ = static_cast<int>(fields_.size());
     fields_.push_back(std::move(f));
     IndexField(fields_.back().get());
@@ -276,6 +291,14 @@ void TDataSet::DropDefaultFields() {
 }
 
 bool TDataSet::BindFieldsToStore() {
+  // Fields taken back unchanged into the version the layout was made for keep their places in
+  // it; they are all data fields.
+  if (std::exchange(tookBackUntouched_, false) && boundVersion_ == fieldsVersion_) {
+    store_->Clear();
+    calc_.clear();
+    calcValid_ = false;
+    return true;
+  }
   // The store keeps its layout when the data fields would make the same one.
   const RowLayout& current = store_->Layout();
   bool same = true;
@@ -314,6 +337,7 @@ bool TDataSet::BindFieldsToStore() {
   }
   calc_.assign(calcSlots, rtl::Variant::Null());
   calcValid_ = false;
+  boundVersion_ = fieldsVersion_;
   return same;
 }
 

@@ -80,7 +80,7 @@ class TDataSet {
   virtual ~TDataSet();
 
   const std::string& Name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   int Tag() const { return tag_; }
   void SetTag(int tag) { tag_ = tag; }
 
@@ -298,6 +298,10 @@ class TDataSet {
   std::vector<FieldDef> defaultDefs_;
   void DropRetiredFields();
   bool TakeBackRetiredFields(const std::vector<FieldDef>& defs);
+  // The store's layout was last made or kept for the data fields of this version, and the last
+  // take-back gave back fields none of which had changed (the layout need not be checked again).
+  uint64_t boundVersion_ = 0;
+  bool tookBackUntouched_ = false;
   uint64_t fieldsVersion_;
   // How a provider's result goes into the store, kept from the last fetch (see StoreSink).
   struct FillCache;

@@ -76,6 +76,7 @@ void TField::Renew(const FieldDef& column) {
   storeColumn_ = -1;
   calcSlot_ = -1;
   persistent_ = false;
+  untouched_ = true;
 }
 // Renew sets every member again: a member added to TField must be added there too.
 static_assert(sizeof(TField) == 440, "a new member of TField must be set again in TField::Renew");

@@ -42,41 +42,86 @@ class TField {
   // Properties.
   const std::string& FieldName() const { return fieldName_; }
   const std::string& Name() const { return name_; }  // the component name
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name) {
+    name_ = std::move(name);
+    untouched_ = false;
+  }
   const std::string& DisplayLabel() const {
     return displayLabel_.empty() ? fieldName_ : displayLabel_;
   }
-  void SetDisplayLabel(std::string label) { displayLabel_ = std::move(label); }
+  void SetDisplayLabel(std::string label) {
+    displayLabel_ = std::move(label);
+    untouched_ = false;
+  }
   int DisplayWidth() const;  // by default the size of texts, a type width otherwise
-  void SetDisplayWidth(int width) { displayWidth_ = width; }
+  void SetDisplayWidth(int width) {
+    displayWidth_ = width;
+    untouched_ = false;
+  }
   int Size() const { return size_; }
-  void SetSize(int size) { size_ = size; }
+  void SetSize(int size) {
+    size_ = size;
+    untouched_ = false;
+  }
   bool Required() const { return required_; }
-  void SetRequired(bool required) { required_ = required; }
+  void SetRequired(bool required) {
+    required_ = required;
+    untouched_ = false;
+  }
   bool ReadOnly() const { return readOnly_; }
-  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  void SetReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    untouched_ = false;
+  }
   bool Visible() const { return visible_; }
-  void SetVisible(bool visible) { visible_ = visible; }
+  void SetVisible(bool visible) {
+    visible_ = visible;
+    untouched_ = false;
+  }
   int Tag() const { return tag_; }
-  void SetTag(int tag) { tag_ = tag; }
+  void SetTag(int tag) {
+    tag_ = tag;
+    untouched_ = false;
+  }
   const std::string& DisplayFormat() const { return displayFormat_; }
-  void SetDisplayFormat(std::string format) { displayFormat_ = std::move(format); }
+  void SetDisplayFormat(std::string format) {
+    displayFormat_ = std::move(format);
+    untouched_ = false;
+  }
   const std::string& EditFormat() const { return editFormat_; }
-  void SetEditFormat(std::string format) { editFormat_ = std::move(format); }
+  void SetEditFormat(std::string format) {
+    editFormat_ = std::move(format);
+    untouched_ = false;
+  }
   bool IsKey() const { return key_; }  // part of the provider's key (update and locate)
-  void SetKey(bool key) { key_ = key; }
+  void SetKey(bool key) {
+    key_ = key;
+    untouched_ = false;
+  }
   bool CanModify() const;
 
   // Lookup fields: the value of LookupResultField in the row of LookupDataSet whose
   // LookupKeyFields equal this dataset's KeyFields (names separated by ';').
   TDataSet* LookupDataSet() const { return lookupDataSet_; }
-  void SetLookupDataSet(TDataSet* dataSet) { lookupDataSet_ = dataSet; }
+  void SetLookupDataSet(TDataSet* dataSet) {
+    lookupDataSet_ = dataSet;
+    untouched_ = false;
+  }
   const std::string& KeyFields() const { return keyFields_; }
-  void SetKeyFields(std::string names) { keyFields_ = std::move(names); }
+  void SetKeyFields(std::string names) {
+    keyFields_ = std::move(names);
+    untouched_ = false;
+  }
   const std::string& LookupKeyFields() const { return lookupKeyFields_; }
-  void SetLookupKeyFields(std::string names) { lookupKeyFields_ = std::move(names); }
+  void SetLookupKeyFields(std::string names) {
+    lookupKeyFields_ = std::move(names);
+    untouched_ = false;
+  }
   const std::string& LookupResultField() const { return lookupResultField_; }
-  void SetLookupResultField(std::string name) { lookupResultField_ = std::move(name); }
+  void SetLookupResultField(std::string name) {
+    lookupResultField_ = std::move(name);
+    untouched_ = false;
+  }
 
   // Events.
   FieldNotifyEvent OnValidate;  // sees the proposed value; raise to refuse it
@@ -136,6 +181,11 @@ class TField {
   // A default field taken back by a reopen: every property as a field made anew from the column
   // has it (the dataset sets its place afterwards).
   void Renew(const FieldDef& column);
+  // Still as Renew or the making of a default field left it: no property set since and no event
+  // assigned (the dataset's place aside).
+  bool Untouched() const {
+    return untouched_ && !OnValidate && !OnChange && !OnGetText && !OnSetText;
+  }
 
   // What reading a value and writing its text look at first, together.
   TDataSet* dataSet_;
@@ -146,6 +196,7 @@ class TField {
   int storeColumn_ = -1;  // column in the row store (data fields), -1 otherwise
   int calcSlot_ = -1;     // slot in the calculated values (calculated and lookup fields)
   bool persistent_ = true;
+  bool untouched_ = false;  // see Untouched; every setter clears it
   std::string displayFormat_;
   std::string editFormat_;
   std::string fieldName_;
@@ -162,7 +213,6 @@ class TField {
   std::string keyFields_;
   std::string lookupKeyFields_;
   std::string lookupResultField_;
-
 };
 
 }  // namespace data

@@ -389,6 +389,49 @@ TEST(DataSetFields, ReopenWithTheSameColumnsKeepsTheFieldsAsNew) {
   EXPECT_EQ(ds->FieldByName("NRO_CONT").AsString(), "1           ");
 }
 
+// Fields taken back after reopens that changed nothing are still renewed by the one change made
+// after them, whichever it is: an event alone, one property, or the dataset's name; their values
+// stay in their columns.
+TEST(DataSetFields, ReopenAfterUntouchedReopensRenewsEachChange) {
+  const std::vector<std::pair<const char*, std::function<void(TDataSet&, TField&)>>> cambios = {
+      {"OnValidate", [](TDataSet&, TField& f) { f.OnValidate = [](TField&) {}; }},
+      {"OnChange", [](TDataSet&, TField& f) { f.OnChange = [](TField&) {}; }},
+      {"OnGetText",
+       [](TDataSet&, TField& f) { f.OnGetText = [](TField&, std::string& t, bool) { t = "x"; }; }},
+      {"OnSetText", [](TDataSet&, TField& f) { f.OnSetText = [](TField&, const std::string&) {}; }},
+      {"Size", [](TDataSet&, TField& f) { f.SetSize(3); }},
+      {"DisplayLabel", [](TDataSet&, TField& f) { f.SetDisplayLabel("Sueldo"); }},
+      {"Name", [](TDataSet& ds, TField&) { ds.SetName("QryOtro"); }},
+  };
+  for (const auto& [cambio, hacer] : cambios) {
+    SCOPED_TRACE(cambio);
+    MemoryProviderServer server;
+    FillContracts(server, 2);
+    auto ds = OpenContracts(server);
+    TField* sueldo = &ds->FieldByName("SUE_BASI");
+    for (int vez = 0; vez < 2; ++vez) {
+      ds->Close();
+      ds->Open();
+    }
+    ASSERT_EQ(&ds->FieldByName("SUE_BASI"), sueldo);
+    hacer(*ds, *sueldo);
+    ds->Close();
+    ds->Open();
+    ASSERT_EQ(&ds->FieldByName("SUE_BASI"), sueldo);
+    EXPECT_FALSE(sueldo->OnValidate || sueldo->OnChange || sueldo->OnGetText || sueldo->OnSetText);
+    EXPECT_EQ(sueldo->Size(), 0);
+    EXPECT_EQ(sueldo->DisplayLabel(), "SUE_BASI");
+    EXPECT_EQ(sueldo->Name(), ds->Name() + "SUE_BASI");
+    EXPECT_EQ(sueldo->DisplayText(), "1000");
+    EXPECT_TRUE(ds->FieldByName("NRO_CONT").IsKey());
+    ds->Close();
+    ds->Open();
+    ds->Last();
+    EXPECT_EQ(sueldo->AsFloat(), 2000);
+    EXPECT_EQ(ds->FieldByName("COD_CARG").AsString(), "C02   ");
+  }
+}
+
 // Declared fields take the columns of their names whatever the order and letter case of the
 // result, on every open; a column of the result marked as key marks its field.
 TEST(DataSetFields, DeclaredFieldsFindTheirColumnsOnEveryOpen) {
