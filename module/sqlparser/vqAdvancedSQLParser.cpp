@@ -11,9 +11,38 @@
 #include "rtl/format.h"
 #include "rtl/variant.h"
 #include "sqlparser/vqParserVisitor.h"
+#include "sqlparser/vqSQLFieldRefParsers.h"
 #include "sqlparser/vqSQLParserConsts.h"
 #include "sqlparser/vqSQLParserHelperClasses.h"
 #include "sqlparser/vqSQLStatementHelpers.h"
+
+namespace {
+
+// The tokens of a statement that is no sub-statement. Before a change of them could reach a
+// prefix list one of the statement's field references is owed, every owed list is made, as it
+// would be at that moment: the change then reaches them as it would have.
+class TvqStatementTokens final : public TvqSQLTokenHolderList {
+ public:
+  using TvqSQLTokenHolderList::TvqSQLTokenHolderList;
+  void NotifyNodeChange(PdllNode Node, int Operation) override {
+    if (FOwnerStatement && FOwnerStatement->OwesPrefixies() && !ReachesNoOwedList(Node, Operation))
+      FOwnerStatement->MakeOwedPrefixies(Node, Operation);
+    TvqSQLTokenHolderList::NotifyNodeChange(Node, Operation);
+  }
+
+ private:
+  // An inserted node concerns a prefix list only when it lies just before the list's first token
+  // or, once the list ends at a name, just before the name; a token appended at the end, or
+  // before a node past the bound, concerns none.
+  bool ReachesNoOwedList(PdllNode ANode, int AOperation) const {
+    if (AOperation != dllOpInsert || !ANode) return false;
+    const PdllNode next = ANode->dllnNext;
+    const PdllNode bound = FOwnerStatement->OwedBound();
+    return next == FTail || (bound && next != bound && IsAtOrAfter(bound, next));
+  }
+};
+
+}  // namespace
 
 std::unique_ptr<TvqListOfSQLTokenLists> TvqCustomSQLStatement::NewReferenceList() {
   auto list = std::make_unique<TvqListOfSQLTokenLists>();
@@ -26,10 +55,11 @@ TvqCustomSQLStatement::TvqCustomSQLStatement(TvqAdvancedSQLParser* AOwner)
     : FAllFieldReferences(NewReferenceList()),
       FAllFields(NewReferenceList()),
       FAllTables(NewReferenceList()),
-      FCurrentSQL(std::make_unique<TvqSQLTokenHolderList>(this)),
+      FCurrentSQL(std::make_unique<TvqStatementTokens>(this)),
       FOriginalSQL(std::make_unique<TvqSQLTokenHolderList>(this)),
       FOwnerParser(AOwner),
-      FRootStm(this) {
+      FRootStm(this),
+      FTellsTokenChanges(true) {
   FCurrentSQL->SetOwnsAll(true);
   FOriginalSQL->SetOwnsAll(true);
 }
@@ -56,6 +86,8 @@ TvqCustomSQLStatement::TvqCustomSQLStatement(TvqAdvancedSQLParser* AOwner,
   FAllTables = std::move(from->FAllTables);
   FCurrentSQL = std::move(from->FCurrentSQL);
   FOriginalSQL = std::move(from->FOriginalSQL);
+  FTellsTokenChanges = from->FTellsTokenChanges && from->FOwedPrefixies.empty();
+  from->FTellsTokenChanges = false;
   from->ReleaseOwnedItems();
   if (FCurrentSQL) FCurrentSQL->SetOwner(this);
   if (FOriginalSQL) FOriginalSQL->SetOwner(this);
@@ -212,6 +244,27 @@ bool TvqCustomSQLStatement::IsTokenOperator(const TvqSQLTokenObj* AToken) const 
 }
 
 TvqCustomSQLStatement* TvqCustomSQLStatement::RootStatement() { return FRootStm; }
+
+uint32_t TvqCustomSQLStatement::OwePrefixies(TvqSQLFieldReference* ARef, PdllNode AEnd) {
+  FOwedPrefixies.push_back(OwedPrefixList{ARef, AEnd});
+  return static_cast<uint32_t>(FOwedPrefixies.size() - 1);
+}
+
+void TvqCustomSQLStatement::PayPrefixies(uint32_t AIndex) {
+  // The last one takes the place left.
+  if (AIndex + 1 != FOwedPrefixies.size()) {
+    FOwedPrefixies[AIndex] = FOwedPrefixies.back();
+    FOwedPrefixies[AIndex].Ref->FOwedIndex = AIndex;
+  }
+  FOwedPrefixies.pop_back();
+  if (FOwedPrefixies.empty()) FOwedBound = nullptr;
+}
+
+void TvqCustomSQLStatement::MakeEveryOwedList(PdllNode AChanging, int AOperation) {
+  // Each list made is paid, the last one first.
+  while (!FOwedPrefixies.empty())
+    FOwedPrefixies.back().Ref->MakeOwedPrefixies(AChanging, AOperation);
+}
 
 bool TvqCustomSQLStatement::RootTearingDown() const { return FRootStm->FTearingDown; }
 

@@ -19,6 +19,7 @@
 
 class TvqAdvancedSQLParser;
 class TvqNoSQLStatement;
+class TvqSQLFieldReference;
 
 // How deep sub-selects, parentheses and function calls may nest in one statement. A token that
 // would be handed deeper is refused with EvqSQLParserException, and the statement stops parsing
@@ -122,6 +123,29 @@ class TvqCustomSQLStatement {
     return FStatementPartStack;
   }
 
+  // Of the root statement: the prefix lists its field references (and those of its
+  // sub-statements) are owed, made when first needed (TvqSQLFieldReference). A reference may owe
+  // its list when its tokens are ADataOwner, this statement's CurrentSQL, which makes every owed
+  // list before a change of its tokens could reach one: a deletion, a clearing, an insertion
+  // before a node that is not past OwedBound. AEnd: where the list would end until the reference
+  // has a name.
+  bool CanOwePrefixies(const TvqDoubleList* ADataOwner) const {
+    return FTellsTokenChanges && ADataOwner == FCurrentSQL.get();
+  }
+  uint32_t OwePrefixies(TvqSQLFieldReference* ARef, PdllNode AEnd);
+  PdllNode OwedPrefixiesEnd(uint32_t AIndex) const { return FOwedPrefixies[AIndex].End; }
+  // The owed list AIndex is made or no longer owed.
+  void PayPrefixies(uint32_t AIndex);
+  bool OwesPrefixies() const { return !FOwedPrefixies.empty(); }
+  // A node at or after every first token and name of a reference that owes its list (only an
+  // insertion just before one of those reaches an owed list); none while nothing is owed.
+  PdllNode OwedBound() const { return FOwedBound; }
+  void SetOwedBound(PdllNode ANode) { FOwedBound = ANode; }
+  // Makes every owed list (AChanging, AOperation: the change about to reach them).
+  void MakeOwedPrefixies(PdllNode AChanging, int AOperation) {
+    if (!FOwedPrefixies.empty()) MakeEveryOwedList(AChanging, AOperation);
+  }
+
   void AddField(TvqSQLTokenList* AList);
   void AddFieldReference(TvqSQLTokenList* AList);
   void AddTable(TvqSQLTokenList* AList);
@@ -165,12 +189,21 @@ class TvqCustomSQLStatement {
 
  private:
   void DumpPartStack(const TvqSharedDoubleList* ARemovedPart) const;
+  void MakeEveryOwedList(PdllNode AChanging, int AOperation);
+
+  struct OwedPrefixList {
+    TvqSQLFieldReference* Ref;
+    PdllNode End;
+  };
+  std::vector<OwedPrefixList> FOwedPrefixies;
+  PdllNode FOwedBound = nullptr;
 
   TvqCustomSQLStatement* FRootStm;  // RootStatement, fixed when the statement is made
   int FNestingDepth = 0;      // of the root statement: nesting levels on the way down now
   int FUnionLinks = 0;        // of the root statement: UNION links on the way down now
   bool FTearingDown = false;  // of the root statement
   bool FLeaveTokens = false;  // LeaveTokensWhenFreed
+  bool FTellsTokenChanges = false;  // CurrentSQL makes the owed prefix lists before it changes
 };
 
 // The tokens before the first keyword; replaced by the keyword's statement when it arrives, so

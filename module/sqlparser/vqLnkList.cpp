@@ -856,6 +856,33 @@ TvqSharedDoubleList::TvqSharedDoubleList(TvqDoubleList* AMirroredList, AroundCur
   InitMirror(AMirroredList, true);
 }
 
+TvqSharedDoubleList::TvqSharedDoubleList(TvqDoubleList* AMirroredList, const Anchored& AWindow)
+    : TvqDoubleList(NoInit{}) {
+  FIsDataOwner = false;
+  if (!AMirroredList) throw EAssertionFailed("Mirror of no list");
+  FIsSharedList = true;
+  TvqSharedDoubleList* shared = AMirroredList->AsSharedList();
+  FDataOwner = shared ? shared->FDataOwner : AMirroredList;
+  if (!FDataOwner || !AMirroredList->Head())
+    throw EAssertionFailed("Mirror of a list without data");
+  SharePool(FDataOwner);
+  FDataOwner->AddKeptDataUser(FUserRecord, this, npFirstPass);
+  try {
+    FStrictStartPos = true;
+    FStrictEndPos = AWindow.StrictEnd;
+    FHead = AWindow.Head;
+    MoveKeptRecord(FHeadRecord, FHead);
+    FTail = AWindow.Tail;
+    MoveKeptRecord(FTailRecord, FTail);
+    if (FTailRecord.Linked()) FTailRecord.SetSkipInserts(!FStrictEndPos);
+    TvqSharedDoubleList::InitHeadTail();
+    MakeCursor(AWindow.Cursor);
+  } catch (...) {
+    FinalizeList();
+    throw;
+  }
+}
+
 bool TvqSharedDoubleList::IsItemInWindow(const TvqDoubleList* AList, const TdllNode* ANode) {
   const PdllNode head = AList->Head();
   const PdllNode tail = AList->Tail();

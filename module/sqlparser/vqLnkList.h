@@ -506,6 +506,17 @@ class TvqSharedDoubleList : public TvqDoubleList,
   // SetStartPos(AMirroredList, true) and SetEndPos(AMirroredList, false), in the same state.
   struct AroundCursor {};
   TvqSharedDoubleList(TvqDoubleList* AMirroredList, AroundCursor);
+  // A mirror of AMirroredList's data whose window is given as the anchoring would leave it: a
+  // strict start on Head, the end on Tail (strict or not), the cursor on Cursor, each
+  // registration first in its node's chain. The nodes are taken as they are (one of them may be
+  // leaving the list just then): a list made later than the one it stands for, in its state.
+  struct Anchored {
+    PdllNode Head;
+    PdllNode Tail;
+    bool StrictEnd;
+    PdllNode Cursor;
+  };
+  TvqSharedDoubleList(TvqDoubleList* AMirroredList, const Anchored& AWindow);
   ~TvqSharedDoubleList() override;
 
   void OwnerListDestroyed() override;

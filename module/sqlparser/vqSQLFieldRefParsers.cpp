@@ -100,9 +100,57 @@ void TvqSQLFieldReference::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToke
 
 void TvqSQLFieldReference::DoParseStarted() {
   TvqSQLExpressionPart::DoParseStarted();
-  FFieldPrefixies = NewTokenListFromCursor(FOwnerStatement, this);
+  // The prefix list would start strictly before the first token and end where this reference
+  // ends, just after it (NewTokenListFromCursor made around the cursor): when the statement can
+  // tell before its tokens change, the list is owed until it is needed.
+  const TvqDoubleListCursor* cursor = CursorObj();
+  const PdllNode first = cursor && cursor->IsValid() ? cursor->Cursor() : nullptr;
+  TvqCustomSQLStatement* root = FOwnerStatement->RootStatement();
+  if (first && first != FHead && first != FTail && first->dllnNext == FTail && !FStrictEndPos &&
+      first->dllnPrev && IsAtOrAfter(FHead, first) && IsAtOrAfter(first, FTail) &&
+      root->CanOwePrefixies(DataOwner()) && CheckMirrored(FOwnerStatement, this)) {
+    FOwedFirst = first;
+    FOwedIndex = root->OwePrefixies(this, FTail);
+    FPrefixiesOwed = true;
+    ExtendOwedBound(first);
+  } else {
+    FFieldPrefixies = NewTokenListFromCursor(FOwnerStatement, this);
+  }
   FOwnerStatement->AddFieldReference(this);
   FRegistered = true;
+}
+
+void TvqSQLFieldReference::MakeOwedPrefixies(PdllNode AChanging, int AOperation) const {
+  if (!FPrefixiesOwed) return;
+  TvqCustomSQLStatement* root = FOwnerStatement->RootStatement();
+  const PdllNode end = root->OwedPrefixiesEnd(FOwedIndex);
+  root->PayPrefixies(FOwedIndex);
+  FPrefixiesOwed = false;
+  // The start is the node before the first token, unless that node is the one changing: a node
+  // inserted just after it, or the node itself leaving.
+  const PdllNode first = FOwedFirst;
+  PdllNode head = first->dllnPrev;
+  if (AOperation == dllOpInsert && head == AChanging)
+    head = AChanging->dllnPrev;
+  else if (AOperation == dllOpDelete && AChanging && AChanging != first &&
+           AChanging->dllnNext == first)
+    head = AChanging;
+  // Completed at a name, the list ends strictly there (the bookmark is still on it).
+  const bool atName = FFieldName != nullptr;
+  const Anchored window{head, atName ? FFieldName->Cursor() : end, atName, first};
+  auto* self = const_cast<TvqSQLFieldReference*>(this);
+  FFieldPrefixies = std::make_unique<TvqSQLTokenList>(FOwnerStatement, self, window);
+}
+
+void TvqSQLFieldReference::ExtendOwedBound(PdllNode ANode) {
+  TvqCustomSQLStatement* root = FOwnerStatement->RootStatement();
+  const PdllNode bound = root->OwedBound();
+  if (!bound || IsAtOrAfter(bound, ANode)) root->SetOwedBound(ANode);
+}
+
+TvqSQLTokenList* TvqSQLFieldReference::FieldPrefixies() const {
+  MakeOwedPrefixies(nullptr, -1);
+  return FFieldPrefixies.get();
 }
 
 void TvqSQLFieldReference::DoParseComplete() {
@@ -112,7 +160,11 @@ void TvqSQLFieldReference::DoParseComplete() {
     if (IsName(token) || IsAsterisk(token)) {
       FFieldName = GetTokenBookmark();
       Previous();
-      FFieldPrefixies->SetEndPos(this, true);
+      // An owed list will end at the name when it is made.
+      if (FPrefixiesOwed)
+        ExtendOwedBound(FFieldName->Cursor());
+      else
+        FFieldPrefixies->SetEndPos(this, true);
       Next();
     } else if (token->TokenType() == stPeriod) {
       SetIsInvalid(true);
@@ -123,6 +175,8 @@ void TvqSQLFieldReference::DoParseComplete() {
 
 void TvqSQLFieldReference::ReleaseOwn() {
   FFieldName.reset();
+  if (FPrefixiesOwed) FOwnerStatement->RootStatement()->PayPrefixies(FOwedIndex);
+  FPrefixiesOwed = false;
   FFieldPrefixies.reset();
   if (FRegistered && FOwnerStatement) FOwnerStatement->RemoveFieldReference(this);
   FRegistered = false;
@@ -145,7 +199,8 @@ std::string TvqSQLFieldReference::FieldName() const {
 }
 
 std::string TvqSQLFieldReference::FieldPrefix() const {
-  return FFieldPrefixies ? FFieldPrefixies->AsString() : std::string();
+  const TvqSQLTokenList* prefixies = FieldPrefixies();
+  return prefixies ? prefixies->AsString() : std::string();
 }
 
 void TvqSQLFieldReference::SetFieldName(const std::string& Value) {
@@ -161,7 +216,8 @@ void TvqSQLFieldReference::SetFieldPrefix(const std::string& Value) {
   if (!prefix.empty() && prefix.back() != '.') prefix += '.';
   if (prefix == FieldPrefix()) return;
   CheckOwnerStatement();
-  if (!FFieldPrefixies || !FieldNameToken()) throw rtl::Exception(vqconsts::SFieldRefWaitingSymbol);
+  if (!FieldPrefixies() || !FieldNameToken())
+    throw rtl::Exception(vqconsts::SFieldRefWaitingSymbol);
   std::vector<std::unique_ptr<TvqSQLTokenObj>> tokens = TokenizeToObjects(prefix);
   while (!tokens.empty() && tokens.front()->TokenType() == stDelimitier)
     tokens.erase(tokens.begin());

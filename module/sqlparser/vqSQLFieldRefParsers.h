@@ -36,7 +36,8 @@ class TvqSQLFieldReference : public TvqSQLExpressionPart {
   std::string FieldPrefix() const;
   // Replaces the prefix; a period is added when missing. An empty text removes the prefix.
   void SetFieldPrefix(const std::string& Value);
-  TvqSQLTokenList* FieldPrefixies() const { return FFieldPrefixies.get(); }
+  // The prefix tokens as a list over the statement's tokens (made when it is first asked for).
+  TvqSQLTokenList* FieldPrefixies() const;
   // Whether a field reference may start with AToken (a name or "*").
   static bool StartsWith(const TvqSQLTokenObj* AToken);
 
@@ -55,12 +56,28 @@ class TvqSQLFieldReference : public TvqSQLExpressionPart {
   TvqSQLExpressionPartType GetExpressionType() const override { return eptFieldRef; }
 
  private:
+  friend class TvqCustomSQLStatement;
   void ReleaseOwn();
+  // Makes the prefix list that is still owed, in the state the list made when the parse started
+  // would have now. AChanging / AOperation: a node of the statement's tokens that is being
+  // inserted or deleted just now (its neighbours already relinked), or none.
+  void MakeOwedPrefixies(PdllNode AChanging, int AOperation) const;
+  // Moves the root statement's bound for insertions that reach no owed list up to ANode.
+  void ExtendOwedBound(PdllNode ANode);
 
   std::unique_ptr<TvqSQLTokenListBookmark> FFieldName;
-  std::unique_ptr<TvqSQLTokenList> FFieldPrefixies;
+  mutable std::unique_ptr<TvqSQLTokenList> FFieldPrefixies;
+  // A reference is a few tokens of a long select list: its prefix list is made only when it is
+  // asked for, or when the statement's tokens are about to change other than by a token appended
+  // at their end (the root statement keeps the owed lists, TvqCustomSQLStatement::OwePrefixies).
+  // Until then nothing can have moved the window the list would have: it starts strictly before
+  // the reference's first token, FOwedFirst, where the list's cursor stays too, and ends strictly
+  // at the name once the reference has one, else where the reference ended when it started.
+  PdllNode FOwedFirst = nullptr;
+  mutable uint32_t FOwedIndex = 0;  // in the root statement's owed lists
   bool FLastWasPeriod = true;
   bool FRegistered = false;
+  mutable bool FPrefixiesOwed = false;
 };
 
 // A GROUP BY or ORDER BY item: a field reference, a column number or a function call.

@@ -162,6 +162,13 @@ TvqSQLTokenList::TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement,
   FItemsDistinct = true;
 }
 
+TvqSQLTokenList::TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement,
+                                 TvqSQLTokenList* AMirroredList, const Anchored& AWindow)
+    : TvqSharedDoubleList(CheckMirrored(AOwnerStatement, AMirroredList), AWindow),
+      FOwnerStatement(AOwnerStatement) {
+  FItemsDistinct = true;
+}
+
 TvqSQLTokenList::~TvqSQLTokenList() { FinalizeList(); }
 
 std::string TvqSQLTokenList::AsString() const {

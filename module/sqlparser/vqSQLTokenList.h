@@ -207,6 +207,9 @@ class TvqSQLTokenList : public TvqSharedDoubleList {
   // true) and SetEndPos(AMirroredList, false) would leave it), for a statement part.
   TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement, TvqSQLTokenList* AMirroredList,
                   AroundCursor);
+  // A mirror of AMirroredList's data with the window given (TvqSharedDoubleList::Anchored).
+  TvqSQLTokenList(TvqCustomSQLStatement* AOwnerStatement, TvqSQLTokenList* AMirroredList,
+                  const Anchored& AWindow);
 
  protected:
   static TvqSQLTokenList* CheckMirrored(TvqCustomSQLStatement* AOwnerStatement,
