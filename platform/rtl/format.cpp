@@ -121,8 +121,9 @@ void AppendLiteral(std::string& out, std::string_view s) {
   }
 }
 
-// Appends v as printf's "%0<width>d" writes it (width 0: "%d").
-void AppendNumber(std::string& out, int v, size_t width) {
+// Writes v as printf's "%0<width>d" writes it (width 0: "%d") at out, which has room for the
+// sign, the width and eleven digits; gives the end of what it wrote.
+char* WriteNumber(char* out, int v, size_t width) {
   char digits[12];
   size_t n = 0;
   unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
@@ -130,21 +131,25 @@ void AppendNumber(std::string& out, int v, size_t width) {
     digits[n++] = static_cast<char>('0' + u % 10);
     u /= 10;
   } while (u != 0);
-  // The sign, the zeros up to the width and the digits, appended at once.
-  char text[32];
   const size_t sign = v < 0 ? 1 : 0;
-  const size_t zeros = width > n + sign ? width - n - sign : 0;
-  if (sign + zeros + n > sizeof text) {
+  if (sign) *out++ = '-';
+  for (size_t k = n + sign; k < width; ++k) *out++ = '0';
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+// Appends v as printf's "%0<width>d" writes it (width 0: "%d").
+void AppendNumber(std::string& out, int v, size_t width) {
+  char text[32];
+  if (width + 12 > sizeof text) {
+    const size_t length = static_cast<size_t>(WriteNumber(text, v, 0) - text);
+    const size_t sign = v < 0 ? 1 : 0;
     if (sign) out.push_back('-');
-    out.append(zeros, '0');
-    while (n > 0) out.push_back(digits[--n]);
+    if (width > length) out.append(width - length, '0');
+    out.append(text + sign, length - sign);
     return;
   }
-  size_t length = 0;
-  if (sign) text[length++] = '-';
-  for (size_t k = 0; k < zeros; ++k) text[length++] = '0';
-  while (n > 0) text[length++] = digits[--n];
-  out.append(text, length);
+  out.append(text, static_cast<size_t>(WriteNumber(text, v, width) - text));
 }
 
 }  // namespace
@@ -451,27 +456,33 @@ std::string FormatFloat(const std::string& fullPattern, double value) {
   return out;
 }
 
-std::string FormatDateTime(const std::string& pattern, TDateTime dt) {
+namespace {
+
+// Writes dt as the pattern asks, piece by piece, into out (a std::string, or a Buffer that has
+// room enough).
+template <class Out>
+void WriteDateTime(Out& out, const std::string& pattern, TDateTime dt) {
   const FormatSettings& fs = GetFormatSettings();
   // The date and the time of day are read when the pattern first asks for a part of them.
   int y = 0, m = 0, d = 0, h = 0, n = 0, s = 0, ms = 0;
   bool date = false, time = false;
-  std::string out;
-  out.reserve(pattern.size() + 4);
   size_t i = 0;
-  while (i < pattern.size()) {
-    char c = pattern[i];
-    char lc = (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  const char* p = pattern.data();
+  const size_t size = pattern.size();
+  while (i < size) {
+    char c = p[i];
+    // Only a letter's upper or lower case gives its lower case with the 0x20 bit set.
+    const char lc = static_cast<char>(c | 0x20);
     if (c == '"' || c == '\'') {
       size_t e = pattern.find(c, i + 1);
-      if (e == std::string::npos) e = pattern.size();
-      out.append(pattern, i + 1, e - i - 1);
+      if (e == std::string::npos) e = size;
+      out.append(p + i + 1, e - i - 1);
       i = e + 1;
       continue;
     }
     if (lc == 'd' || lc == 'm' || lc == 'y' || lc == 'h' || lc == 'n' || lc == 's' || lc == 'z') {
-      size_t k = i;
-      while (k < pattern.size() && (pattern[k] == lc || pattern[k] == lc - 32)) ++k;
+      size_t k = i + 1;
+      while (k < size && static_cast<char>(p[k] | 0x20) == lc) ++k;
       const size_t len = k - i;
       if (lc == 'd' || lc == 'm' || lc == 'y') {
         if (!date) DecodeDate(dt, y, m, d);
@@ -492,13 +503,13 @@ std::string FormatDateTime(const std::string& pattern, TDateTime dt) {
       }
       if (lc == 'y') {
         if (len <= 2)
-          AppendNumber(out, y % 100, 2);
+          out.number(y % 100, 2);
         else
-          AppendNumber(out, y, 4);
+          out.number(y, 4);
       } else if (lc == 'z') {
-        AppendNumber(out, v, len >= 3 ? 3 : 0);
+        out.number(v, len >= 3 ? 3 : 0);
       } else {
-        AppendNumber(out, v, len >= 2 ? 2 : 0);
+        out.number(v, len >= 2 ? 2 : 0);
       }
       i += len;
       continue;
@@ -512,7 +523,42 @@ std::string FormatDateTime(const std::string& pattern, TDateTime dt) {
     }
     ++i;
   }
-  return out;
+}
+
+struct TextOut {
+  std::string& text;
+  void push_back(char c) { text.push_back(c); }
+  void append(const char* p, size_t n) { text.append(p, n); }
+  void number(int v, size_t width) { AppendNumber(text, v, width); }
+};
+
+// A pattern of at most kShortPattern bytes writes at most four bytes for each of its bytes: a
+// single 'z' up to three digits, a year of three letters or more up to eleven characters.
+constexpr size_t kShortPattern = 64;
+struct BufferOut {
+  char text[4 * kShortPattern];
+  char* end = text;
+  void push_back(char c) { *end++ = c; }
+  void append(const char* p, size_t n) {
+    std::memcpy(end, p, n);
+    end += n;
+  }
+  void number(int v, size_t width) { end = WriteNumber(end, v, width); }
+};
+
+}  // namespace
+
+std::string FormatDateTime(const std::string& pattern, TDateTime dt) {
+  if (pattern.size() <= kShortPattern) {
+    BufferOut out;
+    WriteDateTime(out, pattern, dt);
+    return std::string(out.text, out.end);
+  }
+  std::string text;
+  text.reserve(pattern.size() + 4);
+  TextOut out{text};
+  WriteDateTime(out, pattern, dt);
+  return text;
 }
 
 std::string DateToStr(TDateTime dt) { return FormatDateTime(GetFormatSettings().ShortDateFormat, dt); }

@@ -167,6 +167,13 @@ TEST(Format, DatesAndFormat) {
   TDateTime early = EncodeDate(2005, 1, 2) + EncodeTime(3, 4, 5, 6);
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd h:n:s z zzz", early), "2005-01-02 3:4:5 6 006");
   EXPECT_EQ(FormatDateTime("d/m/yy", early), "2/1/05");
+  // Quoted texts as they are (an open quote runs to the end), letters in either case, and a
+  // pattern longer than 64 bytes written as a short one is.
+  EXPECT_EQ(FormatDateTime("DD 'de' Mm \"y:s\" YYYY 'hh", early), "02 de 01 y:s 2005 hh");
+  const std::string corto = "dd/mm/yyyy hh:nn:ss.zzz ";
+  EXPECT_EQ(FormatDateTime(corto + corto + corto + corto, early),
+            "02/01/2005 03:04:05.006 02/01/2005 03:04:05.006 02/01/2005 03:04:05.006 "
+            "02/01/2005 03:04:05.006 ");
   EXPECT_DOUBLE_EQ(StrToDate("05/03/2024"), EncodeDate(2024, 3, 5));
   EXPECT_THROW(StrToDate("31/02/2024"), EConvertError);
   EXPECT_EQ(Format("%s tiene %d días y %.2f", {Variant("Mayo"), Variant(31), Variant(1.5)}),
