@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cstring>
 #include <initializer_list>
@@ -182,8 +183,19 @@ struct KeywordStarts {
 const std::initializer_list<std::string_view> kBreakKeywords = {
     "FROM", "INNER", "LEFT", "RIGHT", "WHERE", "ORDER", "GROUP", "HAVING"};
 
+// Their first letters, in their order.
+constexpr std::string_view kBreakKeywordFirsts = "FILRWOGH";
+
 const KeywordStarts& BreakKeywordStarts() {
-  static const KeywordStarts starts(kBreakKeywords);
+  static const KeywordStarts starts = [] {
+    [[maybe_unused]] size_t k = 0;
+    for ([[maybe_unused]] std::string_view kw : kBreakKeywords) {
+      assert(k < kBreakKeywordFirsts.size() && kw[0] == kBreakKeywordFirsts[k]);
+      ++k;
+    }
+    assert(k == kBreakKeywordFirsts.size());
+    return KeywordStarts(kBreakKeywords);
+  }();
   return starts;
 }
 
@@ -437,44 +449,6 @@ bool MayHoldKeyword(std::string_view v, size_t ls, size_t le, std::string_view t
 // Runs AgregarSaltoLineaEnToken for each keyword in turn. A pass only ever changes a line within
 // itself, so each line of the text goes through all the keywords before the next one is read:
 // one walk over the text instead of one per keyword, on a line buffer that stays in the cache.
-
-// The next line, from byte `from` (a line's start) on, that BreakLine may break for one of
-// the keywords: one with a keyword right after a blank (space or tab) that is not the line's
-// first character. Gives the line's start (npos: there is none). A line without one goes
-// through every keyword unchanged: a break only ever puts a line break in place of blanks,
-// which makes no new blank before a keyword and no new character before a blank.
-size_t NextBreakableLine(std::string_view v, size_t from,
-                         std::initializer_list<std::string_view> keywords,
-                         const KeywordStarts& starts) {
-  const size_t n = v.size();
-  if (keywords.size() > 32) return from < n ? from : std::string_view::npos;
-  const char* d = v.data();
-  // A blank not at a line's start, followed by the first letter of a keyword.
-  auto at = [&](size_t i) -> uint32_t {
-    if (d[i] != ' ' && d[i] != '\t') return 0;
-    if (!starts.mask[static_cast<unsigned char>(d[i + 1])] || i == from || d[i - 1] == '\n')
-      return 0;
-    return KeywordsAfterBlank(v, i, keywords, starts);
-  };
-  size_t hit = std::string_view::npos;  // the blank before the keyword found
-  size_t i = from;
-  for (; i + 17 <= n && hit == std::string_view::npos; i += 16) {
-    // Sixteen bytes at a time: the spaces and tabs among them.
-    for (uint32_t z = BlankMask16(d + i); z; z &= z - 1) {
-      const size_t b = i + static_cast<size_t>(std::countr_zero(z));
-      if (at(b)) {
-        hit = b;
-        break;
-      }
-    }
-  }
-  for (; hit == std::string_view::npos && i + 1 < n; ++i)
-    if (at(i)) hit = i;
-  if (hit == std::string_view::npos) return hit;
-  // The line of the keyword found.
-  const void* lf = memrchr(d + from, '\n', hit - from);
-  return lf ? static_cast<size_t>(static_cast<const char*>(lf) - d) + 1 : from;
-}
 
 // BreakBeforeKeywords on a text without blanks beyond ASCII, with plain keywords only: each line
 // that may be broken goes through the keywords found in it in turn; the other lines stay as they
@@ -1353,6 +1327,54 @@ constexpr auto kSpacingKey = [] {
   return t;
 }();
 
+// The spacing steps (bits in kSpacingSteps order) that may change s at byte p, one of the
+// characters they are built around (none for another byte).
+inline uint32_t SpacingCandidatesAt(std::string_view s, size_t p) {
+  const size_t n = s.size();
+  const char* d = s.data();
+  uint32_t maybe = 0;
+  auto blank = [&](size_t i) { return IsBlankByte(d[i]); };
+  const bool before = p > 0, after = p + 1 < n;
+  switch (d[p]) {
+    case ',':
+      if (before && blank(p - 1)) maybe |= 1u << 0;  // "(\s+)(\,)"
+      if (p + 3 < n && (d[p + 1] == ' ' || d[p + 1] == '\t') &&
+          (d[p + 2] == ' ' || d[p + 2] == '\t'))
+        maybe |= 1u << 1;  // "(\,)\h{2,}(\S)"
+      if (after && !blank(p + 1)) maybe |= 1u << 2;  // "(\,)(\S)"
+      break;
+    case '=':
+      if (after && !blank(p + 1)) maybe |= 1u << 3;    // "(\=)(\S)"
+      if (before && !blank(p - 1)) maybe |= 1u << 4;  // "(\S)(\=)"
+      break;
+    case '<':
+      if (!after || d[p + 1] != '>') break;
+      if (p + 2 < n && !blank(p + 2)) maybe |= 1u << 5;  // "(\<\>)(\S)"
+      if (before && !blank(p - 1)) maybe |= 1u << 6;     // "(\S)(\<\>)"
+      break;
+    case '{':
+      if (before && !blank(p - 1)) maybe |= 1u << 7;  // "(\S)(\{)"
+      break;
+    case '}':
+      if (after && !blank(p + 1)) maybe |= 1u << 8;  // "(\})(\S)"
+      break;
+    case '(':
+      if (after && blank(p + 1)) maybe |= 1u << 9;  // "(\()\s"
+      break;
+    case ')':
+      if (before && blank(p - 1)) maybe |= 1u << 10;  // "\s(\))"
+      if (after && !blank(p + 1)) maybe |= 1u << 11;  // "(\))(\S)"
+      break;
+    case '.':
+      // "(\w+)\s*(\.)\s*(\w+)" changes the text only where a blank is next to the period.
+      if ((before && blank(p - 1)) || (after && blank(p + 1))) maybe |= 1u << 12;
+      break;
+    default:
+      break;
+  }
+  return maybe;
+}
+
 // Which of the spacing steps (bits in kSpacingSteps order) may change s, looked at around every
 // character they are built around: a step's walk changes the text only at such a character with
 // the neighbour its pattern asks for, so a step without one leaves the text as it is. (A match
@@ -1361,47 +1383,7 @@ uint32_t SpacingCandidates(std::string_view s) {
   const size_t n = s.size();
   const char* d = s.data();
   uint32_t maybe = 0;
-  auto blank = [&](size_t i) { return IsBlankByte(d[i]); };
-  auto look = [&](size_t p) {
-    const bool before = p > 0, after = p + 1 < n;
-    switch (d[p]) {
-      case ',':
-        if (before && blank(p - 1)) maybe |= 1u << 0;  // "(\s+)(\,)"
-        if (p + 3 < n && (d[p + 1] == ' ' || d[p + 1] == '\t') &&
-            (d[p + 2] == ' ' || d[p + 2] == '\t'))
-          maybe |= 1u << 1;  // "(\,)\h{2,}(\S)"
-        if (after && !blank(p + 1)) maybe |= 1u << 2;  // "(\,)(\S)"
-        break;
-      case '=':
-        if (after && !blank(p + 1)) maybe |= 1u << 3;    // "(\=)(\S)"
-        if (before && !blank(p - 1)) maybe |= 1u << 4;  // "(\S)(\=)"
-        break;
-      case '<':
-        if (!after || d[p + 1] != '>') break;
-        if (p + 2 < n && !blank(p + 2)) maybe |= 1u << 5;  // "(\<\>)(\S)"
-        if (before && !blank(p - 1)) maybe |= 1u << 6;     // "(\S)(\<\>)"
-        break;
-      case '{':
-        if (before && !blank(p - 1)) maybe |= 1u << 7;  // "(\S)(\{)"
-        break;
-      case '}':
-        if (after && !blank(p + 1)) maybe |= 1u << 8;  // "(\})(\S)"
-        break;
-      case '(':
-        if (after && blank(p + 1)) maybe |= 1u << 9;  // "(\()\s"
-        break;
-      case ')':
-        if (before && blank(p - 1)) maybe |= 1u << 10;  // "\s(\))"
-        if (after && !blank(p + 1)) maybe |= 1u << 11;  // "(\))(\S)"
-        break;
-      case '.':
-        // "(\w+)\s*(\.)\s*(\w+)" changes the text only where a blank is next to the period.
-        if ((before && blank(p - 1)) || (after && blank(p + 1))) maybe |= 1u << 12;
-        break;
-      default:
-        break;
-    }
-  };
+  auto look = [&](size_t p) { maybe |= SpacingCandidatesAt(s, p); };
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i comma = _mm_set1_epi8(','), eq = _mm_set1_epi8('='), lt = _mm_set1_epi8('<'),
@@ -1493,6 +1475,92 @@ bool UpperCaseChanges(std::string_view s) {
 
 }  // namespace
 
+#if defined(__SSE2__)
+// NormalisedAsLines a block of bytes at a time: its checks on each byte of a block, with the two
+// bytes before the block and the three after it, written with the compiler's vector types so that
+// it is built for AVX2 as well as for plain SSE2 (the program takes the one the processor has).
+constexpr size_t kProofBlock = 32;
+using ProofVector = signed char __attribute__((vector_size(kProofBlock)));
+
+// What a block showed (bit k for the block's byte k).
+struct ProofBlock {
+  bool found = false;  // the block has something below
+  bool high = false;   // a byte from 0x80 on, in this block or one passed over before it
+  bool lower = false;  // a lower case letter, likewise
+  uint32_t bad = 0;    // a byte the proof fails at
+  uint32_t runs = 0;   // a third space or tab in a row
+  uint32_t keys = 0;   // a space or tab after no LF, before a first letter of a line break keyword
+};
+
+// Bit k: byte k of v has its top bit set. (By reference: a vector of 32 bytes is passed by value
+// one way with AVX and another without.)
+inline uint32_t ProofMask(const ProofVector& v) {
+  __m128i half[2];
+  std::memcpy(half, &v, sizeof half);
+  return static_cast<uint32_t>(_mm_movemask_epi8(half[0])) |
+         static_cast<uint32_t>(_mm_movemask_epi8(half[1])) << 16;
+}
+
+// Looks at the blocks from byte i (i >= 2) while one ends three bytes or more before n; stops at
+// the first block with something to look at (block.found; gives its start), else gives where the
+// blocks end.
+__attribute__((target_clones("avx2", "default"))) size_t ScanProofBlocks(const char* d, size_t i,
+                                                                         size_t n,
+                                                                         ProofBlock& block) {
+  block = ProofBlock{};
+  ProofVector high{}, lowers{};
+  for (; i + kProofBlock + 3 <= n; i += kProofBlock) {
+    ProofVector x, p1, p2, q1, q2;
+    std::memcpy(&x, d + i, sizeof x);
+    std::memcpy(&p1, d + i - 1, sizeof x);
+    std::memcpy(&p2, d + i - 2, sizeof x);
+    std::memcpy(&q1, d + i + 1, sizeof x);
+    std::memcpy(&q2, d + i + 2, sizeof x);
+    // Spaces and tabs; the six blanks of "\s" (IsBlankByte).
+    const ProofVector hx = (x == ' ') | (x == '\t'), hp1 = (p1 == ' ') | (p1 == '\t'),
+                      hp2 = (p2 == ' ') | (p2 == '\t'), hq1 = (q1 == ' ') | (q1 == '\t'),
+                      hq2 = (q2 == ' ') | (q2 == '\t');
+    const ProofVector bP = (p1 == ' ') | ((p1 >= '\t') & (p1 <= '\r')),
+                      bQ = (q1 == ' ') | ((q1 >= '\t') & (q1 <= '\r')),
+                      bQ2 = (q2 == ' ') | ((q2 >= '\t') & (q2 <= '\r'));
+    const ProofVector cr = x == '\r', lf = x == '\n', h = x < 0;
+    high |= h;
+    lowers |= (x >= 'a') & (x <= 'z');
+    // A control character other than the tab, CR and LF; a CR after a blank (a \v or \f there
+    // fails as a control character) or before no LF; an LF after no CR.
+    ProofVector bad = (x < ' ') & ~((x == '\t') | cr | lf | h);
+    bad |= cr & (bP | ~(q1 == '\n'));
+    bad |= lf & ~(p1 == '\r');
+    // The spacing candidates, as SpacingCandidatesAt reads them (every neighbour is there).
+    const ProofVector comma = x == ',', ltgt = (x == '<') & (q1 == '>');
+    bad |= bP & (comma | (x == ')') | (x == '.'));
+    bad |= ~bP & ((x == '=') | ltgt | (x == '{'));
+    bad |= ~bQ & (comma | (x == '=') | (x == '}') | (x == ')'));
+    bad |= bQ & ((x == '(') | (x == '.'));
+    bad |= comma & hq1 & hq2;
+    bad |= ltgt & ~bQ2;
+    // A third space or tab in a row; a space or tab after no LF before a keyword's first letter
+    // (tested with bit 5 set, which takes both cases of a letter and only them).
+    const ProofVector folded = q1 | 0x20;
+    ProofVector first{};
+    for (const char f : kBreakKeywordFirsts) first |= folded == (f | 0x20);
+    const uint32_t badMask = ProofMask(bad);
+    const uint32_t runs = ProofMask(hx & hp1 & hp2);
+    const uint32_t keys = ProofMask(hx & first & ~(p1 == '\n'));
+    if (badMask | runs | keys) {
+      block.found = true;
+      block.bad = badMask;
+      block.runs = runs;
+      block.keys = keys;
+      break;
+    }
+  }
+  block.high = ProofMask(high) != 0;
+  block.lower = ProofMask(lowers) != 0;
+  return i;
+}
+#endif
+
 bool TvqBasicSQLParser::NormalisedAsLines(std::string_view T) {
   // FixSQLtext of T followed by CR LF, step by step, on a text that passes the checks below; the
   // literals' insides, replaced by markers in the steps, only take blanks, key characters and
@@ -1510,7 +1578,8 @@ bool TvqBasicSQLParser::NormalisedAsLines(std::string_view T) {
   //   two line feeds or carriage returns, and its trimming takes only the final CR LF. The edge
   //   line breaks find no line break at a line start (no LF LF, LF CR or CR CR).
   // - No space or tab that is not a line's first character is followed by a keyword of the line
-  //   breaks (NextBreakableLine finds no line): the keyword breaks change no line, and the empty
+  //   breaks: the keyword breaks change no line (a line without such a keyword goes through them
+  //   all unchanged: a break only ever puts a line break in place of blanks), and the empty
   //   lines the long blank runs put in have no keyword.
   // - The spacing finds no candidate (SpacingCandidates), and the upper-casing no word to write.
   // So FixSQLtext gives T back.
@@ -1521,26 +1590,29 @@ bool TvqBasicSQLParser::NormalisedAsLines(std::string_view T) {
   const char* d = T.data();
   auto hblank = [&](size_t k) { return d[k] == ' ' || d[k] == '\t'; };
   auto blank = [&](size_t k) { return hblank(k) || d[k] == '\r' || d[k] == '\n'; };
-  // The byte at k: a CR, LF or a third space or tab in a row; whether it is as said above. A run
-  // of spaces and tabs is looked at from its first one.
+  // All the checks are made in one walk over T, sixteen bytes at a time where that can be done,
+  // byte by byte at its ends; the bytes the blocks cannot settle alone (a third space or tab in a
+  // row, a space or tab before a keyword's first letter) are looked at one by one.
+  //
+  // A CR, LF or a third space or tab in a row at k (k >= 1): whether it is as said above. A run of
+  // spaces and tabs is looked at from its first one.
   size_t runEnd = 0;  // the spaces and tabs before this were looked at
-  // Bytes from 0x80 on: read once, when the first is met.
-  int wide = -1;
+  // Bytes from 0x80 on (at k >= 1): read once, at the end, when there is one.
+  bool wide = false;
   auto wideOk = [&] {
-    if (wide < 0)
-      wide = IsValidUtf8(T) && !HoldsWideHSpace(T, 0, n) &&
-                     T.find("\xEE\x80\x80") == std::string_view::npos &&  // U+E000, the marker
-                     T.find("\xC5\xBF") == std::string_view::npos &&       // the long s and the
-                     T.find("\xE2\x84\xAA") == std::string_view::npos     // Kelvin sign
-                 ? 1
-                 : 0;
-    return wide == 1;
+    return IsValidUtf8(T) && !HoldsWideHSpace(T, 0, n) &&
+           T.find("\xEE\x80\x80") == std::string_view::npos &&  // U+E000, the marker
+           T.find("\xC5\xBF") == std::string_view::npos &&       // the long s and the
+           T.find("\xE2\x84\xAA") == std::string_view::npos;     // Kelvin sign
   };
   auto ok = [&](size_t k) {
     const unsigned char c = static_cast<unsigned char>(d[k]);
     if (c == '\r') return !blank(k - 1) && d[k + 1] == '\n';
     if (c == '\n') return d[k - 1] == '\r';
-    if (c >= 0x80) return wideOk();
+    if (c >= 0x80) {
+      wide = true;
+      return true;
+    }
     if (c != ' ' && c != '\t') return false;  // another control character
     if (k < runEnd) return true;
     size_t b = k;
@@ -1549,36 +1621,47 @@ bool TvqBasicSQLParser::NormalisedAsLines(std::string_view T) {
     while (runEnd < n && hblank(runEnd)) ++runEnd;
     return runEnd - b < 3 || d[b - 1] == '\n';
   };
-  // The byte at k needs a look (ok) when it is below #32 or from 0x80 on, or the third space or
-  // tab in a row.
   auto suspect = [&](size_t k) {
     const unsigned char c = static_cast<unsigned char>(d[k]);
     return c < 0x20 || c >= 0x80 || (k >= 2 && hblank(k) && hblank(k - 1) && hblank(k - 2));
   };
-  if (n > 1 && suspect(1) && !ok(1)) return false;
-  size_t i = 2;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time: the bytes below #32 or from 0x80 on, and the third of three spaces
-  // or tabs in a row.
-  auto hmask = [](const char* q) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    return static_cast<uint32_t>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')))));
+  // A space or tab at k (1 <= k < n - 1) that is no line's first character: whether a keyword of
+  // the line breaks follows it.
+  const KeywordStarts& starts = BreakKeywordStarts();
+  auto breaks = [&](size_t k) {
+    return starts.mask[static_cast<unsigned char>(d[k + 1])] && d[k - 1] != '\n' &&
+           KeywordsAfterBlank(T, k, kBreakKeywords, starts) != 0;
   };
-  for (; i + 16 <= n; i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    // Signed: the bytes from 0x80 on are below #32 too.
-    uint32_t z = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(' '), x)));
-    z |= hmask(d + i) & hmask(d + i - 1) & hmask(d + i - 2);
-    for (; z; z &= z - 1)
+  bool lower = false;  // T holds a lower case letter: the upper-casing is looked at
+  // Every check at byte k, one byte alone.
+  auto byteOk = [&](size_t k) {
+    if (k >= 1 && suspect(k) && !ok(k)) return false;
+    if (k >= 1 && k + 1 < n && hblank(k) && breaks(k)) return false;
+    if (SpacingCandidatesAt(T, k)) return false;
+    lower = lower || (d[k] >= 'a' && d[k] <= 'z');
+    return true;
+  };
+  size_t i = 0;
+  for (; i < 2 && i < n; ++i)
+    if (!byteOk(i)) return false;
+#if defined(__SSE2__)
+  for (ProofBlock block; i + kProofBlock + 3 <= n; i += kProofBlock) {
+    i = ScanProofBlocks(d, i, n, block);
+    wide = wide || block.high;
+    lower = lower || block.lower;
+    if (block.bad) return false;
+    for (uint32_t z = block.runs; z; z &= z - 1)
       if (!ok(i + static_cast<size_t>(std::countr_zero(z)))) return false;
+    for (uint32_t z = block.keys; z; z &= z - 1)
+      if (KeywordsAfterBlank(T, i + static_cast<size_t>(std::countr_zero(z)), kBreakKeywords,
+                             starts))
+        return false;
+    if (!block.found) break;
   }
 #endif
   for (; i < n; ++i)
-    if (suspect(i) && !ok(i)) return false;
-  const KeywordStarts& starts = BreakKeywordStarts();
-  return NextBreakableLine(T, 0, kBreakKeywords, starts) == std::string_view::npos &&
-         SpacingCandidates(T) == 0 && !UpperCaseChanges(T);
+    if (!byteOk(i)) return false;
+  return !(wide && !wideOk()) && !(lower && UpperCaseChanges(T));
 }
 
 std::string TvqBasicSQLParser::BreakBeforeLongBlanks(std::string_view Value) {
