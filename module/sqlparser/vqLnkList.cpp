@@ -257,24 +257,36 @@ TvqSimpleDoubleList::TvqSimpleDoubleList() { CreateSentinels(); }
 
 TvqSimpleDoubleList::~TvqSimpleDoubleList() {
   FinalizeList();
-  if (FPool && --FPool->refs == 0) delete FPool;
+  if (FPoolViaOwner || !FPoolLink) return;
+  auto* pool = static_cast<TdllBlockPool*>(FPoolLink);
+  if (--pool->refs == 0) delete pool;
 }
 
 inline TdllBlockPool& TvqSimpleDoubleList::Pool() {
-  if (!FPool) [[unlikely]]
+  // A data owner holds its pool itself.
+  if (FPoolViaOwner) return static_cast<TvqSimpleDoubleList*>(FPoolLink)->Pool();
+  if (!FPoolLink) [[unlikely]]
     MakePool();
-  return *FPool;
+  return *static_cast<TdllBlockPool*>(FPoolLink);
 }
 
-void TvqSimpleDoubleList::MakePool() { FPool = new TdllBlockPool(); }
+void TvqSimpleDoubleList::MakePool() { FPoolLink = new TdllBlockPool(); }
 
-void TvqSimpleDoubleList::SharePool(TvqSimpleDoubleList* Other) {
-  if (!Other || Other == this) return;
-  TdllBlockPool* pool = &Other->Pool();
-  if (pool == FPool) return;
+void TvqSimpleDoubleList::LinkPoolThrough(TvqSimpleDoubleList* AOwner) {
+  if (!AOwner || AOwner == this || FPoolViaOwner || FPoolLink)
+    throw EAssertionFailed("A mirror takes its pool from its data owner once");
+  // The owner's pool is made now, so that the owner holds it before any block is taken.
+  AOwner->Pool();
+  FPoolLink = AOwner;
+  FPoolViaOwner = true;
+}
+
+void TvqSimpleDoubleList::UnlinkPoolOwner() {
+  if (!FPoolViaOwner) return;
+  TdllBlockPool* pool = &Pool();
   ++pool->refs;
-  if (FPool && --FPool->refs == 0) delete FPool;
-  FPool = pool;
+  FPoolViaOwner = false;
+  FPoolLink = pool;
 }
 
 PdllNode TvqSimpleDoubleList::AllocNode() {
@@ -843,7 +855,6 @@ void TvqDoubleList::SetLastItem(void* Value) {
 
 TvqSharedDoubleList::TvqSharedDoubleList() : TvqDoubleList() {
   FIsSharedList = true;
-  FDataOwner = this;
   FIsDataOwner = true;
 }
 
@@ -862,11 +873,10 @@ TvqSharedDoubleList::TvqSharedDoubleList(TvqDoubleList* AMirroredList, const Anc
   if (!AMirroredList) throw EAssertionFailed("Mirror of no list");
   FIsSharedList = true;
   TvqSharedDoubleList* shared = AMirroredList->AsSharedList();
-  FDataOwner = shared ? shared->FDataOwner : AMirroredList;
-  if (!FDataOwner || !AMirroredList->Head())
-    throw EAssertionFailed("Mirror of a list without data");
-  SharePool(FDataOwner);
-  FDataOwner->AddKeptDataUser(FUserRecord, this, npFirstPass);
+  TvqDoubleList* owner = shared ? shared->DataOwner() : AMirroredList;
+  if (!owner || !AMirroredList->Head()) throw EAssertionFailed("Mirror of a list without data");
+  LinkPoolThrough(owner);
+  owner->AddKeptDataUser(FUserRecord, this, npFirstPass);
   try {
     FStrictStartPos = true;
     FStrictEndPos = AWindow.StrictEnd;
@@ -895,18 +905,17 @@ void TvqSharedDoubleList::InitMirror(TvqDoubleList* AMirroredList, bool AAroundC
   FIsDataOwner = false;
   if (!AMirroredList) throw EAssertionFailed("Mirror of no list");
   FIsSharedList = true;
+  TvqDoubleList* owner = AMirroredList;
   if (TvqSharedDoubleList* shared = AMirroredList->AsSharedList()) {
-    FDataOwner = shared->FDataOwner;
+    owner = shared->DataOwner();
     FStrictStartPos = shared->FStrictStartPos;
     FStrictEndPos = shared->FStrictEndPos;
-  } else {
-    FDataOwner = AMirroredList;
   }
-  if (!FDataOwner || !AMirroredList->Head())
-    throw EAssertionFailed("Mirror of a list without data");
-  // Nodes inserted through the mirror are the owner's: they come from the owner's pool.
-  SharePool(FDataOwner);
-  FDataOwner->AddKeptDataUser(FUserRecord, this, npFirstPass);
+  if (!owner || !AMirroredList->Head()) throw EAssertionFailed("Mirror of a list without data");
+  // Nodes inserted through the mirror are the owner's: they come from the owner's pool. The owner
+  // is found through the pool's link from here on.
+  LinkPoolThrough(owner);
+  owner->AddKeptDataUser(FUserRecord, this, npFirstPass);
   try {
     PdllNode cursor = AMirroredList->CursorNode();
     if (AAroundCursor && IsItemInWindow(AMirroredList, cursor)) {
@@ -952,32 +961,32 @@ TvqSharedDoubleList::~TvqSharedDoubleList() {
 void TvqSharedDoubleList::DestroyList() {
   if (!FIsDataOwner) {
     if (FDataUserList) NotifyListDestroyed();
-    if (FDataOwner) {
+    if (DataOwner()) {
       SetTail(nullptr);
       SetHead(nullptr);
       MoveKeptRecord(FUserRecord, nullptr);
     }
     FHead = nullptr;
     FTail = nullptr;
-    FDataOwner = nullptr;
+    UnlinkPoolOwner();
   }
   TvqDoubleList::DestroyList();
 }
 
 void TvqSharedDoubleList::OwnerListDestroyed() {
-  if (FIsDataOwner || !FDataOwner) return;
+  if (FIsDataOwner || !DataOwner()) return;
   NotifyListDestroyed();
   if (FCursorMade) CursorRef().OwnerListDestroyed();
   SetTail(nullptr);
   SetHead(nullptr);
   FStrictStartPos = false;
   FStrictEndPos = false;
-  FDataOwner = nullptr;
+  UnlinkPoolOwner();
   MoveKeptRecord(FUserRecord, nullptr);
 }
 
 void TvqSharedDoubleList::NodeChanged(PdllNode Node, int Operation, int Relation) {
-  if (FIsDataOwner || !FDataOwner) return;
+  if (FIsDataOwner || !DataOwner()) return;
   switch (Operation) {
     case dllOpInsert: {
       if (FChangeInThisList) return;
@@ -997,8 +1006,8 @@ void TvqSharedDoubleList::NodeChanged(PdllNode Node, int Operation, int Relation
         SetTail(Node->dllnNext);
       break;
     case dllOpClear:
-      SetHead(FDataOwner->Head());
-      SetTail(FDataOwner->Tail());
+      SetHead(DataOwner()->Head());
+      SetTail(DataOwner()->Tail());
       // The cursor and the mirror's data users follow the widened window here.
       if (FCursorMade) CursorRef().NodeChanged(Node, Operation, dllRelSelf);
       NotifyRecords(&FDataUserList, true, Node, Operation, dllRelSelf);
@@ -1007,7 +1016,7 @@ void TvqSharedDoubleList::NodeChanged(PdllNode Node, int Operation, int Relation
 }
 
 void TvqSharedDoubleList::AddDataUser(TvqListBaseObject* User, TvqNotificationPass Pass) {
-  if (User == FDataOwner || User == this) throw EvqLinkListError(SMasterAsDataUser);
+  if (User == DataOwner() || User == this) throw EvqLinkListError(SMasterAsDataUser);
   // A mirror's data users hear of a clearing of the owner's data through the mirror
   // (NodeChanged), not as data users of the owner: one registration each.
   TvqDoubleList::AddDataUser(User, Pass);
@@ -1019,21 +1028,21 @@ void TvqSharedDoubleList::RemoveDataUser(TvqListBaseObject* User) {
 
 void TvqSharedDoubleList::AddKeptDataUser(TdllNotifyRecord& AKept, TvqListBaseObject* User,
                                           TvqNotificationPass Pass) {
-  if (User == FDataOwner || User == this) throw EvqLinkListError(SMasterAsDataUser);
+  if (User == DataOwner() || User == this) throw EvqLinkListError(SMasterAsDataUser);
   TvqDoubleList::AddKeptDataUser(AKept, User, Pass);
 }
 
 void TvqSharedDoubleList::AddNodeNotifier(PdllNode Node, TvqListBaseObject* Requester,
                                           TvqNotificationPass Pass) {
-  if (!FIsDataOwner && FDataOwner)
-    FDataOwner->AddNodeNotifier(Node, Requester, Pass);
+  if (!FIsDataOwner && DataOwner())
+    DataOwner()->AddNodeNotifier(Node, Requester, Pass);
   else
     TvqDoubleList::AddNodeNotifier(Node, Requester, Pass);
 }
 
 void TvqSharedDoubleList::RemoveNodeNotifier(PdllNode Node, TvqListBaseObject* Requester) {
-  if (!FIsDataOwner && FDataOwner)
-    FDataOwner->RemoveNodeNotifier(Node, Requester);
+  if (!FIsDataOwner && DataOwner())
+    DataOwner()->RemoveNodeNotifier(Node, Requester);
   else
     TvqDoubleList::RemoveNodeNotifier(Node, Requester);
 }
@@ -1046,21 +1055,21 @@ void TvqSharedDoubleList::InitHeadTail() {
 }
 
 void TvqSharedDoubleList::ItemChanged(void* Item, int Operation) {
-  if (!FIsDataOwner && FDataOwner)
-    FDataOwner->ItemChanged(Item, Operation);
+  if (!FIsDataOwner && DataOwner())
+    DataOwner()->ItemChanged(Item, Operation);
   else
     TvqDoubleList::ItemChanged(Item, Operation);
 }
 
 void TvqSharedDoubleList::NodeDataChanging(PdllNode Node) {
-  if (!FIsDataOwner && FDataOwner) FDataOwner->NodeDataChanging(Node);
+  if (!FIsDataOwner && DataOwner()) DataOwner()->NodeDataChanging(Node);
 }
 
 void TvqSharedDoubleList::NotifyNodeChange(PdllNode Node, int Operation) {
   if (FIsDataOwner)
     TvqDoubleList::NotifyNodeChange(Node, Operation);
-  else if (FDataOwner)
-    FDataOwner->NotifyNodeChange(Node, Operation);
+  else if (DataOwner())
+    DataOwner()->NotifyNodeChange(Node, Operation);
   else
     TvqSimpleDoubleList::NotifyNodeChange(Node, Operation);
 }
@@ -1127,10 +1136,10 @@ void TvqSharedDoubleList::InsertAfterCurrent(void* AItem, bool MoveCursorToNewIt
 
 void TvqSharedDoubleList::CheckPositionedList(const TvqDoubleList* APositionedList) const {
   if (FIsDataOwner) throw EvqLinkListError(SNotMirroring);
-  if (!FDataOwner || !APositionedList) throw EvqLinkListError(SNoSharedData);
-  if (APositionedList == FDataOwner) return;
+  if (!DataOwner() || !APositionedList) throw EvqLinkListError(SNoSharedData);
+  if (APositionedList == DataOwner()) return;
   const TvqSharedDoubleList* shared = APositionedList->AsSharedList();
-  if (!shared || shared->FDataOwner != FDataOwner) throw EvqLinkListError(SNoSharedData);
+  if (!shared || shared->DataOwner() != DataOwner()) throw EvqLinkListError(SNoSharedData);
 }
 
 void TvqSharedDoubleList::MoveStart(TvqDoubleList* APositionedList) {

@@ -376,8 +376,16 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   // The pool of this list's family of lists (made on first use).
   TdllBlockPool& Pool();
   void MakePool();
-  // Takes the pool of Other's family (a mirror takes its data owner's).
-  void SharePool(TvqSimpleDoubleList* Other);
+  // A mirror reaches its family's pool through its data owner, AOwner, while the owner lives:
+  // every piece of a statement is a mirror, and the pointer serves as both.
+  void LinkPoolThrough(TvqSimpleDoubleList* AOwner);
+  // The data owner LinkPoolThrough was given, or null.
+  TvqSimpleDoubleList* PoolOwner() const {
+    return FPoolViaOwner ? static_cast<TvqSimpleDoubleList*>(FPoolLink) : nullptr;
+  }
+  // The mirror leaves its data owner: from here it holds the pool itself (it may still hand blocks
+  // back to it).
+  void UnlinkPoolOwner();
   void CreateSentinels();
   void FreeSentinels();
   // Gives a node just linked in its place an ordinal between its neighbours' ones.
@@ -410,6 +418,8 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   bool FStrictStartPos : 1 = false;
 
  private:
+  // FPoolLink is the data owner whose pool this list takes (LinkPoolThrough).
+  bool FPoolViaOwner : 1 = false;
   bool FFinalized = false;
 
  protected:
@@ -418,9 +428,11 @@ class TvqSimpleDoubleList : public TvqListBaseObject {
   int32_t FCount = 0;
 
  private:
-  // Held by every list of the family (a count in the pool: a family lives on one thread), and
-  // released only after the destructors have handed every block of this list back.
-  TdllBlockPool* FPool = nullptr;
+  // The pool (TdllBlockPool), held by every data owner of the family and by every mirror that
+  // outlives its data owner (a count in the pool: a family lives on one thread), and released only
+  // after the destructors have handed every block of this list back; or the data owner that holds
+  // it (FPoolViaOwner).
+  void* FPoolLink = nullptr;
 };
 
 class TvqDoubleList : public TvqSimpleDoubleList {
@@ -542,7 +554,12 @@ class TvqSharedDoubleList : public TvqDoubleList,
   void SetStartPos(TvqDoubleList* APositionedList, bool AStrictStartPos);
   void SetEndPos(TvqDoubleList* APositionedList, bool AStrictEndPos);
 
-  TvqDoubleList* DataOwner() const { return FDataOwner; }
+  // The list whose nodes this one shows: itself for a data owner; none for a mirror whose data
+  // owner is gone.
+  TvqDoubleList* DataOwner() const {
+    return FIsDataOwner ? const_cast<TvqSharedDoubleList*>(this)
+                        : static_cast<TvqDoubleList*>(PoolOwner());
+  }
   bool IsDataOwner() const { return FIsDataOwner; }
   // For a list that parses what it holds (a statement part, a part list): whether its parse may
   // end at the token just seen. A list that parses nothing may always end.
@@ -567,8 +584,6 @@ class TvqSharedDoubleList : public TvqDoubleList,
   // ARecord is the registration on ABoundary; AStrict whether that end is strict (an insertion
   // next to an end that is not strict concerns the window not).
   void MoveBoundary(PdllNode& ABoundary, TdllNotifyRecord& ARecord, PdllNode ANode, bool AStrict);
-
-  TvqDoubleList* FDataOwner = nullptr;
 };
 
 inline TvqDoubleList* TvqDoubleList::OfOwnCursor(const TvqDoubleListCursor* ACursor) {

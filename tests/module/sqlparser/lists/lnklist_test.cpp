@@ -255,6 +255,22 @@ TEST(LnkList, DestroyingTheOwnerFirst) {
   mirrorOfMirror.reset();
 }
 
+// A mirror that outlives its data owner still takes registrations of other observers and hands
+// them back when it goes (under the sanitizers a pool gone with the owner is a fault here).
+TEST(LnkList, MirrorOutlivingItsOwnerKeepsRegistering) {
+  auto owner = std::make_unique<TvqSharedDoubleList>();
+  owner->Add(It(1));
+  auto mirror = std::make_unique<TvqSharedDoubleList>(owner.get());
+  TvqListBaseObject early, late;
+  mirror->AddDataUser(&early, npSecondPass);
+  owner.reset();
+  EXPECT_EQ(mirror->DataOwner(), nullptr);
+  mirror->AddDataUser(&late, npFirstPass);
+  mirror->AddDataUser(&early, npSecondPass);
+  mirror->RemoveDataUser(&late);
+  mirror.reset();
+}
+
 TEST(LnkList, Messages) {
   Window w;
   TvqSharedDoubleList other;
