@@ -307,6 +307,7 @@ bool TDataSet::BindFieldsToStore() {
     if (f->Kind() == FieldKind::Data) {
       f->storeColumn_ = columns++;
       f->calcSlot_ = -1;
+      f->storeSize_ = f->Size();
       if (same) {
         same = f->storeColumn_ < current.ColumnCount();
         if (same) {
@@ -317,6 +318,7 @@ bool TDataSet::BindFieldsToStore() {
     } else {
       f->storeColumn_ = -1;
       f->calcSlot_ = calcSlots++;
+      f->storeSize_ = 0;
     }
   }
   same = same && columns == current.ColumnCount();

@@ -1,5 +1,6 @@
 #include "data/field.h"
 
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -75,11 +76,12 @@ void TField::Renew(const FieldDef& column) {
   index_ = -1;
   storeColumn_ = -1;
   calcSlot_ = -1;
+  storeSize_ = 0;
   persistent_ = false;
   untouched_ = true;
 }
 // Renew sets every member again: a member added to TField must be added there too.
-static_assert(sizeof(TField) == 440, "a new member of TField must be set again in TField::Renew");
+static_assert(sizeof(TField) == 448, "a new member of TField must be set again in TField::Renew");
 
 int TField::Index() const { return index_; }
 
@@ -209,12 +211,12 @@ bool TField::IsNull() const { return dataSet_->FieldIsNull(*this); }
 
 namespace {
 
-// A stored text as the layout's Get gives it: a fixed text padded to its size.
-std::string StoredText(const RowLayout& layout, const PackedRow& row, int column) {
+// A stored text as the layout's Get gives it: a fixed text padded to the size of its column.
+std::string StoredText(const RowLayout& layout, const PackedRow& row, int column, FieldType type,
+                       int size) {
   std::string s(layout.GetText(row, column));
-  const StoreColumn& c = layout.Column(column);
-  if (c.type == FieldType::FixedChar) {
-    const int missing = c.size - rtl::Length(s);
+  if (type == FieldType::FixedChar) {
+    const int missing = size - rtl::Length(s);
     if (missing > 0) s.append(static_cast<size_t>(missing), ' ');
   }
   return s;
@@ -226,8 +228,11 @@ const PackedRow* TField::OwnTypeRow(bool AIntegers, rtl::Variant& AValue) const 
   const TDataSet::FieldPlace place = dataSet_->PlaceOf(*this);
   const bool integer = type_ == FieldType::SmallInt || type_ == FieldType::Integer ||
                        type_ == FieldType::LargeInt;
-  if (place.value == nullptr && place.record >= 0 && storeColumn_ >= 0 &&
-      (AIntegers || !integer) && dataSet_->store_->Layout().Column(storeColumn_).type == type_)
+  // A data field's store column has the field's type and size: the dataset makes or keeps the
+  // store's layout so when it binds its fields, and neither changes until it binds them again.
+  assert(storeColumn_ < 0 || (dataSet_->store_->Layout().Column(storeColumn_).type == type_ &&
+                              dataSet_->store_->Layout().Column(storeColumn_).size == storeSize_));
+  if (place.value == nullptr && place.record >= 0 && storeColumn_ >= 0 && (AIntegers || !integer))
     return &dataSet_->store_->At(place.record).row;
   AValue = place.value         ? *place.value
            : place.record >= 0 ? dataSet_->StoredValue(place.record, *this)
@@ -346,9 +351,9 @@ std::string TField::FormatStored(const RowLayout& layout, const PackedRow& row,
       return layout.GetInt(row, column) != 0 ? "True" : "False";
     case FieldType::Blob:
       if (display) return "(BLOB)";
-      return StoredText(layout, row, column);
+      return StoredText(layout, row, column, type_, storeSize_);
     default:
-      return StoredText(layout, row, column);
+      return StoredText(layout, row, column, type_, storeSize_);
   }
 }
 

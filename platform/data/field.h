@@ -27,7 +27,25 @@ using FieldSetTextEvent = std::function<void(TField&, const std::string& text)>;
 const char* FieldTypeName(FieldType type);
 
 class TField {
+  // What reading a value and writing its text look at, together at the start of the field
+  // (OnGetText right after them).
+  TDataSet* dataSet_;
+  FieldType type_;
+  FieldKind kind_;
+  // Set by the dataset.
+  int index_ = -1;
+  int storeColumn_ = -1;  // column in the row store (data fields), -1 otherwise
+  int calcSlot_ = -1;     // slot in the calculated values (calculated and lookup fields)
+  int storeSize_ = 0;     // the size of its store column (what a fixed text is padded to)
+  std::string displayFormat_;
+
  public:
+  // Events.
+  FieldGetTextEvent OnGetText;
+  FieldNotifyEvent OnValidate;  // sees the proposed value; raise to refuse it
+  FieldNotifyEvent OnChange;    // after the value is stored
+  FieldSetTextEvent OnSetText;
+
   TField(TDataSet& dataSet, FieldType type, std::string fieldName, int size, FieldKind kind);
   TField(const TField&) = delete;
   TField& operator=(const TField&) = delete;
@@ -123,12 +141,6 @@ class TField {
     untouched_ = false;
   }
 
-  // Events.
-  FieldNotifyEvent OnValidate;  // sees the proposed value; raise to refuse it
-  FieldNotifyEvent OnChange;    // after the value is stored
-  FieldGetTextEvent OnGetText;
-  FieldSetTextEvent OnSetText;
-
   // Reads (of the current record; while OnValidate runs, this field reads the proposed value).
   rtl::Variant Value() const;
   rtl::Variant AsVariant() const { return Value(); }
@@ -187,17 +199,8 @@ class TField {
     return untouched_ && !OnValidate && !OnChange && !OnGetText && !OnSetText;
   }
 
-  // What reading a value and writing its text look at first, together.
-  TDataSet* dataSet_;
-  FieldType type_;
-  FieldKind kind_;
-  // Set by the dataset.
-  int index_ = -1;
-  int storeColumn_ = -1;  // column in the row store (data fields), -1 otherwise
-  int calcSlot_ = -1;     // slot in the calculated values (calculated and lookup fields)
   bool persistent_ = true;
   bool untouched_ = false;  // see Untouched; every setter clears it
-  std::string displayFormat_;
   std::string editFormat_;
   std::string fieldName_;
   std::string name_;
