@@ -205,6 +205,10 @@ class TvqBasicSQLParser {
   void TextFromLines(bool mayKeep);
   // Text's string, to be written (not the one a scan reads).
   std::string& WritableText();
+  // The insides of the literals and quoted names of Value (without their quotes, the empty ones
+  // left out), as the tokenizer reads them with the default quotes; an unclosed quote ends the
+  // search. The list is the thread's and lasts until the next call.
+  static const std::vector<std::pair<size_t, size_t>>& LiteralRanges(std::string_view Value);
   // FixSQLtext of Value into Result, whose memory it reuses; Result may not hold Value.
   static void FixSQLtextInto(std::string_view Value, std::string& Result);
   // Whether FixSQLtext of T followed by CR LF is T, proved from what T holds (false when that

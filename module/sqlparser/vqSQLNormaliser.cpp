@@ -1561,28 +1561,11 @@ __attribute__((target_clones("avx2", "default"))) size_t ScanProofBlocks(const c
 }
 #endif
 
-bool TvqBasicSQLParser::NormalisedAsLines(std::string_view T) {
-  // FixSQLtext of T followed by CR LF, step by step, on a text that passes the checks below; the
-  // literals' insides, replaced by markers in the steps, only take blanks, key characters and
-  // words away, and a quote stands at each end of them, so every check made on T holds for the
-  // text the steps see.
-  // - T is not empty, starts and ends with a character above #32, holds no control character
-  //   other than the tab, CR and LF, and is valid UTF-8 without a horizontal blank beyond ASCII:
-  //   the text is walkable. It holds neither U+E000, so that is the marker, found again exactly
-  //   when the literals are put back, nor the long s or the Kelvin sign (the upper-casing walks).
-  // - Every CR is preceded by a character that is no blank and followed by an LF, and every LF
-  //   follows a CR; a run of three spaces or tabs or more follows an LF. So each run of blanks is
-  //   one or two spaces or tabs, or CR LF and spaces or tabs. Long blank runs then puts a CR LF
-  //   before every run of three blanks or more only, which gives a run with two CR LFs that the
-  //   blank-line collapse takes back to the run as it was; the collapse finds no other run with
-  //   two line feeds or carriage returns, and its trimming takes only the final CR LF. The edge
-  //   line breaks find no line break at a line start (no LF LF, LF CR or CR CR).
-  // - No space or tab that is not a line's first character is followed by a keyword of the line
-  //   breaks: the keyword breaks change no line (a line without such a keyword goes through them
-  //   all unchanged: a break only ever puts a line break in place of blanks), and the empty
-  //   lines the long blank runs put in have no keyword.
-  // - The spacing finds no candidate (SpacingCandidates), and the upper-casing no word to write.
-  // So FixSQLtext gives T back.
+namespace {
+
+// NormalisedAsLines of T (see there), or of the text the steps see in place of the text `given`
+// (T: given with the literals' insides as markers; the marker is U+E000 when given holds none).
+bool ProvedAsLines(std::string_view T, std::string_view given) {
   const size_t n = T.size();
   if (n == 0 || static_cast<unsigned char>(T[0]) <= 0x20 ||
       static_cast<unsigned char>(T[n - 1]) <= 0x20)
@@ -1601,7 +1584,7 @@ bool TvqBasicSQLParser::NormalisedAsLines(std::string_view T) {
   bool wide = false;
   auto wideOk = [&] {
     return IsValidUtf8(T) && !HoldsWideHSpace(T, 0, n) &&
-           T.find("\xEE\x80\x80") == std::string_view::npos &&  // U+E000, the marker
+           given.find("\xEE\x80\x80") == std::string_view::npos &&  // U+E000, the marker
            T.find("\xC5\xBF") == std::string_view::npos &&       // the long s and the
            T.find("\xE2\x84\xAA") == std::string_view::npos;     // Kelvin sign
   };
@@ -1664,6 +1647,49 @@ bool TvqBasicSQLParser::NormalisedAsLines(std::string_view T) {
   return !(wide && !wideOk()) && !(lower && UpperCaseChanges(T));
 }
 
+}  // namespace
+
+bool TvqBasicSQLParser::NormalisedAsLines(std::string_view T) {
+  // FixSQLtext of T followed by CR LF, step by step, on a text that passes the checks below; the
+  // literals' insides, replaced by markers in the steps, only take blanks, key characters and
+  // words away, and a quote stands at each end of them, so every check made on T holds for the
+  // text the steps see.
+  // - T is not empty, starts and ends with a character above #32, holds no control character
+  //   other than the tab, CR and LF, and is valid UTF-8 without a horizontal blank beyond ASCII:
+  //   the text is walkable. It holds neither U+E000, so that is the marker, found again exactly
+  //   when the literals are put back, nor the long s or the Kelvin sign (the upper-casing walks).
+  // - Every CR is preceded by a character that is no blank and followed by an LF, and every LF
+  //   follows a CR; a run of three spaces or tabs or more follows an LF. So each run of blanks is
+  //   one or two spaces or tabs, or CR LF and spaces or tabs. Long blank runs then puts a CR LF
+  //   before every run of three blanks or more only, which gives a run with two CR LFs that the
+  //   blank-line collapse takes back to the run as it was; the collapse finds no other run with
+  //   two line feeds or carriage returns, and its trimming takes only the final CR LF. The edge
+  //   line breaks find no line break at a line start (no LF LF, LF CR or CR CR).
+  // - No space or tab that is not a line's first character is followed by a keyword of the line
+  //   breaks: the keyword breaks change no line (a line without such a keyword goes through them
+  //   all unchanged: a break only ever puts a line break in place of blanks), and the empty
+  //   lines the long blank runs put in have no keyword.
+  // - The spacing finds no candidate (SpacingCandidates), and the upper-casing no word to write.
+  // So FixSQLtext gives T back.
+  if (ProvedAsLines(T, T)) return true;
+  // The steps see the insides of the literals as markers: the checks may hold on that text where
+  // they fail on T (a literal with commas, or three blanks in a row). The marker is U+E000 when T
+  // holds none, and the literals of T followed by CR LF are those of T (the CR LF comes after
+  // every quote); the text with them protected is given back by the steps exactly when the checks
+  // hold on it, and the literals are put back in place of the markers.
+  // The lines of T are T's own only when every line break of it is a CR LF, those in the literals
+  // too (a lone CR or LF in a literal becomes a CR LF in the lines).
+  if (T.find("\xEE\x80\x80") != std::string_view::npos) return false;
+  for (size_t k = T.find('\r'); k != std::string_view::npos; k = T.find('\r', k + 1))
+    if (k + 1 == T.size() || T[k + 1] != '\n') return false;
+  for (size_t k = T.find('\n'); k != std::string_view::npos; k = T.find('\n', k + 1))
+    if (k == 0 || T[k - 1] != '\r') return false;
+  const std::vector<std::pair<size_t, size_t>>& ranges = LiteralRanges(T);
+  if (ranges.empty()) return false;
+  const ProtectedText prot = ProtectLiterals(T, ranges);
+  return ProvedAsLines(prot.text, T);
+}
+
 std::string TvqBasicSQLParser::BreakBeforeLongBlanks(std::string_view Value) {
   std::string out;
   if (!LongBlankBreaks(Value, out, WalkableText(Value))) out.assign(Value);
@@ -1682,10 +1708,10 @@ std::string TvqBasicSQLParser::FixSQLtext(std::string_view Value) {
   return result;
 }
 
-void TvqBasicSQLParser::FixSQLtextInto(std::string_view Value, std::string& Result) {
-  // The insides of literals and quoted names, as the tokenizer reads them with the default quotes.
-  // An unclosed quote ends the search: the rest is normalised as it stands.
-  ProtectedText prot;
+const std::vector<std::pair<size_t, size_t>>& TvqBasicSQLParser::LiteralRanges(
+    std::string_view Value) {
+  thread_local std::vector<std::pair<size_t, size_t>> ranges;
+  ranges.clear();
   // Where each quote is last (one search per quote, from the end): no quoted token starts after
   // the last one, so the scan stops there.
   auto last = [&](char q) {
@@ -1694,23 +1720,27 @@ void TvqBasicSQLParser::FixSQLtextInto(std::string_view Value, std::string& Resu
               : std::string_view::npos;
   };
   const size_t lastSingle = last('\''), lastDouble = last('"');
-  if (lastSingle != std::string_view::npos || lastDouble != std::string_view::npos) {
-    // The thread's own scanner with the default quotes (only its scan state is used), made once.
-    thread_local TvqBasicSQLParser scanner;
-    scanner.chars_ = Value;
-    scanner.SourcePtr = 0;
-    scanner.token_ = stSymbol;
-    thread_local std::vector<std::pair<size_t, size_t>> ranges;
-    ranges.clear();
-    try {
-      // Only the bounds are needed: no token text is made.
-      scanner.ScanQuotedBounds(ranges, std::max(lastSingle + 1, lastDouble + 1) - 1);
-    } catch (const rtl::Exception&) {
-    }
-    scanner.chars_ = {};
-    if (!ranges.empty()) prot = ProtectLiterals(Value, ranges);
+  if (lastSingle == std::string_view::npos && lastDouble == std::string_view::npos) return ranges;
+  // The thread's own scanner with the default quotes (only its scan state is used), made once.
+  thread_local TvqBasicSQLParser scanner;
+  scanner.chars_ = Value;
+  scanner.SourcePtr = 0;
+  scanner.token_ = stSymbol;
+  try {
+    // Only the bounds are needed: no token text is made.
+    scanner.ScanQuotedBounds(ranges, std::max(lastSingle + 1, lastDouble + 1) - 1);
+  } catch (const rtl::Exception&) {
   }
+  scanner.chars_ = {};
+  return ranges;
+}
 
+void TvqBasicSQLParser::FixSQLtextInto(std::string_view Value, std::string& Result) {
+  // The insides of literals and quoted names, as the tokenizer reads them with the default quotes.
+  // An unclosed quote ends the search: the rest is normalised as it stands.
+  ProtectedText prot;
+  if (const auto& ranges = LiteralRanges(Value); !ranges.empty())
+    prot = ProtectLiterals(Value, ranges);
   StepBuffers s(prot.saved.empty() ? Value : std::string_view(prot.text));
   if (LongBlankBreaks(s.Text(), s.Out(), s.Walkable())) s.Wrote();
   if (BreakBeforeKeywords(s.Text(), kBreakKeywords, BreakKeywordStarts(), s.Out(), s.Walkable()))

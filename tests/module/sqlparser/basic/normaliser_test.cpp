@@ -319,14 +319,11 @@ TEST(FixSQLtext, AgreesWithItsStagesOnRandomTexts) {
 
 namespace {
 
-// Editing the lines of a parser renormalises its text; a text the normaliser gives back as it is
-// may be kept without running it. Texts set raw (not normalised) are edited to lines of their
-// own, so the texts that are kept are any texts, not only the normaliser's: each must be exactly
-// what normalising its lines gives. The pieces lean towards normalised texts (CR LF and
-// indentation, keywords in upper case, single blanks around the signs), with the odd piece that
-// the normaliser would still change.
-TEST(SQLText, EditedLinesNormaliseAsTheNormaliserDoes) {
-  const std::vector<std::string> pieces = {
+// Pieces of the texts below: they lean towards normalised texts (CR LF and indentation, keywords
+// in upper case, single blanks around the signs), with the odd piece that the normaliser would
+// still change.
+const std::vector<std::string>& LeaningPieces() {
+  static const std::vector<std::string> pieces = {
       "A",     "b1",    "C.D",      " ",      "  ",   "   ",    "\t",      "\r\n",   "\r\n    ",
       "\n",    "\r",    ", ",       ",",      " = ",  "=",      " <> ",    "(",      ")",
       " (",    ") ",    ".",        " . ",    "{",    "}",      " {",      "} ",     "'x  y'",
@@ -334,6 +331,17 @@ TEST(SQLText, EditedLinesNormaliseAsTheNormaliserDoes) {
       " FROM", " left", "\r\nWHERE", "ORDER BY", "order by", "ORDER by", "GROUP", " BY", "by",
       "SELECT", "select", "AND",    "and",    "x_and", "--",    "/*",      "*/", "\xc2\xa0FROM",
       "ſelect"};
+  return pieces;
+}
+
+// Editing the lines of a parser renormalises its text; a text the normaliser gives back as it is
+// may be kept without running it. Texts set raw (not normalised) are edited to lines of their
+// own, so the texts that are kept are any texts, not only the normaliser's: each must be exactly
+// what normalising its lines gives. The pieces lean towards normalised texts (CR LF and
+// indentation, keywords in upper case, single blanks around the signs), with the odd piece that
+// the normaliser would still change.
+TEST(SQLText, EditedLinesNormaliseAsTheNormaliserDoes) {
+  const std::vector<std::string>& pieces = LeaningPieces();
   std::mt19937 rng(20261229);
   TvqBasicSQLParser p;
   for (int n = 0; n < 6000; ++n) {
@@ -351,6 +359,31 @@ TEST(SQLText, EditedLinesNormaliseAsTheNormaliserDoes) {
     const std::string lines = p.SQLText().Text();
     ASSERT_EQ(p.Text(), lines == text ? text : TvqBasicSQLParser::FixSQLtext(lines))
         << "input: " << text;
+  }
+}
+
+// A text set is normalised, and its lines are the normalised text's; the text kept is what
+// normalising those lines gives (the normalised text itself whenever they give it back), also for
+// literals that hold what the normaliser leaves alone in them (blanks, commas, a lone line break).
+TEST(SQLText, TextSetIsWhatItsLinesNormaliseTo) {
+  const std::vector<std::string>& pieces = LeaningPieces();
+  std::mt19937 rng(20261230);
+  for (int n = 0; n < 6000; ++n) {
+    std::string text;
+    const int len = 1 + static_cast<int>(rng() % 20);
+    for (int k = 0; k < len; ++k) text += pieces[rng() % pieces.size()];
+    const std::string fixed = TvqBasicSQLParser::FixSQLtext(text);
+    rtl::TStringList lines;
+    lines.SetText(fixed);
+    const std::string expected =
+        lines.Text() == fixed ? fixed : TvqBasicSQLParser::FixSQLtext(lines.Text());
+    TvqBasicSQLParser p;
+    try {
+      p.SetText(text);  // the scan of its first token may find an unclosed quote
+    } catch (const rtl::Exception&) {
+    }
+    ASSERT_EQ(p.Text(), expected) << "input: " << text;
+    ASSERT_EQ(p.SQLText().Text(), lines.Text()) << "input: " << text;
   }
 }
 
