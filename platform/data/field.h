@@ -26,9 +26,11 @@ using FieldSetTextEvent = std::function<void(TField&, const std::string& text)>;
 
 const char* FieldTypeName(FieldType type);
 
-class TField {
+// Fields start on a cache line: what a read looks at (the first two lines) is not spread over a
+// third.
+class alignas(64) TField {
   // What reading a value and writing its text look at, together at the start of the field
-  // (OnGetText right after them).
+  // (OnGetText and the name right after them).
   TDataSet* dataSet_;
   FieldType type_;
   FieldKind kind_;
@@ -42,6 +44,11 @@ class TField {
  public:
   // Events.
   FieldGetTextEvent OnGetText;
+
+ private:
+  std::string fieldName_;  // what a search by name compares
+
+ public:
   FieldNotifyEvent OnValidate;  // sees the proposed value; raise to refuse it
   FieldNotifyEvent OnChange;    // after the value is stored
   FieldSetTextEvent OnSetText;
@@ -202,7 +209,6 @@ class TField {
   bool persistent_ = true;
   bool untouched_ = false;  // see Untouched; every setter clears it
   std::string editFormat_;
-  std::string fieldName_;
   std::string name_;
   std::string displayLabel_;
   int displayWidth_ = 0;
