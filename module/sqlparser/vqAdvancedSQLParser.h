@@ -128,12 +128,14 @@ class TvqCustomSQLStatement {
   // its list when its tokens are ADataOwner, this statement's CurrentSQL, which makes every owed
   // list before a change of its tokens could reach one: a deletion, a clearing, an insertion
   // before a node that is not past OwedBound. AEnd: where the list would end until the reference
-  // has a name.
+  // has a name, then the name's node.
   bool CanOwePrefixies(const TvqDoubleList* ADataOwner) const {
     return FTellsTokenChanges && ADataOwner == FCurrentSQL.get();
   }
   uint32_t OwePrefixies(TvqSQLFieldReference* ARef, PdllNode AEnd);
   PdllNode OwedPrefixiesEnd(uint32_t AIndex) const { return FOwedPrefixies[AIndex].End; }
+  // The reference has a name: the list will end there.
+  void SetOwedPrefixiesEnd(uint32_t AIndex, PdllNode AEnd) { FOwedPrefixies[AIndex].End = AEnd; }
   // The owed list AIndex is made or no longer owed.
   void PayPrefixies(uint32_t AIndex);
   bool OwesPrefixies() const { return !FOwedPrefixies.empty(); }

@@ -135,10 +135,15 @@ void TvqSQLFieldReference::MakeOwedPrefixies(PdllNode AChanging, int AOperation)
   else if (AOperation == dllOpDelete && AChanging && AChanging != first &&
            AChanging->dllnNext == first)
     head = AChanging;
+  auto* self = const_cast<TvqSQLFieldReference*>(this);
+  // The bookmark on the name, made as GetTokenBookmark would have made it there.
+  if (FNameOwed) {
+    FNameOwed = false;
+    FFieldName = std::make_unique<TvqSQLTokenListBookmark>(self, end);
+  }
   // Completed at a name, the list ends strictly there (the bookmark is still on it).
   const bool atName = FFieldName != nullptr;
   const Anchored window{head, atName ? FFieldName->Cursor() : end, atName, first};
-  auto* self = const_cast<TvqSQLFieldReference*>(this);
   FFieldPrefixies = std::make_unique<TvqSQLTokenList>(FOwnerStatement, self, window);
 }
 
@@ -158,13 +163,16 @@ void TvqSQLFieldReference::DoParseComplete() {
   if (!Bof() && !Eof()) {
     TvqSQLTokenObj* token = CurrentItem();
     if (IsName(token) || IsAsterisk(token)) {
-      FFieldName = GetTokenBookmark();
+      if (FPrefixiesOwed) {
+        // The owed list will end at the name, where the owed bookmark is.
+        FNameOwed = true;
+        FOwnerStatement->RootStatement()->SetOwedPrefixiesEnd(FOwedIndex, CursorNode());
+        ExtendOwedBound(CursorNode());
+      } else {
+        FFieldName = GetTokenBookmark();
+      }
       Previous();
-      // An owed list will end at the name when it is made.
-      if (FPrefixiesOwed)
-        ExtendOwedBound(FFieldName->Cursor());
-      else
-        FFieldPrefixies->SetEndPos(this, true);
+      if (!FPrefixiesOwed) FFieldPrefixies->SetEndPos(this, true);
       Next();
     } else if (token->TokenType() == stPeriod) {
       SetIsInvalid(true);
@@ -177,6 +185,7 @@ void TvqSQLFieldReference::ReleaseOwn() {
   FFieldName.reset();
   if (FPrefixiesOwed) FOwnerStatement->RootStatement()->PayPrefixies(FOwedIndex);
   FPrefixiesOwed = false;
+  FNameOwed = false;
   FFieldPrefixies.reset();
   if (FRegistered && FOwnerStatement) FOwnerStatement->RemoveFieldReference(this);
   FRegistered = false;
@@ -188,6 +197,11 @@ void TvqSQLFieldReference::ReleaseParseState() {
 }
 
 TvqSQLTokenObj* TvqSQLFieldReference::FieldNameToken() const {
+  // An owed bookmark is on the name's node and valid: it is at neither end of the reference.
+  if (FNameOwed) {
+    const PdllNode name = FOwnerStatement->RootStatement()->OwedPrefixiesEnd(FOwedIndex);
+    return name == FHead || name == FTail ? nullptr : static_cast<TvqSQLTokenObj*>(name->dllnData);
+  }
   if (!FFieldName || !FFieldName->IsValid() || FFieldName->Bof() || FFieldName->Eof())
     return nullptr;
   return FFieldName->TokenObj();
@@ -208,7 +222,11 @@ void TvqSQLFieldReference::SetFieldName(const std::string& Value) {
   CheckOwnerStatement();
   std::unique_ptr<TvqSQLTokenObj> token = SingleToken(Value, vqconsts::SFieldNameArg);
   if (!FieldNameToken()) throw rtl::Exception(vqconsts::SFieldRefWaitingSymbol);
-  FFieldName->SetTokenObj(token.release());  // the statement's tokens free the old one
+  // The statement's tokens free the old one. An owed bookmark would put it into its node so.
+  if (FNameOwed)
+    SetNodeData(FOwnerStatement->RootStatement()->OwedPrefixiesEnd(FOwedIndex), token.release());
+  else
+    FFieldName->SetTokenObj(token.release());
 }
 
 void TvqSQLFieldReference::SetFieldPrefix(const std::string& Value) {

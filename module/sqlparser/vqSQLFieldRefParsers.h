@@ -65,19 +65,22 @@ class TvqSQLFieldReference : public TvqSQLExpressionPart {
   // Moves the root statement's bound for insertions that reach no owed list up to ANode.
   void ExtendOwedBound(PdllNode ANode);
 
-  std::unique_ptr<TvqSQLTokenListBookmark> FFieldName;
+  mutable std::unique_ptr<TvqSQLTokenListBookmark> FFieldName;
   mutable std::unique_ptr<TvqSQLTokenList> FFieldPrefixies;
   // A reference is a few tokens of a long select list: its prefix list is made only when it is
-  // asked for, or when the statement's tokens are about to change other than by a token appended
-  // at their end (the root statement keeps the owed lists, TvqCustomSQLStatement::OwePrefixies).
-  // Until then nothing can have moved the window the list would have: it starts strictly before
-  // the reference's first token, FOwedFirst, where the list's cursor stays too, and ends strictly
-  // at the name once the reference has one, else where the reference ended when it started.
+  // asked for, or when a change of the statement's tokens could reach it (the root statement
+  // keeps the owed lists, TvqCustomSQLStatement::OwePrefixies). Until then nothing can have moved
+  // the window the list would have: it starts strictly before the reference's first token,
+  // FOwedFirst, where the list's cursor stays too, and ends strictly at the name once the
+  // reference has one, else where the reference ended when it started. The bookmark on the name
+  // is owed with it (FNameOwed): the owed list's end is then the name's node, where nothing can
+  // have moved the bookmark either.
   PdllNode FOwedFirst = nullptr;
   mutable uint32_t FOwedIndex = 0;  // in the root statement's owed lists
   bool FLastWasPeriod = true;
   bool FRegistered = false;
   mutable bool FPrefixiesOwed = false;
+  mutable bool FNameOwed = false;
 };
 
 // A GROUP BY or ORDER BY item: a field reference, a column number or a function call.
