@@ -196,11 +196,13 @@ const char* TokenKindName(TvqSQLToken kind) {
 // Quote table
 
 TvqSQLQuoteInfoItem& TvqSQLQuoteInfoCollection::Add() {
+  Settle();
   items_.push_back(std::make_unique<TvqSQLQuoteInfoItem>());
   return *items_.back();
 }
 
 TvqSQLQuoteInfoItem& TvqSQLQuoteInfoCollection::Insert(int Index) {
+  Settle();
   if (Index < 0 || Index > Count())
     throw rtl::EListError("List index out of bounds (" + std::to_string(Index) + ")");
   auto it = items_.insert(items_.begin() + Index, std::make_unique<TvqSQLQuoteInfoItem>());
@@ -208,12 +210,14 @@ TvqSQLQuoteInfoItem& TvqSQLQuoteInfoCollection::Insert(int Index) {
 }
 
 void TvqSQLQuoteInfoCollection::Delete(int Index) {
+  Settle();
   if (Index < 0 || Index >= Count())
     throw rtl::EListError("List index out of bounds (" + std::to_string(Index) + ")");
   items_.erase(items_.begin() + Index);
 }
 
 TvqSQLQuoteInfoItem& TvqSQLQuoteInfoCollection::Items(int Index) const {
+  Settle();
   if (Index < 0 || Index >= Count())
     throw rtl::EListError("List index out of bounds (" + std::to_string(Index) + ")");
   return *items_[Index];
@@ -225,6 +229,8 @@ void TvqSQLQuoteInfoCollection::SetItems(int Index, const TvqSQLQuoteInfoItem& V
 
 void TvqSQLQuoteInfoCollection::Assign(const TvqSQLQuoteInfoCollection& Source) {
   if (&Source == this) return;
+  Source.Settle();
+  defaults_ = false;
   std::vector<std::unique_ptr<TvqSQLQuoteInfoItem>> copy;
   copy.reserve(Source.items_.size());
   for (const auto& item : Source.items_)
@@ -233,8 +239,35 @@ void TvqSQLQuoteInfoCollection::Assign(const TvqSQLQuoteInfoCollection& Source) 
 }
 
 const TvqSQLQuoteInfoItem* TvqSQLQuoteInfoCollection::FindStart(char32_t c) const {
+  Settle();
   for (const auto& item : items_)
     if (item->StartDelimitier == c) return item.get();
+  return nullptr;
+}
+
+namespace {
+
+// The default quotes, in the order of a new parser's table.
+const TvqSQLQuoteInfoItem kDefaultQuotes[] = {{U'"', U'"', qtSymbol}, {U'\'', U'\'', qtString}};
+
+}  // namespace
+
+void TvqSQLQuoteInfoCollection::SetDefaults() {
+  items_.clear();
+  defaults_ = true;
+}
+
+void TvqSQLQuoteInfoCollection::MakeDefaults() const {
+  defaults_ = false;
+  items_.clear();
+  for (const TvqSQLQuoteInfoItem& q : kDefaultQuotes)
+    items_.push_back(std::make_unique<TvqSQLQuoteInfoItem>(q));
+}
+
+const TvqSQLQuoteInfoItem* TvqSQLQuoteInfoCollection::FindQuote(char32_t c) const {
+  if (!defaults_) return FindStart(c);
+  for (const TvqSQLQuoteInfoItem& q : kDefaultQuotes)
+    if (q.StartDelimitier == c) return &q;
   return nullptr;
 }
 
@@ -246,8 +279,7 @@ TvqBasicSQLParser::TvqBasicSQLParser(void* AOwner)
       sqlText_(std::make_unique<rtl::TStringList>()),
       symbolQuotes_(std::make_unique<TvqSQLQuoteInfoCollection>(this)) {
   sqlText_->OnChange = SQLTextHandler{this};
-  symbolQuotes_->Add() = TvqSQLQuoteInfoItem(U'"', U'"', qtSymbol);
-  symbolQuotes_->Add() = TvqSQLQuoteInfoItem(U'\'', U'\'', qtString);
+  symbolQuotes_->SetDefaults();
 }
 
 TvqBasicSQLParser::~TvqBasicSQLParser() { sqlText_->OnChange = nullptr; }
@@ -492,10 +524,10 @@ TvqSQLToken TvqBasicSQLParser::ScanNext() {
       break;
     }
     case bcHash:
-      kind = symbolQuotes_->FindStart(U'#') ? ScanQuoted() : ScanSymbol();
+      kind = symbolQuotes_->FindQuote(U'#') ? ScanQuoted() : ScanSymbol();
       break;
     case bcRest:
-      kind = symbolQuotes_->FindStart(static_cast<unsigned char>(chars_[CurrentPos]))
+      kind = symbolQuotes_->FindQuote(static_cast<unsigned char>(chars_[CurrentPos]))
                  ? ScanQuoted()
                  : ScanOther();
       break;
@@ -506,7 +538,7 @@ TvqSQLToken TvqBasicSQLParser::ScanNext() {
       const char32_t c = At(CurrentPos);
       if ((c >= 127 && c <= 255) || IsInvalidByte(c))
         kind = ScanSymbol();
-      else if (symbolQuotes_->FindStart(c))
+      else if (symbolQuotes_->FindQuote(c))
         kind = ScanQuoted();
       else
         kind = ScanOther();
@@ -645,7 +677,7 @@ TvqSQLToken TvqBasicSQLParser::ScanSpecialChar() {
 
 TvqSQLToken TvqBasicSQLParser::ScanQuoted() {
   const char32_t c = At(CurrentPos);
-  const TvqSQLQuoteInfoItem* info = symbolQuotes_->FindStart(c);
+  const TvqSQLQuoteInfoItem* info = symbolQuotes_->FindQuote(c);
   if (!info) throw rtl::Exception("Quote " + Utf8(c) + " is not defined in the quote table");
   if (info->QuotedIdentifierType == qtUnknown)
     throw rtl::Exception("The type of quote " + Utf8(info->StartDelimitier) + "<text>" +

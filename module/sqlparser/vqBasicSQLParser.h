@@ -65,11 +65,17 @@ class TvqSQLQuoteInfoCollection {
   TvqSQLQuoteInfoCollection& operator=(const TvqSQLQuoteInfoCollection&) = delete;
 
   TvqBasicSQLParser* Owner() const { return owner_; }
-  int Count() const { return static_cast<int>(items_.size()); }
+  int Count() const {
+    Settle();
+    return static_cast<int>(items_.size());
+  }
   TvqSQLQuoteInfoItem& Add();
   TvqSQLQuoteInfoItem& Insert(int Index);
   void Delete(int Index);
-  void Clear() { items_.clear(); }
+  void Clear() {
+    defaults_ = false;
+    items_.clear();
+  }
   TvqSQLQuoteInfoItem& Items(int Index) const;
   void SetItems(int Index, const TvqSQLQuoteInfoItem& Value);
   // Copies the items of Source (the collection keeps its owner).
@@ -78,8 +84,21 @@ class TvqSQLQuoteInfoCollection {
   const TvqSQLQuoteInfoItem* FindStart(char32_t c) const;
 
  private:
+  friend class TvqBasicSQLParser;
+  // The table holds the default quotes (double quotes for names, then single quotes for strings)
+  // without having made their items: they are made when the table is first read or changed.
+  void SetDefaults();
+  // FindStart's answer, or while the default quotes are not made, the default quote for c (an
+  // item of no table, equal to the one the table would make).
+  const TvqSQLQuoteInfoItem* FindQuote(char32_t c) const;
+  void Settle() const {
+    if (defaults_) MakeDefaults();
+  }
+  void MakeDefaults() const;
+
   TvqBasicSQLParser* owner_;
-  std::vector<std::unique_ptr<TvqSQLQuoteInfoItem>> items_;
+  mutable bool defaults_ = false;
+  mutable std::vector<std::unique_ptr<TvqSQLQuoteInfoItem>> items_;
 };
 
 class TvqBasicSQLParser {

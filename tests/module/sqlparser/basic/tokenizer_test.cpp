@@ -108,6 +108,24 @@ TEST(Tokenizer, QuotedTokensRecordTheirQuotes) {
   EXPECT_EQ(p.EndQuote(), U' ');
 }
 
+// A new parser's quote table holds the double quote for names and the single quote for strings,
+// in that order, as items of its own; a table emptied knows no quote at all.
+TEST(Tokenizer, NewParsersQuoteTableHoldsTheDefaultQuotes) {
+  TvqBasicSQLParser p;
+  TvqSQLQuoteInfoCollection table;
+  table.Assign(p.SymbolQuotes());
+  ASSERT_EQ(table.Count(), 2);
+  EXPECT_EQ(table.Items(0).StartDelimitier, U'"');
+  EXPECT_EQ(table.Items(0).QuotedIdentifierType, qtSymbol);
+  EXPECT_EQ(table.Items(1).EndDelimitier, U'\'');
+  EXPECT_EQ(table.Items(1).QuotedIdentifierType, qtString);
+  EXPECT_EQ(p.SymbolQuotes().FindStart(U'\''), &p.SymbolQuotes().Items(1));
+
+  TvqBasicSQLParser q;
+  q.SymbolQuotes().Clear();
+  EXPECT_EQ(Scan(q, "'a'"), (Tokens{{stOther, "'"}, {stSymbol, "a"}, {stOther, "'"}}));
+}
+
 TEST(Tokenizer, EndQuoteIsComparedAsAWholeCharacter) {
   // U+011D shares its low byte with the end quote U+201D.
   TvqBasicSQLParser p;
