@@ -104,8 +104,20 @@ size_t FixedDigitsTo(char* buf, double value, int decimals) {
   return std::strlen(buf);
 }
 
-// Appends the pattern text s without its quotes.
-void AppendLiteral(std::string& out, std::string_view s) {
+// Where FormatFloat writes a number whose text it knows to fit, before making it a text once.
+struct FloatBuffer {
+  char text[160];
+  char* end = text;
+  void push_back(char c) { *end++ = c; }
+  void append(std::string_view s) {
+    std::memcpy(end, s.data(), s.size());
+    end += s.size();
+  }
+};
+
+// Appends the pattern text s without its quotes (out: a std::string or a FloatBuffer).
+template <class Out>
+void AppendLiteral(Out& out, std::string_view s) {
   char q = 0;
   for (char ch : s) {
     if (q) {
@@ -437,22 +449,32 @@ std::string FormatFloat(const std::string& fullPattern, double value) {
   for (char ch : digits)
     if (ch >= '1' && ch <= '9') isZero = false;
 
-  out.reserve(pattern.size() + digits.size() + digits.size() / 3 + 4);
-  AppendLiteral(out, pattern.substr(0, first));
-  if (value < 0 && !useOwnSign && !isZero) out.push_back('-');
   // The integer digits, padded to the placeholders' zeros and grouped by thousands.
   const size_t pad = static_cast<size_t>(minInt) > intPart.size() ? minInt - intPart.size() : 0;
   const size_t n = intPart.size() + pad;
   const bool group = thousands && n > 3;
-  for (size_t i = 0; i < n; ++i) {
-    if (group && i > 0 && (n - i) % 3 == 0) out.push_back(fs.ThousandSeparator);
-    out.push_back(i < pad ? '0' : intPart[i - pad]);
+  auto write = [&](auto& to) {
+    AppendLiteral(to, pattern.substr(0, first));
+    if (value < 0 && !useOwnSign && !isZero) to.push_back('-');
+    for (size_t i = 0; i < n; ++i) {
+      if (group && i > 0 && (n - i) % 3 == 0) to.push_back(fs.ThousandSeparator);
+      to.push_back(i < pad ? '0' : intPart[i - pad]);
+    }
+    if (!decPart.empty()) {
+      to.push_back(fs.DecimalSeparator);
+      to.append(decPart);
+    }
+    AppendLiteral(to, pattern.substr(last + 1));
+  };
+  // The literals, the sign, the digits with their separators and the decimal separator.
+  const size_t most = pattern.size() + 1 + n + n / 3 + 1 + decPart.size();
+  if (most <= sizeof(FloatBuffer::text)) {
+    FloatBuffer buffer;
+    write(buffer);
+    return std::string(buffer.text, buffer.end);
   }
-  if (!decPart.empty()) {
-    out.push_back(fs.DecimalSeparator);
-    out.append(decPart);
-  }
-  AppendLiteral(out, pattern.substr(last + 1));
+  out.reserve(most);
+  write(out);
   return out;
 }
 

@@ -72,6 +72,10 @@ TEST(Format, FormatFloatDigitsAtEveryWidth) {
       {1.0 / 3, "0.00000000000000000000000", "0,33333333333333364789652"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.pattern, c.value), c.expected) << c.value;
+  // A text longer than a short number's, from its literals, is written the same way.
+  const std::string largo(200, 'x');
+  EXPECT_EQ(FormatFloat("'" + largo + "' #,##0.00;'" + largo + "' (0.0)", -1234.5),
+            largo + " (1234,5)");
 }
 
 TEST(Format, StringToNumberConversions) {
