@@ -11,22 +11,21 @@
 #include "rtl/format.h"
 #include "rtl/variant.h"
 #include "sqlparser/vqParserVisitor.h"
-#include "sqlparser/vqSQLFieldRefParsers.h"
 #include "sqlparser/vqSQLParserConsts.h"
 #include "sqlparser/vqSQLParserHelperClasses.h"
 #include "sqlparser/vqSQLStatementHelpers.h"
 
 namespace {
 
-// The tokens of a statement that is no sub-statement. Before a change of them could reach a
-// prefix list one of the statement's field references is owed, every owed list is made, as it
-// would be at that moment: the change then reaches them as it would have.
+// The tokens of a statement that is no sub-statement. Before a change of them could reach a list
+// or bookmark one of the statement's parts owes, everything owed is made, as it would be at that
+// moment: the change then reaches it as it would have.
 class TvqStatementTokens final : public TvqSQLTokenHolderList {
  public:
   using TvqSQLTokenHolderList::TvqSQLTokenHolderList;
   void NotifyNodeChange(PdllNode Node, int Operation) override {
-    if (FOwnerStatement && FOwnerStatement->OwesPrefixies() && !ReachesNoOwedList(Node, Operation))
-      FOwnerStatement->MakeOwedPrefixies(Node, Operation);
+    if (FOwnerStatement && FOwnerStatement->OwesParts() && !ReachesNoOwedList(Node, Operation))
+      FOwnerStatement->MakeOwedParts(Node, Operation);
     TvqSQLTokenHolderList::NotifyNodeChange(Node, Operation);
   }
 
@@ -86,7 +85,7 @@ TvqCustomSQLStatement::TvqCustomSQLStatement(TvqAdvancedSQLParser* AOwner,
   FAllTables = std::move(from->FAllTables);
   FCurrentSQL = std::move(from->FCurrentSQL);
   FOriginalSQL = std::move(from->FOriginalSQL);
-  FTellsTokenChanges = from->FTellsTokenChanges && from->FOwedPrefixies.empty();
+  FTellsTokenChanges = from->FTellsTokenChanges && from->FOwedParts.empty();
   from->FTellsTokenChanges = false;
   from->ReleaseOwnedItems();
   if (FCurrentSQL) FCurrentSQL->SetOwner(this);
@@ -245,25 +244,24 @@ bool TvqCustomSQLStatement::IsTokenOperator(const TvqSQLTokenObj* AToken) const 
 
 TvqCustomSQLStatement* TvqCustomSQLStatement::RootStatement() { return FRootStm; }
 
-uint32_t TvqCustomSQLStatement::OwePrefixies(TvqSQLFieldReference* ARef, PdllNode AEnd) {
-  FOwedPrefixies.push_back(OwedPrefixList{ARef, AEnd});
-  return static_cast<uint32_t>(FOwedPrefixies.size() - 1);
+uint32_t TvqCustomSQLStatement::OweParts(TvqSQLStatementPart* APart, PdllNode ANode) {
+  FOwedParts.push_back(OwedPart{APart, ANode});
+  return static_cast<uint32_t>(FOwedParts.size() - 1);
 }
 
-void TvqCustomSQLStatement::PayPrefixies(uint32_t AIndex) {
+void TvqCustomSQLStatement::PayParts(uint32_t AIndex) {
   // The last one takes the place left.
-  if (AIndex + 1 != FOwedPrefixies.size()) {
-    FOwedPrefixies[AIndex] = FOwedPrefixies.back();
-    FOwedPrefixies[AIndex].Ref->FOwedIndex = AIndex;
+  if (AIndex + 1 != FOwedParts.size()) {
+    FOwedParts[AIndex] = FOwedParts.back();
+    FOwedParts[AIndex].Part->FOwedIndex = AIndex;
   }
-  FOwedPrefixies.pop_back();
-  if (FOwedPrefixies.empty()) FOwedBound = nullptr;
+  FOwedParts.pop_back();
+  if (FOwedParts.empty()) FOwedBound = nullptr;
 }
 
-void TvqCustomSQLStatement::MakeEveryOwedList(PdllNode AChanging, int AOperation) {
-  // Each list made is paid, the last one first.
-  while (!FOwedPrefixies.empty())
-    FOwedPrefixies.back().Ref->MakeOwedPrefixies(AChanging, AOperation);
+void TvqCustomSQLStatement::MakeEveryOwedPart(PdllNode AChanging, int AOperation) {
+  // Each part that has made what it owed is paid, the last one first.
+  while (!FOwedParts.empty()) FOwedParts.back().Part->MakeOwedParts(AChanging, AOperation);
 }
 
 bool TvqCustomSQLStatement::RootTearingDown() const { return FRootStm->FTearingDown; }

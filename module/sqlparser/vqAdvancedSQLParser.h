@@ -6,6 +6,7 @@
 // The parser component picks the statement class by the text's first keyword from a registry
 // shared by every parser (vqSQLStatementClasses.h) and feeds each token to the statement.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +20,6 @@
 
 class TvqAdvancedSQLParser;
 class TvqNoSQLStatement;
-class TvqSQLFieldReference;
 
 // How deep sub-selects, parentheses and function calls may nest in one statement. A token that
 // would be handed deeper is refused with EvqSQLParserException, and the statement stops parsing
@@ -123,29 +123,29 @@ class TvqCustomSQLStatement {
     return FStatementPartStack;
   }
 
-  // Of the root statement: the prefix lists its field references (and those of its
-  // sub-statements) are owed, made when first needed (TvqSQLFieldReference). A reference may owe
-  // its list when its tokens are ADataOwner, this statement's CurrentSQL, which makes every owed
-  // list before a change of its tokens could reach one: a deletion, a clearing, an insertion
-  // before a node that is not past OwedBound. AEnd: where the list would end until the reference
-  // has a name, then the name's node.
-  bool CanOwePrefixies(const TvqDoubleList* ADataOwner) const {
+  // Of the root statement: what its parts (and those of its sub-statements) owe, lists and
+  // bookmarks they make only when first needed (a field reference's prefix list, the bookmark on
+  // a name or an alias; TvqSQLStatementPart::MakeOwedParts). A part may owe when its tokens are
+  // ADataOwner, this statement's CurrentSQL, which has everything owed made before a change of its
+  // tokens could reach it: a deletion, a clearing, an insertion before a node that is not past
+  // OwedBound. ANode: the node the part keeps for what it owes.
+  bool CanOweParts(const TvqDoubleList* ADataOwner) const {
     return FTellsTokenChanges && ADataOwner == FCurrentSQL.get();
   }
-  uint32_t OwePrefixies(TvqSQLFieldReference* ARef, PdllNode AEnd);
-  PdllNode OwedPrefixiesEnd(uint32_t AIndex) const { return FOwedPrefixies[AIndex].End; }
-  // The reference has a name: the list will end there.
-  void SetOwedPrefixiesEnd(uint32_t AIndex, PdllNode AEnd) { FOwedPrefixies[AIndex].End = AEnd; }
-  // The owed list AIndex is made or no longer owed.
-  void PayPrefixies(uint32_t AIndex);
-  bool OwesPrefixies() const { return !FOwedPrefixies.empty(); }
-  // A node at or after every first token and name of a reference that owes its list (only an
-  // insertion just before one of those reaches an owed list); none while nothing is owed.
+  uint32_t OweParts(TvqSQLStatementPart* APart, PdllNode ANode);
+  PdllNode OwedNode(uint32_t AIndex) const { return FOwedParts[AIndex].Node; }
+  void SetOwedNode(uint32_t AIndex, PdllNode ANode) { FOwedParts[AIndex].Node = ANode; }
+  // The part at AIndex owes nothing now.
+  void PayParts(uint32_t AIndex);
+  bool OwesParts() const { return !FOwedParts.empty(); }
+  // A node at or after every node an owed list ends at or starts after (only an insertion just
+  // before one of those reaches an owed list: bookmarks inside their lists hear of none); none
+  // while nothing is owed.
   PdllNode OwedBound() const { return FOwedBound; }
   void SetOwedBound(PdllNode ANode) { FOwedBound = ANode; }
-  // Makes every owed list (AChanging, AOperation: the change about to reach them).
-  void MakeOwedPrefixies(PdllNode AChanging, int AOperation) {
-    if (!FOwedPrefixies.empty()) MakeEveryOwedList(AChanging, AOperation);
+  // Has everything owed made (AChanging, AOperation: the change about to reach it).
+  void MakeOwedParts(PdllNode AChanging, int AOperation) {
+    if (!FOwedParts.empty()) MakeEveryOwedPart(AChanging, AOperation);
   }
 
   void AddField(TvqSQLTokenList* AList);
@@ -191,13 +191,15 @@ class TvqCustomSQLStatement {
 
  private:
   void DumpPartStack(const TvqSharedDoubleList* ARemovedPart) const;
-  void MakeEveryOwedList(PdllNode AChanging, int AOperation);
+  void MakeEveryOwedPart(PdllNode AChanging, int AOperation);
 
-  struct OwedPrefixList {
-    TvqSQLFieldReference* Ref;
-    PdllNode End;
+  struct OwedPart {
+    TvqSQLStatementPart* Part;
+    PdllNode Node;
   };
-  std::vector<OwedPrefixList> FOwedPrefixies;
+  // A long select list owes something for nearly every field: a deque grows without the spare
+  // room a vector keeps.
+  std::deque<OwedPart> FOwedParts;
   PdllNode FOwedBound = nullptr;
 
   TvqCustomSQLStatement* FRootStm;  // RootStatement, fixed when the statement is made
@@ -205,7 +207,7 @@ class TvqCustomSQLStatement {
   int FUnionLinks = 0;        // of the root statement: UNION links on the way down now
   bool FTearingDown = false;  // of the root statement
   bool FLeaveTokens = false;  // LeaveTokensWhenFreed
-  bool FTellsTokenChanges = false;  // CurrentSQL makes the owed prefix lists before it changes
+  bool FTellsTokenChanges = false;  // CurrentSQL has what is owed made before it changes
 };
 
 // The tokens before the first keyword; replaced by the keyword's statement when it arrives, so

@@ -1,5 +1,7 @@
 #include "sqlparser/vqSQLExpressionParsers.h"
 
+#include <algorithm>
+
 #include "rtl/format.h"
 #include "rtl/strings.h"
 #include "rtl/variant.h"
@@ -190,25 +192,33 @@ TvqSQLMultipartExpression::TvqSQLMultipartExpression(TvqCustomSQLStatement* AOwn
 
 TvqSQLMultipartExpression::~TvqSQLMultipartExpression() { ReleaseOwn(); }
 
+TvqSQLExpressionPart* TvqSQLMultipartExpression::FirstSubPart() const {
+  TvqSQLExpressionPart* first = FLastSubPart;
+  while (first && first->PreviousExpressionPart()) first = first->PreviousExpressionPart();
+  return first;
+}
+
 std::vector<TvqSQLExpressionPart*> TvqSQLMultipartExpression::SubParts() const {
   std::vector<TvqSQLExpressionPart*> parts;
-  for (TvqSQLExpressionPart* p = FFirstSubPart; p; p = p->NextExpressionPart()) parts.push_back(p);
+  for (TvqSQLExpressionPart* p = FLastSubPart; p; p = p->PreviousExpressionPart())
+    parts.push_back(p);
+  std::reverse(parts.begin(), parts.end());
   return parts;
 }
 
 void TvqSQLMultipartExpression::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
   TvqCustomSQLStatement::NestingGuard guard(FOwnerStatement);
   TvqSQLExpressionPart::ExecuteTokenAdded(Sender, AToken);
-  if (!FInPartParse) return;
+  if (!OwnFlag(kInPartParse)) return;
 
-  if (FLastInParse && FeedPartInParse(AToken)) return;
+  if (OwnFlag(kLastInParse) && FeedPartInParse(AToken)) return;
 
   if (AToken->TokenType() == stRParen) {
     SetIsInvalid(true);
     return;
   }
 
-  if (!FScannerActive) {
+  if (!OwnFlag(kScannerActive)) {
     // A blank or a comment starts no sub-part: the scanner starts at the next token, where it
     // would have started its window anyway.
     if (IsBlankOrComment(AToken)) return;
@@ -227,7 +237,7 @@ void TvqSQLMultipartExpression::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* 
       FScanner->Renew();
     else
       FScanner = std::make_unique<TvqSQLExpressionPartBuilder>(FOwnerStatement);
-    FScannerActive = true;
+    SetOwnFlag(kScannerActive, true);
     FScanner->SetStartPos(this, true);
   }
   StretchTo(FScanner.get(), this, AToken);
@@ -237,7 +247,7 @@ void TvqSQLMultipartExpression::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* 
 
 void TvqSQLMultipartExpression::CreatePartFromScanner(TvqSQLTokenObj* AUpTo) {
   std::unique_ptr<TvqSQLExpressionPartBuilder> scanner = std::move(FScanner);
-  FScannerActive = false;
+  SetOwnFlag(kScannerActive, false);
   if (scanner->IsEmpty()) return;
   scanner->First();
   TvqSQLTokenObj* first = scanner->CurrentItem();
@@ -260,13 +270,10 @@ void TvqSQLMultipartExpression::CreatePartFromScanner(TvqSQLTokenObj* AUpTo) {
 void TvqSQLMultipartExpression::AppendSubPart(std::unique_ptr<TvqSQLExpressionPart> AOwned) {
   TvqSQLExpressionPart* part = AOwned.get();
   part->SetPreviousExpressionPart(FLastSubPart);
-  if (FLastSubPart)
-    FLastSubPart->SetNextExpressionPart(part);
-  else
-    FFirstSubPart = part;
+  if (FLastSubPart) FLastSubPart->SetNextExpressionPart(part);
   FLastSubPart = part;
   AOwned.release();  // the chain owns it now
-  FLastInParse = true;
+  SetOwnFlag(kLastInParse, true);
 }
 
 bool TvqSQLMultipartExpression::FeedPartInParse(TvqSQLTokenObj* AToken) {
@@ -274,12 +281,12 @@ bool TvqSQLMultipartExpression::FeedPartInParse(TvqSQLTokenObj* AToken) {
   StretchTo(part, this, AToken);
   if (AcceptsToken(part, AToken)) {
     part->ExecuteTokenAdded(this, AToken);
-    if (part->ParseComplete()) FLastInParse = false;
+    if (part->ParseComplete()) SetOwnFlag(kLastInParse, false);
     return true;
   }
   if (!part->ParseStarted()) throw EvqSQLInvalidTokenEncountered(part, AToken);  // never expected
   part->CompleteParseAtPreviousToken();
-  FLastInParse = false;
+  SetOwnFlag(kLastInParse, false);
   return false;
 }
 
@@ -297,15 +304,15 @@ void TvqSQLMultipartExpression::DoParseComplete() {
   SetEndPos(this, true);
   // The scanner's tokens become a part; one that part refuses starts a scanner of its own again
   // («a#b»: a, then #b), which makes the next part, as tokens arriving later would.
-  while (FScannerActive) {
+  while (OwnFlag(kScannerActive)) {
     if (FScanner->ParseStarted() && !IsEmpty())
       CreatePartFromScanner(LastItem());
     else
       DropScanner();
   }
-  if (FLastInParse) {
+  if (OwnFlag(kLastInParse)) {
     TvqSQLExpressionPart* part = FLastSubPart;
-    FLastInParse = false;
+    SetOwnFlag(kLastInParse, false);
     if (!part->ParseComplete()) {
       Last();
       if (part->ParseStarted()) {
@@ -323,14 +330,13 @@ void TvqSQLMultipartExpression::DoParseComplete() {
 
 void TvqSQLMultipartExpression::InitParse() {
   TvqSQLExpressionPart::InitParse();
-  FInPartParse = false;
+  SetOwnFlag(kInPartParse, false);
 }
 
 void TvqSQLMultipartExpression::ReleaseOwn() {
-  FLastInParse = false;
+  SetOwnFlag(kLastInParse, false);
   DropScanner();
   TvqSQLExpressionPart* part = FLastSubPart;
-  FFirstSubPart = nullptr;
   FLastSubPart = nullptr;
   while (part) {  // the last first
     TvqSQLExpressionPart* previous = part->PreviousExpressionPart();
@@ -558,13 +564,30 @@ TvqSQLExpressionFunction::TvqSQLExpressionFunction(TvqCustomSQLStatement* AOwner
 TvqSQLExpressionFunction::~TvqSQLExpressionFunction() { ReleaseOwn(); }
 
 void TvqSQLExpressionFunction::InitOwn() {
-  FParameterParseStarted = false;
+  SetOwnFlag(kParameterParseStarted, false);
   FFunctionParameters = std::make_unique<TvqSQLFunctionParamsList>(FOwnerStatement);
 }
 
 void TvqSQLExpressionFunction::ReleaseOwn() {
   FFunctionNameToken.reset();
+  if (OwnFlag(kNameOwed)) FOwnerStatement->RootStatement()->PayParts(FOwedIndex);
+  SetOwnFlag(kNameOwed, false);
   FFunctionParameters.reset();
+}
+
+void TvqSQLExpressionFunction::MakeOwedParts(PdllNode /*AChanging*/, int /*AOperation*/) const {
+  if (!OwnFlag(kNameOwed)) return;
+  TvqCustomSQLStatement* root = FOwnerStatement->RootStatement();
+  const PdllNode name = root->OwedNode(FOwedIndex);
+  root->PayParts(FOwedIndex);
+  SetOwnFlag(kNameOwed, false);
+  auto* self = const_cast<TvqSQLExpressionFunction*>(this);
+  FFunctionNameToken = std::make_unique<TvqSQLTokenListBookmark>(self, name);
+}
+
+PdllNode TvqSQLExpressionFunction::NameNode() const {
+  if (OwnFlag(kNameOwed)) return FOwnerStatement->RootStatement()->OwedNode(FOwedIndex);
+  return FFunctionNameToken ? FFunctionNameToken->Cursor() : nullptr;
 }
 
 void TvqSQLExpressionFunction::InitParse() {
@@ -585,6 +608,12 @@ void TvqSQLExpressionFunction::DoParseComplete() {
     FFunctionParameters->SetParseComplete(true);
   }
   TvqSQLExpressionPart::DoParseComplete();
+  // An owed bookmark may stay owed only on a node inside the window, where no insertion moves a
+  // bookmark.
+  if (OwnFlag(kNameOwed)) {
+    const PdllNode name = NameNode();
+    if (name == FHead || name == FTail) MakeOwedParts(nullptr, -1);
+  }
 }
 
 void TvqSQLExpressionFunction::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
@@ -593,13 +622,20 @@ void TvqSQLExpressionFunction::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* A
   if (!started) {
     if (AToken->TokenType() != stSymbol && AToken->TokenType() != stQuotedSymbol)
       throw EAssertionFailed(rtl::Format(vqconsts::SFunctionNameToken, {TokenText(AToken)}));
-    FFunctionNameToken = GetTokenBookmark();
+    TvqCustomSQLStatement* root = FOwnerStatement->RootStatement();
+    const PdllNode name = CursorNode();
+    if (name && name != FHead && name != FTail && root->CanOweParts(DataOwner())) {
+      FOwedIndex = root->OweParts(this, name);
+      SetOwnFlag(kNameOwed, true);
+    } else {
+      FFunctionNameToken = GetTokenBookmark();
+    }
     FFunctionParameters->SetAllowAsterixParam(AToken->TokenSymbolIs("COUNT"));
     return;
   }
-  if (!FParameterParseStarted) {
+  if (!OwnFlag(kParameterParseStarted)) {
     if (IsBlankOrComment(AToken)) return;
-    FParameterParseStarted = true;
+    SetOwnFlag(kParameterParseStarted, true);
     if (AToken->TokenType() != stLParen) SetIsInvalid(true);
     return;
   }
@@ -614,6 +650,13 @@ void TvqSQLExpressionFunction::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* A
 }
 
 std::string TvqSQLExpressionFunction::FunctionName() const {
+  // An owed bookmark is valid and on the name's node.
+  if (OwnFlag(kNameOwed)) {
+    const PdllNode name = NameNode();
+    return name == FHead || name == FTail
+               ? std::string()
+               : TokenText(static_cast<const TvqSQLTokenObj*>(name->dllnData));
+  }
   return FFunctionNameToken && FFunctionNameToken->IsValid() && !FFunctionNameToken->Bof() &&
                  !FFunctionNameToken->Eof()
              ? TokenText(FFunctionNameToken->TokenObj())
@@ -627,11 +670,15 @@ void TvqSQLExpressionFunction::SetFunctionName(const std::string& Value) {
   while (!tokens.empty() && tokens.front()->TokenType() == stDelimitier)
     tokens.erase(tokens.begin());
   while (!tokens.empty() && tokens.back()->TokenType() == stDelimitier) tokens.pop_back();
-  if (tokens.size() != 1 || !FFunctionNameToken)
+  if (tokens.size() != 1 || (!FFunctionNameToken && !OwnFlag(kNameOwed)))
     throw rtl::Exception(
         rtl::Format(vqconsts::SWrongTokenCount,
                     {vqconsts::SFunctionNameArg, 1, static_cast<int>(tokens.size())}));
-  FFunctionNameToken->SetTokenObj(tokens.front().release());  // the statement frees the old one
+  // The statement frees the old one. An owed bookmark would put it into its node so.
+  if (OwnFlag(kNameOwed))
+    SetNodeData(NameNode(), tokens.front().release());
+  else
+    FFunctionNameToken->SetTokenObj(tokens.front().release());
 }
 
 void TvqSQLExpressionFunction::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {

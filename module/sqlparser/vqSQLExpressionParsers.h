@@ -110,7 +110,8 @@ class TvqSQLMultipartExpression : public TvqSQLExpressionPart {
   explicit TvqSQLMultipartExpression(TvqCustomSQLStatement* AOwnerStatement);
   ~TvqSQLMultipartExpression() override;
   std::string ClassName() const override { return "TvqSQLMultipartExpression"; }
-  TvqSQLExpressionPart* FirstSubPart() const { return FFirstSubPart; }
+  // The chain is held at its end: the first sub-part is found from the last one.
+  TvqSQLExpressionPart* FirstSubPart() const;
   TvqSQLExpressionPart* LastSubPart() const { return FLastSubPart; }
   // The sub-parts in order.
   std::vector<TvqSQLExpressionPart*> SubParts() const;
@@ -123,8 +124,8 @@ class TvqSQLMultipartExpression : public TvqSQLExpressionPart {
  protected:
   bool GetCanParseEnd() const override;
   TvqSQLExpressionPartType GetExpressionType() const override { return eptMultipart; }
-  void SetInPartParse(bool Value) { FInPartParse = Value; }
-  bool InPartParse() const { return FInPartParse; }
+  void SetInPartParse(bool Value) { SetOwnFlag(kInPartParse, Value); }
+  bool InPartParse() const { return OwnFlag(kInPartParse); }
 
  private:
   void ReleaseOwn();
@@ -135,25 +136,27 @@ class TvqSQLMultipartExpression : public TvqSQLExpressionPart {
   bool FeedPartInParse(TvqSQLTokenObj* AToken);
 
   // The sub-part in parse: only ever the last one.
-  TvqSQLExpressionPart* PartInParse() const { return FLastInParse ? FLastSubPart : nullptr; }
+  TvqSQLExpressionPart* PartInParse() const {
+    return OwnFlag(kLastInParse) ? FLastSubPart : nullptr;
+  }
   // The scanner at work, or none.
   TvqSQLExpressionPartBuilder* ActiveScanner() const {
-    return FScannerActive ? FScanner.get() : nullptr;
+    return OwnFlag(kScannerActive) ? FScanner.get() : nullptr;
   }
-  // The scanner made for a sub-part and no longer at work is kept for the next one.
+  // No scanner any more, at work or kept.
   void DropScanner() {
     FScanner.reset();
-    FScannerActive = false;
+    SetOwnFlag(kScannerActive, false);
   }
 
-  // The scanner at work (FScannerActive), or the one kept for the next sub-part: never both.
+  // The scanner at work (kScannerActive), or the one kept for the next sub-part: never both.
   std::unique_ptr<TvqSQLExpressionPartBuilder> FScanner;
   // The chain of sub-parts, which the expression owns (freed the last first).
-  TvqSQLExpressionPart* FFirstSubPart = nullptr;
   TvqSQLExpressionPart* FLastSubPart = nullptr;
-  bool FInPartParse = false;
-  bool FScannerActive = false;
-  bool FLastInParse = false;  // the last sub-part takes the tokens that come
+  // The flags, in the part's own byte.
+  static constexpr uint8_t kInPartParse = 1;
+  static constexpr uint8_t kScannerActive = 2;
+  static constexpr uint8_t kLastInParse = 4;  // the last sub-part takes the tokens that come
 };
 
 class TvqSQLExpression : public TvqSQLMultipartExpression {
@@ -288,10 +291,18 @@ class TvqSQLExpressionFunction : public TvqSQLExpressionPart {
  private:
   void InitOwn();
   void ReleaseOwn();
+  // The bookmark on the name, owed while its node is kept by the root statement.
+  void MakeOwedParts(PdllNode AChanging, int AOperation) const override;
+  // The name's node: the bookmark's, or the one the owed bookmark will be made on.
+  PdllNode NameNode() const;
 
-  std::unique_ptr<TvqSQLTokenListBookmark> FFunctionNameToken;
+  mutable std::unique_ptr<TvqSQLTokenListBookmark> FFunctionNameToken;
   std::unique_ptr<TvqSQLFunctionParamsList> FFunctionParameters;
-  bool FParameterParseStarted = false;
+  // The flags, in the part's own byte. The bookmark on the name is made only when a change of the
+  // statement's tokens could move it (kNameOwed): a function call is a few tokens of a long
+  // select list. Until then it is where it was made, on the name's node.
+  static constexpr uint8_t kParameterParseStarted = 1;
+  static constexpr uint8_t kNameOwed = 2;
 };
 
 class TvqSQLExpressionSubselect : public TvqSQLExpressionPart {

@@ -52,13 +52,15 @@ std::string WithPrefix(const std::string& Value, const std::string& APrefix) {
 // Field reference
 
 TvqSQLFieldReference::TvqSQLFieldReference(TvqCustomSQLStatement* AOwnerStatement)
-    : TvqSQLExpressionPart(AOwnerStatement) {}
+    : TvqSQLExpressionPart(AOwnerStatement) {
+  SetOwnFlag(kLastWasPeriod, true);
+}
 
 TvqSQLFieldReference::~TvqSQLFieldReference() { ReleaseOwn(); }
 
 void TvqSQLFieldReference::InitParse() {
   TvqSQLExpressionPart::InitParse();
-  FLastWasPeriod = true;
+  SetOwnFlag(kLastWasPeriod, true);
 }
 
 bool TvqSQLFieldReference::StartsWith(const TvqSQLTokenObj* AToken) {
@@ -71,27 +73,27 @@ bool TvqSQLFieldReference::IsTokenValidAtStart(TvqSQLTokenObj* AToken) const {
 
 bool TvqSQLFieldReference::IsTokenValidInParse(TvqSQLTokenObj* AToken) const {
   if (IsBlankOrComment(AToken)) return true;
-  if (FLastWasPeriod) return IsName(AToken) || IsAsterisk(AToken);
+  if (OwnFlag(kLastWasPeriod)) return IsName(AToken) || IsAsterisk(AToken);
   return AToken->TokenType() == stPeriod;
 }
 
 std::string TvqSQLFieldReference::InvalidTokenMessage(TvqSQLTokenObj* /*AToken*/) const {
   if (!ParseStarted()) return vqconsts::SFieldRefFirstToken;
-  return FLastWasPeriod ? vqconsts::SFieldRefWaitingSymbol : vqconsts::SFieldRefWaitingPeriod;
+  return OwnFlag(kLastWasPeriod) ? vqconsts::SFieldRefWaitingSymbol : vqconsts::SFieldRefWaitingPeriod;
 }
 
 void TvqSQLFieldReference::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) {
   TvqSQLExpressionPart::ExecuteTokenAdded(Sender, AToken);
   if (IsName(AToken)) {
-    if (!FLastWasPeriod) throw EAssertionFailed(vqconsts::SFieldRefNameAfterName);
-    FLastWasPeriod = false;
+    if (!OwnFlag(kLastWasPeriod)) throw EAssertionFailed(vqconsts::SFieldRefNameAfterName);
+    SetOwnFlag(kLastWasPeriod, false);
   } else if (AToken->TokenType() == stPeriod) {
-    if (FLastWasPeriod) throw EAssertionFailed(vqconsts::SFieldRefPeriodAfterPeriod);
-    FLastWasPeriod = true;
+    if (OwnFlag(kLastWasPeriod)) throw EAssertionFailed(vqconsts::SFieldRefPeriodAfterPeriod);
+    SetOwnFlag(kLastWasPeriod, true);
   } else if (IsBlankOrComment(AToken)) {
     // nothing
   } else if (IsAsterisk(AToken)) {
-    FLastWasPeriod = false;
+    SetOwnFlag(kLastWasPeriod, false);
     SetParseComplete(true);
   } else {
     SetIsInvalid(true);
@@ -107,38 +109,39 @@ void TvqSQLFieldReference::DoParseStarted() {
   const PdllNode first = cursor && cursor->IsValid() ? cursor->Cursor() : nullptr;
   TvqCustomSQLStatement* root = FOwnerStatement->RootStatement();
   if (first && first != FHead && first != FTail && first->dllnNext == FTail && !FStrictEndPos &&
-      first->dllnPrev && IsAtOrAfter(FHead, first) && IsAtOrAfter(first, FTail) &&
-      root->CanOwePrefixies(DataOwner()) && CheckMirrored(FOwnerStatement, this)) {
-    FOwedFirst = first;
-    FOwedIndex = root->OwePrefixies(this, FTail);
-    FPrefixiesOwed = true;
+      first->dllnPrev == FHead && IsAtOrAfter(FHead, first) && IsAtOrAfter(first, FTail) &&
+      root->CanOweParts(DataOwner()) && CheckMirrored(FOwnerStatement, this)) {
+    FOwedIndex = root->OweParts(this, FTail);
+    SetOwnFlag(kPrefixiesOwed, true);
     ExtendOwedBound(first);
   } else {
     FFieldPrefixies = NewTokenListFromCursor(FOwnerStatement, this);
   }
   FOwnerStatement->AddFieldReference(this);
-  FRegistered = true;
+  SetOwnFlag(kRegistered, true);
 }
 
-void TvqSQLFieldReference::MakeOwedPrefixies(PdllNode AChanging, int AOperation) const {
-  if (!FPrefixiesOwed) return;
+void TvqSQLFieldReference::MakeOwedParts(PdllNode AChanging, int AOperation) const {
+  if (!OwnFlag(kPrefixiesOwed)) return;
   TvqCustomSQLStatement* root = FOwnerStatement->RootStatement();
-  const PdllNode end = root->OwedPrefixiesEnd(FOwedIndex);
-  root->PayPrefixies(FOwedIndex);
-  FPrefixiesOwed = false;
-  // The start is the node before the first token, unless that node is the one changing: a node
-  // inserted just after it, or the node itself leaving.
-  const PdllNode first = FOwedFirst;
-  PdllNode head = first->dllnPrev;
-  if (AOperation == dllOpInsert && head == AChanging)
-    head = AChanging->dllnPrev;
-  else if (AOperation == dllOpDelete && AChanging && AChanging != first &&
-           AChanging->dllnNext == first)
-    head = AChanging;
+  const PdllNode end = root->OwedNode(FOwedIndex);
+  root->PayParts(FOwedIndex);
+  SetOwnFlag(kPrefixiesOwed, false);
+  // The list starts where this reference starts (strictly before its first token: nothing moves
+  // that start but a change that reaches the list, and the change just coming has not reached
+  // the reference yet), its cursor is on the first token: the node after the start, unless the
+  // node changing is a node inserted just after the start, or the first token itself leaving.
+  const PdllNode head = FHead;
+  PdllNode first = head->dllnNext;
+  if (AOperation == dllOpInsert && first == AChanging)
+    first = AChanging->dllnNext;
+  else if (AOperation == dllOpDelete && AChanging && AChanging != head &&
+           AChanging->dllnPrev == head)
+    first = AChanging;
   auto* self = const_cast<TvqSQLFieldReference*>(this);
   // The bookmark on the name, made as GetTokenBookmark would have made it there.
-  if (FNameOwed) {
-    FNameOwed = false;
+  if (OwnFlag(kNameOwed)) {
+    SetOwnFlag(kNameOwed, false);
     FFieldName = std::make_unique<TvqSQLTokenListBookmark>(self, end);
   }
   // Completed at a name, the list ends strictly there (the bookmark is still on it).
@@ -154,7 +157,7 @@ void TvqSQLFieldReference::ExtendOwedBound(PdllNode ANode) {
 }
 
 TvqSQLTokenList* TvqSQLFieldReference::FieldPrefixies() const {
-  MakeOwedPrefixies(nullptr, -1);
+  MakeOwedParts(nullptr, -1);
   return FFieldPrefixies.get();
 }
 
@@ -163,16 +166,16 @@ void TvqSQLFieldReference::DoParseComplete() {
   if (!Bof() && !Eof()) {
     TvqSQLTokenObj* token = CurrentItem();
     if (IsName(token) || IsAsterisk(token)) {
-      if (FPrefixiesOwed) {
+      if (OwnFlag(kPrefixiesOwed)) {
         // The owed list will end at the name, where the owed bookmark is.
-        FNameOwed = true;
-        FOwnerStatement->RootStatement()->SetOwedPrefixiesEnd(FOwedIndex, CursorNode());
+        SetOwnFlag(kNameOwed, true);
+        FOwnerStatement->RootStatement()->SetOwedNode(FOwedIndex, CursorNode());
         ExtendOwedBound(CursorNode());
       } else {
         FFieldName = GetTokenBookmark();
       }
       Previous();
-      if (!FPrefixiesOwed) FFieldPrefixies->SetEndPos(this, true);
+      if (!OwnFlag(kPrefixiesOwed)) FFieldPrefixies->SetEndPos(this, true);
       Next();
     } else if (token->TokenType() == stPeriod) {
       SetIsInvalid(true);
@@ -183,12 +186,12 @@ void TvqSQLFieldReference::DoParseComplete() {
 
 void TvqSQLFieldReference::ReleaseOwn() {
   FFieldName.reset();
-  if (FPrefixiesOwed) FOwnerStatement->RootStatement()->PayPrefixies(FOwedIndex);
-  FPrefixiesOwed = false;
-  FNameOwed = false;
+  if (OwnFlag(kPrefixiesOwed)) FOwnerStatement->RootStatement()->PayParts(FOwedIndex);
+  SetOwnFlag(kPrefixiesOwed, false);
+  SetOwnFlag(kNameOwed, false);
   FFieldPrefixies.reset();
-  if (FRegistered && FOwnerStatement) FOwnerStatement->RemoveFieldReference(this);
-  FRegistered = false;
+  if (OwnFlag(kRegistered) && FOwnerStatement) FOwnerStatement->RemoveFieldReference(this);
+  SetOwnFlag(kRegistered, false);
 }
 
 void TvqSQLFieldReference::ReleaseParseState() {
@@ -198,8 +201,8 @@ void TvqSQLFieldReference::ReleaseParseState() {
 
 TvqSQLTokenObj* TvqSQLFieldReference::FieldNameToken() const {
   // An owed bookmark is on the name's node and valid: it is at neither end of the reference.
-  if (FNameOwed) {
-    const PdllNode name = FOwnerStatement->RootStatement()->OwedPrefixiesEnd(FOwedIndex);
+  if (OwnFlag(kNameOwed)) {
+    const PdllNode name = FOwnerStatement->RootStatement()->OwedNode(FOwedIndex);
     return name == FHead || name == FTail ? nullptr : static_cast<TvqSQLTokenObj*>(name->dllnData);
   }
   if (!FFieldName || !FFieldName->IsValid() || FFieldName->Bof() || FFieldName->Eof())
@@ -223,8 +226,8 @@ void TvqSQLFieldReference::SetFieldName(const std::string& Value) {
   std::unique_ptr<TvqSQLTokenObj> token = SingleToken(Value, vqconsts::SFieldNameArg);
   if (!FieldNameToken()) throw rtl::Exception(vqconsts::SFieldRefWaitingSymbol);
   // The statement's tokens free the old one. An owed bookmark would put it into its node so.
-  if (FNameOwed)
-    SetNodeData(FOwnerStatement->RootStatement()->OwedPrefixiesEnd(FOwedIndex), token.release());
+  if (OwnFlag(kNameOwed))
+    SetNodeData(FOwnerStatement->RootStatement()->OwedNode(FOwedIndex), token.release());
   else
     FFieldName->SetTokenObj(token.release());
 }

@@ -52,16 +52,14 @@ class TvqSQLFieldReference : public TvqSQLExpressionPart {
   bool IsTokenValidAtStart(TvqSQLTokenObj* AToken) const override;
 
  protected:
-  bool GetCanParseEnd() const override { return !FLastWasPeriod; }
+  bool GetCanParseEnd() const override { return !OwnFlag(kLastWasPeriod); }
   TvqSQLExpressionPartType GetExpressionType() const override { return eptFieldRef; }
 
  private:
-  friend class TvqCustomSQLStatement;
   void ReleaseOwn();
-  // Makes the prefix list that is still owed, in the state the list made when the parse started
-  // would have now. AChanging / AOperation: a node of the statement's tokens that is being
-  // inserted or deleted just now (its neighbours already relinked), or none.
-  void MakeOwedPrefixies(PdllNode AChanging, int AOperation) const;
+  // The prefix list that is still owed (and the bookmark on the name), in the state the list made
+  // when the parse started would have now.
+  void MakeOwedParts(PdllNode AChanging, int AOperation) const override;
   // Moves the root statement's bound for insertions that reach no owed list up to ANode.
   void ExtendOwedBound(PdllNode ANode);
 
@@ -69,18 +67,17 @@ class TvqSQLFieldReference : public TvqSQLExpressionPart {
   mutable std::unique_ptr<TvqSQLTokenList> FFieldPrefixies;
   // A reference is a few tokens of a long select list: its prefix list is made only when it is
   // asked for, or when a change of the statement's tokens could reach it (the root statement
-  // keeps the owed lists, TvqCustomSQLStatement::OwePrefixies). Until then nothing can have moved
+  // keeps what its parts owe, TvqCustomSQLStatement::OweParts). Until then nothing can have moved
   // the window the list would have: it starts strictly before the reference's first token,
   // FOwedFirst, where the list's cursor stays too, and ends strictly at the name once the
   // reference has one, else where the reference ended when it started. The bookmark on the name
-  // is owed with it (FNameOwed): the owed list's end is then the name's node, where nothing can
+  // is owed with it (kNameOwed): the owed list's end is then the name's node, where nothing can
   // have moved the bookmark either.
-  PdllNode FOwedFirst = nullptr;
-  mutable uint32_t FOwedIndex = 0;  // in the root statement's owed lists
-  bool FLastWasPeriod = true;
-  bool FRegistered = false;
-  mutable bool FPrefixiesOwed = false;
-  mutable bool FNameOwed = false;
+  // The flags, in the part's own byte.
+  static constexpr uint8_t kLastWasPeriod = 1;
+  static constexpr uint8_t kRegistered = 2;
+  static constexpr uint8_t kPrefixiesOwed = 4;
+  static constexpr uint8_t kNameOwed = 8;
 };
 
 // A GROUP BY or ORDER BY item: a field reference, a column number or a function call.

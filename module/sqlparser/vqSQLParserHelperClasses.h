@@ -54,10 +54,11 @@ class TvqSQLStatementPartList : public TvqListOfSQLTokenLists {
   // list, or an ignorable token before it).
   bool StartParse(TvqSQLTokenObj* AToken);
 
-  TvqCustomSQLStatement* FOwnerStatement;
+  // The flags first: they take the room the list leaves after its own.
   bool FParenEnclosedList = false;
   bool FParseComplete = false;
   bool FParseStarted = false;
+  TvqCustomSQLStatement* FOwnerStatement;
   TvqSQLStatementPartClass FStatementPartType;
   std::unique_ptr<TvqSQLTokenList> FTokenList;
   TvqSQLStatementPart* FCurrentPart = nullptr;

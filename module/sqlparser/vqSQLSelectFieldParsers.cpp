@@ -32,6 +32,18 @@ void TvqSQLSelectField::Release() {
   FValueIsRef = false;
   FValueExpression.reset();
   FFieldAlias.reset();
+  if (FAliasOwed) FOwnerStatement->RootStatement()->PayParts(FOwedIndex);
+  FAliasOwed = false;
+}
+
+void TvqSQLSelectField::MakeOwedParts(PdllNode /*AChanging*/, int /*AOperation*/) const {
+  if (!FAliasOwed) return;
+  TvqCustomSQLStatement* root = FOwnerStatement->RootStatement();
+  const PdllNode alias = root->OwedNode(FOwedIndex);
+  root->PayParts(FOwedIndex);
+  FAliasOwed = false;
+  auto* self = const_cast<TvqSQLSelectField*>(this);
+  FFieldAlias = std::make_unique<TvqSQLTokenListBookmark>(self, alias);
 }
 
 void TvqSQLSelectField::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
@@ -67,9 +79,19 @@ void TvqSQLSelectField::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) 
   if (FValueExpression->ParseComplete()) {
     // 4. The alias; AS and everything else is passed over.
     if (IsAliasToken(AToken) && !AToken->TokenSymbolIs("AS")) {
-      if (FFieldAlias) throw EAssertionFailed("Select field has an alias already");
-      FFieldAlias = GetTokenBookmark();
+      if (FFieldAlias || FAliasOwed) throw EAssertionFailed("Select field has an alias already");
+      TvqCustomSQLStatement* root = FOwnerStatement->RootStatement();
+      const PdllNode alias = CursorNode();
+      if (alias && alias != FHead && alias != FTail && root->CanOweParts(DataOwner())) {
+        FOwedIndex = root->OweParts(this, alias);
+        FAliasOwed = true;
+      } else {
+        FFieldAlias = GetTokenBookmark();
+      }
       SetParseComplete(true);
+      // An owed bookmark may stay owed only on a node inside the window, where no insertion
+      // moves a bookmark.
+      if (FAliasOwed && (alias == FHead || alias == FTail)) MakeOwedParts(nullptr, -1);
       return;
     }
   } else {
@@ -118,6 +140,12 @@ void TvqSQLSelectField::ReleaseParseState() {
 }
 
 TvqSQLTokenObj* TvqSQLSelectField::FieldAliasToken() const {
+  // An owed bookmark is valid and on the alias's node.
+  if (FAliasOwed) {
+    const PdllNode alias = FOwnerStatement->RootStatement()->OwedNode(FOwedIndex);
+    return alias == FHead || alias == FTail ? nullptr
+                                            : static_cast<TvqSQLTokenObj*>(alias->dllnData);
+  }
   return FFieldAlias && FFieldAlias->IsValid() && !FFieldAlias->Bof() && !FFieldAlias->Eof()
              ? FFieldAlias->TokenObj()
              : nullptr;
@@ -148,7 +176,11 @@ void TvqSQLSelectField::SetFieldAlias(const std::string& Value) {
   // A text without a token names no alias: there is nothing to put in.
   if (tokens.empty()) return;
   if (FieldAliasToken()) {
-    FFieldAlias->SetTokenObj(tokens.front().get());
+    // An owed bookmark would put it into its node so.
+    if (FAliasOwed)
+      SetNodeData(FOwnerStatement->RootStatement()->OwedNode(FOwedIndex), tokens.front().get());
+    else
+      FFieldAlias->SetTokenObj(tokens.front().get());
     tokens.front().release();
     return;
   }
@@ -159,6 +191,8 @@ void TvqSQLSelectField::SetFieldAlias(const std::string& Value) {
   blank.release();
   InsertAfterCurrent(tokens.front().get(), true);
   tokens.front().release();
+  // An owed bookmark (off the window) is made first and replaced as a made one would be.
+  if (FAliasOwed) MakeOwedParts(nullptr, -1);
   FFieldAlias = GetTokenBookmark();
 }
 

@@ -50,13 +50,18 @@ class TvqSQLSelectField : public TvqSQLStatementPart {
  private:
   void SwitchToExpression();
   void Release();
+  // The bookmark on the alias, owed while its node is kept by the root statement.
+  void MakeOwedParts(PdllNode AChanging, int AOperation) const override;
 
   // The flags first: they take the room the part leaves after its own (a select list is a
   // field or two for every few tokens).
-  bool FLastWasDelmitier = false;
-  bool FStartsAsExpression = false;  // the first token starts no column reference
-  bool FValueIsRef = false;          // FValueExpression is a field reference
-  std::unique_ptr<TvqSQLTokenListBookmark> FFieldAlias;
+  bool FLastWasDelmitier : 1 = false;
+  bool FStartsAsExpression : 1 = false;  // the first token starts no column reference
+  bool FValueIsRef : 1 = false;          // FValueExpression is a field reference
+  // The bookmark on the alias is made only when a change of the statement's tokens could move
+  // it; until then it is where it was made, on the alias's node.
+  mutable bool FAliasOwed : 1 = false;
+  mutable std::unique_ptr<TvqSQLTokenListBookmark> FFieldAlias;
   std::unique_ptr<TvqSQLExpressionBase> FValueExpression;
 };
 

@@ -8,6 +8,7 @@
 // accepts (pushed on the statement's part stack), growing while on the stack, complete (window
 // end fixed, popped), possibly restarted by a rewrite through SetAsString. An invalid part refuses
 // every further token.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,11 @@ class TvqSQLStatementPart : public TvqSQLTokenList {
 
   std::string ClassName() const override { return "TvqSQLStatementPart"; }
 
+  // Makes what the part owes its root statement (TvqCustomSQLStatement::OweParts), in the state
+  // it would have now, and pays. AChanging / AOperation: a node of the statement's tokens being
+  // inserted or deleted just now (its neighbours already relinked), or none.
+  virtual void MakeOwedParts(PdllNode /*AChanging*/, int /*AOperation*/) const {}
+
  protected:
   virtual bool GetCanParseEnd() const { return true; }
   static TvqCustomSQLStatement* RequireOwner(TvqCustomSQLStatement* AOwnerStatement);
@@ -80,7 +86,20 @@ class TvqSQLStatementPart : public TvqSQLTokenList {
   // leave every boundary, flag and the cursor as they are.
   bool StartsStrictlyAtCursor() const;
 
-  bool FIsInvalid = false;
-  bool FParseComplete = false;
-  bool FParseStarted = false;
+  // Where the root statement keeps what the part owes, while it owes something.
+  mutable uint32_t FOwedIndex = 0;
+  // A part is made for every few tokens: its flags share a byte, and the subclasses' flags take
+  // the room the layout leaves after it.
+  bool FIsInvalid : 1 = false;
+  bool FParseComplete : 1 = false;
+  bool FParseStarted : 1 = false;
+  // The subclasses' own flags (each its own bits), there too.
+  bool OwnFlag(uint8_t AFlag) const { return (FOwnFlags & AFlag) != 0; }
+  void SetOwnFlag(uint8_t AFlag, bool AValue) const {
+    FOwnFlags = AValue ? FOwnFlags | AFlag : FOwnFlags & static_cast<uint8_t>(~AFlag);
+  }
+  mutable uint8_t FOwnFlags = 0;
+
+ private:
+  friend class TvqCustomSQLStatement;
 };
