@@ -44,19 +44,6 @@ Variant Variant::FromDateTime(TDateTime dt) {
   return v;
 }
 
-VarType Variant::Type() const {
-  switch (v_.index()) {
-    case 0: return VarType::Unassigned;
-    case 1: return VarType::Null;
-    case 2: return VarType::Boolean;
-    case 3: return VarType::Integer;
-    case 4: return VarType::Double;
-    case 5: return VarType::Text;
-    case 6: return VarType::DateTime;
-    default: return VarType::Array;
-  }
-}
-
 bool Variant::IsNumeric() const {
   VarType t = Type();
   return t == VarType::Integer || t == VarType::Double;

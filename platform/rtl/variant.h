@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -29,7 +30,12 @@ class Variant {
   static Variant Null();
   static Variant FromDateTime(TDateTime dt);
 
-  VarType Type() const;
+  // The kinds are in the order of the storage's alternatives (the last, an array, also for a
+  // storage left without a value).
+  VarType Type() const {
+    const size_t i = v_.index();
+    return i < 7 ? static_cast<VarType>(i) : VarType::Array;
+  }
   bool IsNull() const { return Type() == VarType::Null; }
   bool IsEmpty() const { return Type() == VarType::Unassigned; }
   bool IsNullOrEmpty() const { return IsNull() || IsEmpty(); }
@@ -67,6 +73,23 @@ class Variant {
   using Storage = std::variant<std::monostate, NullTag, bool, int64_t, double, std::string, DateTag,
                                std::shared_ptr<VariantArray>>;
   Storage v_;
+  // Type reads the kind from the storage's index.
+  static_assert(
+      std::variant_size_v<Storage> == 8 && static_cast<int>(VarType::Array) == 7 &&
+      std::is_same_v<std::variant_alternative_t<static_cast<int>(VarType::Unassigned), Storage>,
+                     std::monostate> &&
+      std::is_same_v<std::variant_alternative_t<static_cast<int>(VarType::Null), Storage>,
+                     NullTag> &&
+      std::is_same_v<std::variant_alternative_t<static_cast<int>(VarType::Boolean), Storage>,
+                     bool> &&
+      std::is_same_v<std::variant_alternative_t<static_cast<int>(VarType::Integer), Storage>,
+                     int64_t> &&
+      std::is_same_v<std::variant_alternative_t<static_cast<int>(VarType::Double), Storage>,
+                     double> &&
+      std::is_same_v<std::variant_alternative_t<static_cast<int>(VarType::Text), Storage>,
+                     std::string> &&
+      std::is_same_v<std::variant_alternative_t<static_cast<int>(VarType::DateTime), Storage>,
+                     DateTag>);
 };
 
 Variant VarArrayOf(VariantArray items);
