@@ -44,9 +44,10 @@ FamilyNumbers& Families() {
 
 }  // namespace
 
+// The first four blocks lie inside the pool: a list's two sentinels and an item or two.
 class TdllBlockPool
     : public vqmem::BlockPool<std::max(sizeof(TdllNode), sizeof(TdllPoolRecord)),
-                              std::max(alignof(TdllNode), alignof(TdllPoolRecord))> {
+                              std::max(alignof(TdllNode), alignof(TdllPoolRecord)), 4> {
  public:
   TdllBlockPool() : familyKey(Families().Take() << kdllOrderBits) {}
   ~TdllBlockPool() { Families().Give(familyKey >> kdllOrderBits); }

@@ -7,6 +7,7 @@
 // is still reported; the pools then keep no chunk past their own life.
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -78,20 +79,30 @@ SpareChunks& ThreadSpareChunks();
 
 // Blocks of one size. Blocks are carved from chunks that grow with the use (a list of a few nodes
 // takes little memory, a long one gets large contiguous runs), and a freed block is reused before
-// a new one is carved. The chunks go with the pool, by then every block has been handed back; the
-// thread keeps them (ThreadSpareChunks) so that a parse after a parse asks the heap for no large
-// runs. A pool belongs to one thread.
-template <std::size_t BlockSize, std::size_t Align>
+// a new one is carved. The first FirstBlocks blocks lie inside the pool itself: a pool that never
+// needs more (most lists hold their two sentinels and an item or two) takes nothing else from the
+// heap. The other chunks go with the pool, by then every block has been handed back; the thread
+// keeps them (ThreadSpareChunks) so that a parse after a parse asks the heap for no large runs. A
+// pool belongs to one thread.
+template <std::size_t BlockSize, std::size_t Align, std::size_t FirstBlocks = 0>
 class BlockPool {
  public:
   static constexpr std::size_t kBlockSize =
       (std::max(BlockSize, sizeof(void*)) + Align - 1) / Align * Align;
 
-  BlockPool() = default;
+  BlockPool() {
+    if constexpr (FirstBlocks > 0) {
+      next_ = first_;
+      end_ = first_ + sizeof first_;
+      Poison(first_, sizeof first_);
+    }
+  }
   BlockPool(const BlockPool&) = delete;
   BlockPool& operator=(const BlockPool&) = delete;
   ~BlockPool() {
-    for (auto& chunk : chunks_) {
+    if constexpr (FirstBlocks > 0) Unpoison(first_, sizeof first_);
+    if (!chunks_) return;
+    for (auto& chunk : *chunks_) {
       if (ThreadSpareChunks().Keep(chunk.data, chunk.blocks, kBlockSize, kAlign)) continue;
       Unpoison(chunk.data, chunk.blocks * kBlockSize);
       SpareChunks::Free(chunk.data, kAlign);
@@ -105,10 +116,9 @@ class BlockPool {
       free_ = block->next;
       return block;
     }
-    if (chunks_.empty() || chunks_.back().used == chunks_.back().blocks) Grow();
-    Chunk& chunk = chunks_.back();
-    void* block = chunk.data + chunk.used * kBlockSize;
-    ++chunk.used;
+    if (next_ == end_) Grow();
+    void* block = next_;
+    next_ += kBlockSize;
     Unpoison(block, kBlockSize);
     return block;
   }
@@ -128,25 +138,33 @@ class BlockPool {
   struct Chunk {
     std::byte* data;
     std::size_t blocks;
-    std::size_t used;
   };
 
   void Grow() {
     // 4, 4, 8, 16, ...: each chunk as large as all before it, so that at most half of the blocks
     // carved are spare; most lists of lists hold their two sentinels and an item or two.
-    const std::size_t blocks = chunks_.size() < 2 ? SpareChunks::kMinBlocks
-                                                  : std::min(chunks_.back().blocks * 2,
-                                                             SpareChunks::kMaxBlocks);
-    chunks_.reserve(chunks_.size() + 1);
+    const std::size_t carved = (chunks_ ? chunks_->size() : 0) + (FirstBlocks > 0 ? 1 : 0);
+    const std::size_t last = chunks_ && !chunks_->empty() ? chunks_->back().blocks : FirstBlocks;
+    const std::size_t blocks = carved < 2 ? SpareChunks::kMinBlocks
+                                          : std::min(last * 2, SpareChunks::kMaxBlocks);
+    if (!chunks_) chunks_ = std::make_unique<std::vector<Chunk>>();
+    chunks_->reserve(chunks_->size() + 1);
     std::byte* data = ThreadSpareChunks().Take(blocks, kBlockSize, kAlign);
     if (!data)
       data = static_cast<std::byte*>(::operator new(blocks * kBlockSize, std::align_val_t(kAlign)));
     Poison(data, blocks * kBlockSize);
-    chunks_.push_back(Chunk{data, blocks, 0});
+    chunks_->push_back(Chunk{data, blocks});
+    next_ = data;
+    end_ = data + blocks * kBlockSize;
   }
 
-  std::vector<Chunk> chunks_;
   Free* free_ = nullptr;
+  // The run being carved: the first blocks, then the newest chunk.
+  std::byte* next_ = nullptr;
+  std::byte* end_ = nullptr;
+  // The chunks taken from the heap, once there is one.
+  std::unique_ptr<std::vector<Chunk>> chunks_;
+  alignas(kAlign) std::byte first_[FirstBlocks > 0 ? FirstBlocks * kBlockSize : 1];
 };
 
 // Freed objects of up to kMaxSize bytes, kept by size class (steps of 16 bytes) and linked through

@@ -56,6 +56,32 @@ TEST(BlockPool, HandsOutDistinctAlignedBlocksAndReusesTheLastReleased) {
   for (void* b : blocks) pool.Release(b);
 }
 
+// A pool whose first blocks lie inside it hands those out first, then carves chunks as any pool.
+TEST(BlockPool, TheFirstBlocksLieInsideThePool) {
+  using Inline = vqmem::BlockPool<40, 8, 4>;
+  auto pool = std::make_unique<Inline>();
+  const auto* begin = reinterpret_cast<const char*>(pool.get());
+  const auto inside = [&](const void* b) {
+    const auto* p = static_cast<const char*>(b);
+    return p >= begin && p + Inline::kBlockSize <= begin + sizeof(Inline);
+  };
+  std::vector<void*> blocks;
+  std::set<std::uintptr_t> seen;
+  for (int i = 0; i < 100; ++i) {
+    void* b = pool->Allocate();
+    EXPECT_EQ(inside(b), i < 4) << i;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % 8, 0u);
+    EXPECT_TRUE(seen.insert(reinterpret_cast<std::uintptr_t>(b)).second) << i;
+    std::memset(b, 0xA5, Inline::kBlockSize);
+    blocks.push_back(b);
+  }
+  pool->Release(blocks[2]);
+  if (vqmem::kSanitized) EXPECT_TRUE(Poisoned(blocks[2]));
+  EXPECT_EQ(pool->Allocate(), blocks[2]);
+  for (void* b : blocks) pool->Release(b);
+  pool.reset();
+}
+
 TEST(BlockPool, ANewPoolOnTheThreadTakesTheChunksOfOneThatWent) {
   void* first = nullptr;
   {
