@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sqlparser/vqParserVisitor.h"
@@ -88,6 +89,29 @@ TEST(Tokens, TextOfAnyLengthSurvivesChanges) {
   EXPECT_EQ(quoted.EndQuote(), U'\U0010FFFF');
   EXPECT_TRUE(quoted.TokenQuoted());
   EXPECT_EQ(quoted.TokenString(), std::string(40, 'q'));
+}
+
+// Tokens are made on one thread and freed on another, and outlive the thread that made them:
+// the blocks of a thread that ended are reused and the tokens still alive keep their text.
+TEST(Tokens, TokensOutliveTheThreadThatMadeThem) {
+  const auto textOf = [](int i) { return "token_" + std::to_string(i); };
+  std::vector<std::unique_ptr<TvqSQLTokenObj>> made;
+  std::thread([&] {
+    for (int i = 0; i < 20000; ++i) {
+      made.push_back(std::make_unique<TvqSQLTokenObj>());
+      made.back()->SetTokenInfo(textOf(i), stSymbol, false, 0, 0);
+    }
+  }).join();
+  for (int i = 0; i < 20000; i += 2) made[i].reset();  // freed here, on another thread
+  std::vector<std::unique_ptr<TvqSQLTokenObj>> later;
+  std::thread([&] {
+    for (int i = 0; i < 30000; ++i) {
+      later.push_back(std::make_unique<TvqSQLTokenObj>());
+      later.back()->SetTokenInfo("later", stSymbol, false, 0, 0);
+    }
+  }).join();
+  for (int i = 1; i < 20000; i += 2) ASSERT_EQ(made[i]->TokenString(), textOf(i)) << i;
+  for (const auto& t : later) ASSERT_EQ(t->TokenString(), "later");
 }
 
 TEST(Tokens, TokenSymbolIs) {
