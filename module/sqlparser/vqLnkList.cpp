@@ -61,15 +61,23 @@ class TdllBlockPool
 
 namespace {
 
-// Freed list objects of this thread, up to 16 MB.
-thread_local vqmem::ObjectCache freeListObjects(std::size_t{16} << 20);
+// List objects and bookmarks of up to 504 bytes are carved from chunks that stay for the process:
+// an object takes its size rounded up to eight bytes and no heap header. They may be freed on any
+// thread and outlive the thread that made them.
+thread_local vqmem::CarvedBlocks<8, 504> listBlocks;
 
 }  // namespace
 
-void* TvqListBaseObject::operator new(std::size_t Size) { return freeListObjects.Allocate(Size); }
+void* TvqListBaseObject::operator new(std::size_t Size) {
+  return listBlocks.Serves(Size) ? listBlocks.Allocate(Size) : ::operator new(Size);
+}
 
 void TvqListBaseObject::operator delete(void* P, std::size_t Size) noexcept {
-  freeListObjects.Release(P, Size);
+  if (!P) return;
+  if (listBlocks.Serves(Size))
+    listBlocks.Release(P, Size);
+  else
+    ::operator delete(P);
 }
 
 namespace {

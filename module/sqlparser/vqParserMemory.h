@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -165,6 +166,124 @@ class BlockPool {
   // The chunks taken from the heap, once there is one.
   std::unique_ptr<std::vector<Chunk>> chunks_;
   alignas(kAlign) std::byte first_[FirstBlocks > 0 ? FirstBlocks * kBlockSize : 1];
+};
+
+// Blocks of the sizes Step, 2 Step, ... MaxSize, carved from chunks of 64 KB that stay for the life
+// of the process: an object takes its size rounded up to Step and no heap header, and the blocks
+// of freed objects are reused by the next ones of their size. Any thread may free an object: the
+// block goes to the freeing thread's blocks, and a thread that ends leaves its free blocks to the
+// others, so an object outlives the thread that made it. The memory of the most objects alive at
+// once stays for reuse. Under the address sanitizer nothing is carved (Serves is false), so that
+// the caller makes each object a heap object of its own and a dangling one is still reported.
+template <std::size_t Step, std::size_t MaxSize>
+class CarvedBlocks {
+ public:
+  static_assert(Step % alignof(void*) == 0 && MaxSize % Step == 0);
+  static constexpr std::size_t kClasses = MaxSize / Step;
+  static constexpr std::size_t kChunkBytes = std::size_t{64} << 10;
+
+  static constexpr bool Serves(std::size_t Size) {
+    return !kSanitized && Size > 0 && Size <= MaxSize;
+  }
+
+  CarvedBlocks() = default;
+  CarvedBlocks(const CarvedBlocks&) = delete;
+  CarvedBlocks& operator=(const CarvedBlocks&) = delete;
+  ~CarvedBlocks() {
+    for (std::size_t c = 0; c < kClasses; ++c) {
+      Class& k = classes_[c];
+      // What is left of the chunk being carved goes too.
+      for (; k.next != k.end; k.next += ClassSize(c)) Push(k.free, k.next);
+    }
+    alive_ = false;
+    Left& left = LeftBlocks();
+    std::lock_guard<std::mutex> lock(left.mutex);
+    for (std::size_t c = 0; c < kClasses; ++c) {
+      Free*& free = classes_[c].free;
+      if (!free) continue;
+      Free* last = free;
+      while (last->next) last = last->next;
+      last->next = left.first[c];
+      left.first[c] = free;
+      free = nullptr;
+    }
+  }
+
+  // Size must be served (Serves).
+  void* Allocate(std::size_t Size) {
+    const std::size_t c = ClassOf(Size);
+    Class& k = classes_[c];
+    if (Free* block = k.free) [[likely]] {
+      k.free = block->next;
+      return block;
+    }
+    if (k.next == k.end) [[unlikely]]
+      if (void* block = Refill(c)) return block;
+    void* block = k.next;
+    k.next += ClassSize(c);
+    return block;
+  }
+
+  // A block of Allocate(Size).
+  void Release(void* P, std::size_t Size) noexcept {
+    const std::size_t c = ClassOf(Size);
+    if (!alive_) [[unlikely]] {
+      // The thread is ending: the block goes to the blocks left for the others.
+      Left& left = LeftBlocks();
+      std::lock_guard<std::mutex> lock(left.mutex);
+      Push(left.first[c], P);
+      return;
+    }
+    Push(classes_[c].free, P);
+  }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  struct Class {
+    Free* free = nullptr;
+    std::byte* next = nullptr;  // the chunk being carved
+    std::byte* end = nullptr;
+  };
+  // The free blocks that threads which ended left behind (never freed: objects may still lie
+  // around them).
+  struct Left {
+    std::mutex mutex;
+    Free* first[kClasses] = {};
+  };
+  static Left& LeftBlocks() {
+    static Left* left = new Left();
+    return *left;
+  }
+  static constexpr std::size_t ClassOf(std::size_t Size) { return (Size + Step - 1) / Step - 1; }
+  static constexpr std::size_t ClassSize(std::size_t AClass) { return (AClass + 1) * Step; }
+  static void Push(Free*& AFirst, void* P) {
+    auto* block = static_cast<Free*>(P);
+    block->next = AFirst;
+    AFirst = block;
+  }
+
+  // Takes the blocks of the class other threads left (returning one of them), or a new chunk to
+  // carve (nullptr).
+  void* Refill(std::size_t AClass) {
+    {
+      Left& left = LeftBlocks();
+      std::lock_guard<std::mutex> lock(left.mutex);
+      if (Free* block = left.first[AClass]) {
+        left.first[AClass] = nullptr;
+        classes_[AClass].free = block->next;
+        return block;
+      }
+    }
+    Class& k = classes_[AClass];
+    k.next = static_cast<std::byte*>(::operator new(kChunkBytes));
+    k.end = k.next + kChunkBytes / ClassSize(AClass) * ClassSize(AClass);
+    return nullptr;
+  }
+
+  Class classes_[kClasses];
+  bool alive_ = true;
 };
 
 // Freed objects of up to kMaxSize bytes, kept by size class (steps of 16 bytes) and linked through

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <mutex>
 
 #include "rtl/format.h"
 #include "rtl/strings.h"
@@ -42,113 +41,22 @@ EvqSQLInvalidTokenEncountered::EvqSQLInvalidTokenEncountered(TvqSQLStatementPart
 
 namespace {
 
-// Token objects are carved from chunks of 64 KB that stay for the life of the process: a token
-// takes its 24 bytes and no heap header, and the blocks of freed tokens are reused by the next
-// ones. Any thread may free a token: the block goes to the freeing thread's blocks, and a thread
-// that ends leaves its free blocks to the others, so a token outlives the thread that made it.
-// Under the address sanitizer every token is a heap object of its own, so that a dangling token is
-// still reported.
-struct FreeTokenBlock {
-  FreeTokenBlock* next;
-};
-
-// The free blocks that threads which ended left behind (never freed: tokens may still lie around
-// them).
-struct LeftTokenBlocks {
-  std::mutex mutex;
-  FreeTokenBlock* first = nullptr;
-};
-
-LeftTokenBlocks& LeftBlocks() {
-  static LeftTokenBlocks* left = new LeftTokenBlocks();
-  return *left;
-}
-
-class TokenBlocks {
- public:
-  static constexpr std::size_t kBlockSize = sizeof(TvqSQLTokenObj);
-  static constexpr std::size_t kChunkBytes = std::size_t{64} << 10;
-  static_assert(kBlockSize >= sizeof(FreeTokenBlock) && kBlockSize % alignof(TvqSQLTokenObj) == 0);
-
-  TokenBlocks() = default;
-  TokenBlocks(const TokenBlocks&) = delete;
-  TokenBlocks& operator=(const TokenBlocks&) = delete;
-  ~TokenBlocks() {
-    // What is left of the chunk being carved goes too.
-    for (; next_ != end_; next_ += kBlockSize) Release(next_);
-    alive_ = false;
-    if (!free_) return;
-    FreeTokenBlock* last = free_;
-    while (last->next) last = last->next;
-    LeftTokenBlocks& left = LeftBlocks();
-    std::lock_guard<std::mutex> lock(left.mutex);
-    last->next = left.first;
-    left.first = free_;
-    free_ = nullptr;
-  }
-
-  void* Allocate() {
-    if (FreeTokenBlock* block = free_) [[likely]] {
-      free_ = block->next;
-      return block;
-    }
-    if (next_ == end_) [[unlikely]]
-      if (void* block = Refill()) return block;
-    void* block = next_;
-    next_ += kBlockSize;
-    return block;
-  }
-
-  void Release(void* P) noexcept {
-    auto* block = static_cast<FreeTokenBlock*>(P);
-    if (!alive_) [[unlikely]] {
-      // The thread is ending: the block goes to the blocks left for the others.
-      LeftTokenBlocks& left = LeftBlocks();
-      std::lock_guard<std::mutex> lock(left.mutex);
-      block->next = left.first;
-      left.first = block;
-      return;
-    }
-    block->next = free_;
-    free_ = block;
-  }
-
- private:
-  // Takes the blocks other threads left (returning one of them), or a new chunk to carve (nullptr).
-  void* Refill() {
-    {
-      LeftTokenBlocks& left = LeftBlocks();
-      std::lock_guard<std::mutex> lock(left.mutex);
-      if (FreeTokenBlock* block = left.first) {
-        left.first = nullptr;
-        free_ = block->next;
-        return block;
-      }
-    }
-    next_ = static_cast<std::byte*>(::operator new(kChunkBytes));
-    end_ = next_ + kChunkBytes / kBlockSize * kBlockSize;
-    return nullptr;
-  }
-
-  FreeTokenBlock* free_ = nullptr;
-  std::byte* next_ = nullptr;
-  std::byte* end_ = nullptr;
-  bool alive_ = true;
-};
-
-thread_local TokenBlocks tokenBlocks;
+// Token objects are carved from chunks that stay for the process (a token takes its 24 bytes and
+// no heap header); they may be freed on any thread and outlive the thread that made them.
+thread_local vqmem::CarvedBlocks<sizeof(TvqSQLTokenObj), sizeof(TvqSQLTokenObj)> tokenBlocks;
 
 }  // namespace
 
 void* TvqSQLTokenObj::operator new(std::size_t Size) {
-  if (vqmem::kSanitized || Size != TokenBlocks::kBlockSize) return ::operator new(Size);
-  return tokenBlocks.Allocate();
+  return tokenBlocks.Serves(Size) ? tokenBlocks.Allocate(Size) : ::operator new(Size);
 }
 
 void TvqSQLTokenObj::operator delete(void* P, std::size_t Size) noexcept {
   if (!P) return;
-  if (vqmem::kSanitized || Size != TokenBlocks::kBlockSize) return ::operator delete(P);
-  tokenBlocks.Release(P);
+  if (tokenBlocks.Serves(Size))
+    tokenBlocks.Release(P, Size);
+  else
+    ::operator delete(P);
 }
 
 std::unique_ptr<TvqSQLTokenObj> TvqSQLTokenObj::CreateDelimitier() {

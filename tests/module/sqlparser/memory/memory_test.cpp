@@ -117,6 +117,34 @@ TEST(BlockPool, TheThreadKeepsChunksWithinItsBound) {
   }
 }
 
+// Carved blocks of every size class never overlap (each holds its whole size), and a freed block
+// serves the next object of its class.
+TEST(CarvedBlocks, BlocksOfEverySizeHoldTheirSizeAndAreReused) {
+  using Carved = vqmem::CarvedBlocks<8, 64>;
+  if (!Carved::Serves(8)) GTEST_SKIP() << "nothing is carved under the address sanitizer";
+  Carved carved;
+  struct Made {
+    void* p;
+    std::size_t size;
+  };
+  std::vector<Made> made;
+  for (int round = 0; round < 3000; ++round)
+    for (std::size_t size = 1; size <= 64; size += 7) {
+      void* p = carved.Allocate(size);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 8, 0u);
+      std::memset(p, static_cast<int>(made.size() & 0xFF), size);
+      made.push_back({p, size});
+    }
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const auto* bytes = static_cast<const unsigned char*>(made[i].p);
+    for (std::size_t k = 0; k < made[i].size; ++k)
+      ASSERT_EQ(bytes[k], i & 0xFF) << i << " " << k;
+  }
+  carved.Release(made[3].p, made[3].size);
+  EXPECT_EQ(carved.Allocate(made[3].size), made[3].p);
+  for (const Made& m : made) carved.Release(m.p, m.size);
+}
+
 TEST(ObjectCache, OneKeptObjectServesItsWholeClass) {
   vqmem::ObjectCache cache(1 << 20);
   struct Case {
