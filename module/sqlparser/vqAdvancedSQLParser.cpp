@@ -259,6 +259,21 @@ void TvqCustomSQLStatement::PayParts(uint32_t AIndex) {
   if (FOwedParts.empty()) FOwedBound = nullptr;
 }
 
+uint32_t TvqCustomSQLStatement::AddMadeParts(TvqSQLStatementPart* APart) {
+  FMadeParts.emplace_back();
+  FMadeParts.back().Part = APart;
+  return static_cast<uint32_t>(FMadeParts.size() - 1);
+}
+
+void TvqCustomSQLStatement::DropMadeParts(uint32_t AIndex) {
+  // The last one takes the place left.
+  if (AIndex + 1 != FMadeParts.size()) {
+    FMadeParts[AIndex] = std::move(FMadeParts.back());
+    FMadeParts[AIndex].Part->FOwedIndex = AIndex;
+  }
+  FMadeParts.pop_back();
+}
+
 void TvqCustomSQLStatement::MakeEveryOwedPart(PdllNode AChanging, int AOperation) {
   // Each part that has made what it owed is paid, the last one first.
   while (!FOwedParts.empty()) FOwedParts.back().Part->MakeOwedParts(AChanging, AOperation);

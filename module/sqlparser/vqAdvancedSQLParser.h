@@ -143,6 +143,11 @@ class TvqCustomSQLStatement {
   // while nothing is owed.
   PdllNode OwedBound() const { return FOwedBound; }
   void SetOwedBound(PdllNode ANode) { FOwedBound = ANode; }
+  // Of the root statement: the bookmarks and lists its parts (and those of its sub-statements)
+  // made once they were needed (TvqSQLStatementPart::MadeParts).
+  uint32_t AddMadeParts(TvqSQLStatementPart* APart);
+  TvqSQLStatementPart::MadeParts& MadePartsAt(uint32_t AIndex) { return FMadeParts[AIndex]; }
+  void DropMadeParts(uint32_t AIndex);
   // Has everything owed made (AChanging, AOperation: the change about to reach it).
   void MakeOwedParts(PdllNode AChanging, int AOperation) {
     if (!FOwedParts.empty()) MakeEveryOwedPart(AChanging, AOperation);
@@ -200,6 +205,7 @@ class TvqCustomSQLStatement {
   // A long select list owes something for nearly every field: a deque grows without the spare
   // room a vector keeps.
   std::deque<OwedPart> FOwedParts;
+  std::deque<TvqSQLStatementPart::MadeParts> FMadeParts;
   PdllNode FOwedBound = nullptr;
 
   TvqCustomSQLStatement* FRootStm;  // RootStatement, fixed when the statement is made

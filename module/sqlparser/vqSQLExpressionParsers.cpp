@@ -218,7 +218,8 @@ void TvqSQLMultipartExpression::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* 
     return;
   }
 
-  if (!OwnFlag(kScannerActive)) {
+  TvqSQLExpressionPartBuilder* scanner = ActiveScanner();
+  if (!scanner) {
     // A blank or a comment starts no sub-part: the scanner starts at the next token, where it
     // would have started its window anyway.
     if (IsBlankOrComment(AToken)) return;
@@ -233,20 +234,24 @@ void TvqSQLMultipartExpression::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* 
       FeedPartInParse(AToken);
       return;
     }
-    if (FScanner)
-      FScanner->Renew();
-    else
-      FScanner = std::make_unique<TvqSQLExpressionPartBuilder>(FOwnerStatement);
+    scanner = Scanner();
+    if (scanner) {
+      scanner->Renew();
+    } else {
+      auto made = std::make_unique<TvqSQLExpressionPartBuilder>(FOwnerStatement);
+      scanner = made.get();
+      SetScanner(std::move(made));
+    }
     SetOwnFlag(kScannerActive, true);
-    FScanner->SetStartPos(this, true);
+    scanner->SetStartPos(this, true);
   }
-  StretchTo(FScanner.get(), this, AToken);
-  FScanner->ExecuteTokenAdded(this, AToken);
-  if (FScanner->Decision() == ebdFinaldecision) CreatePartFromScanner(AToken);
+  StretchTo(scanner, this, AToken);
+  scanner->ExecuteTokenAdded(this, AToken);
+  if (scanner->Decision() == ebdFinaldecision) CreatePartFromScanner(AToken);
 }
 
 void TvqSQLMultipartExpression::CreatePartFromScanner(TvqSQLTokenObj* AUpTo) {
-  std::unique_ptr<TvqSQLExpressionPartBuilder> scanner = std::move(FScanner);
+  std::unique_ptr<TvqSQLExpressionPartBuilder> scanner = TakeScanner();
   SetOwnFlag(kScannerActive, false);
   if (scanner->IsEmpty()) return;
   scanner->First();
@@ -254,7 +259,7 @@ void TvqSQLMultipartExpression::CreatePartFromScanner(TvqSQLTokenObj* AUpTo) {
   if (scanner->Decision() < ebdSuggestion || !Locate(first)) return;
 
   AppendSubPart(scanner->CreateExpressionPart());
-  FScanner = std::move(scanner);  // kept for the next sub-part
+  SetScanner(std::move(scanner));  // kept for the next sub-part
 
   // The tokens the scanner has seen go again through this expression, now to the new part. Only
   // up to the token being handled: later ones arrive in their turn. Feeding them adds and takes
@@ -305,7 +310,7 @@ void TvqSQLMultipartExpression::DoParseComplete() {
   // The scanner's tokens become a part; one that part refuses starts a scanner of its own again
   // («a#b»: a, then #b), which makes the next part, as tokens arriving later would.
   while (OwnFlag(kScannerActive)) {
-    if (FScanner->ParseStarted() && !IsEmpty())
+    if (Scanner()->ParseStarted() && !IsEmpty())
       CreatePartFromScanner(LastItem());
     else
       DropScanner();
@@ -569,7 +574,7 @@ void TvqSQLExpressionFunction::InitOwn() {
 }
 
 void TvqSQLExpressionFunction::ReleaseOwn() {
-  FFunctionNameToken.reset();
+  DropMade();
   if (OwnFlag(kNameOwed)) FOwnerStatement->RootStatement()->PayParts(FOwedIndex);
   SetOwnFlag(kNameOwed, false);
   FFunctionParameters.reset();
@@ -582,12 +587,13 @@ void TvqSQLExpressionFunction::MakeOwedParts(PdllNode /*AChanging*/, int /*AOper
   root->PayParts(FOwedIndex);
   SetOwnFlag(kNameOwed, false);
   auto* self = const_cast<TvqSQLExpressionFunction*>(this);
-  FFunctionNameToken = std::make_unique<TvqSQLTokenListBookmark>(self, name);
+  MakeMade().Bookmark = std::make_unique<TvqSQLTokenListBookmark>(self, name);
 }
 
 PdllNode TvqSQLExpressionFunction::NameNode() const {
   if (OwnFlag(kNameOwed)) return FOwnerStatement->RootStatement()->OwedNode(FOwedIndex);
-  return FFunctionNameToken ? FFunctionNameToken->Cursor() : nullptr;
+  const TvqSQLTokenListBookmark* mark = NameMark();
+  return mark ? mark->Cursor() : nullptr;
 }
 
 void TvqSQLExpressionFunction::InitParse() {
@@ -628,7 +634,7 @@ void TvqSQLExpressionFunction::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* A
       FOwedIndex = root->OweParts(this, name);
       SetOwnFlag(kNameOwed, true);
     } else {
-      FFunctionNameToken = GetTokenBookmark();
+      MakeMade().Bookmark = GetTokenBookmark();
     }
     FFunctionParameters->SetAllowAsterixParam(AToken->TokenSymbolIs("COUNT"));
     return;
@@ -657,10 +663,9 @@ std::string TvqSQLExpressionFunction::FunctionName() const {
                ? std::string()
                : TokenText(static_cast<const TvqSQLTokenObj*>(name->dllnData));
   }
-  return FFunctionNameToken && FFunctionNameToken->IsValid() && !FFunctionNameToken->Bof() &&
-                 !FFunctionNameToken->Eof()
-             ? TokenText(FFunctionNameToken->TokenObj())
-             : std::string();
+  const TvqSQLTokenListBookmark* mark = NameMark();
+  return mark && mark->IsValid() && !mark->Bof() && !mark->Eof() ? TokenText(mark->TokenObj())
+                                                                 : std::string();
 }
 
 void TvqSQLExpressionFunction::SetFunctionName(const std::string& Value) {
@@ -670,7 +675,7 @@ void TvqSQLExpressionFunction::SetFunctionName(const std::string& Value) {
   while (!tokens.empty() && tokens.front()->TokenType() == stDelimitier)
     tokens.erase(tokens.begin());
   while (!tokens.empty() && tokens.back()->TokenType() == stDelimitier) tokens.pop_back();
-  if (tokens.size() != 1 || (!FFunctionNameToken && !OwnFlag(kNameOwed)))
+  if (tokens.size() != 1 || (!NameMark() && !OwnFlag(kNameOwed)))
     throw rtl::Exception(
         rtl::Format(vqconsts::SWrongTokenCount,
                     {vqconsts::SFunctionNameArg, 1, static_cast<int>(tokens.size())}));
@@ -678,7 +683,7 @@ void TvqSQLExpressionFunction::SetFunctionName(const std::string& Value) {
   if (OwnFlag(kNameOwed))
     SetNodeData(NameNode(), tokens.front().release());
   else
-    FFunctionNameToken->SetTokenObj(tokens.front().release());
+    NameMark()->SetTokenObj(tokens.front().release());
 }
 
 void TvqSQLExpressionFunction::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
@@ -756,7 +761,7 @@ void TvqSQLExpressionList::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
 }
 
 std::unique_ptr<TvqSQLStatementPart> TvqSQLFunctionParamsList::CreatePart(TvqSQLTokenObj* AToken) {
-  if (FAllowAsterixParam && AToken && AToken->TokenAsStringIs("*"))
+  if (FAllowAsterisk && AToken && AToken->TokenAsStringIs("*"))
     return std::make_unique<TvqSQLFieldReference>(FOwnerStatement);
   return std::make_unique<TvqSQLExpression>(FOwnerStatement);
 }

@@ -139,18 +139,31 @@ class TvqSQLMultipartExpression : public TvqSQLExpressionPart {
   TvqSQLExpressionPart* PartInParse() const {
     return OwnFlag(kLastInParse) ? FLastSubPart : nullptr;
   }
+  // The scanner at work (kScannerActive), or the one kept for the next sub-part: never both.
+  // An expression has one only while it is parsed: the root statement keeps it (Made()).
+  TvqSQLExpressionPartBuilder* Scanner() const {
+    const MadeParts* made = Made();
+    return made ? static_cast<TvqSQLExpressionPartBuilder*>(made->List.get()) : nullptr;
+  }
+  void SetScanner(std::unique_ptr<TvqSQLExpressionPartBuilder> AScanner) {
+    MakeMade().List = std::move(AScanner);
+  }
+  std::unique_ptr<TvqSQLExpressionPartBuilder> TakeScanner() {
+    std::unique_ptr<TvqSQLExpressionPartBuilder> scanner(Scanner());
+    if (MadeParts* made = Made()) (void)made->List.release();
+    DropMade();
+    return scanner;
+  }
   // The scanner at work, or none.
   TvqSQLExpressionPartBuilder* ActiveScanner() const {
-    return OwnFlag(kScannerActive) ? FScanner.get() : nullptr;
+    return OwnFlag(kScannerActive) ? Scanner() : nullptr;
   }
   // No scanner any more, at work or kept.
   void DropScanner() {
-    FScanner.reset();
+    DropMade();
     SetOwnFlag(kScannerActive, false);
   }
 
-  // The scanner at work (kScannerActive), or the one kept for the next sub-part: never both.
-  std::unique_ptr<TvqSQLExpressionPartBuilder> FScanner;
   // The chain of sub-parts, which the expression owns (freed the last first).
   TvqSQLExpressionPart* FLastSubPart = nullptr;
   // The flags, in the part's own byte.
@@ -296,7 +309,12 @@ class TvqSQLExpressionFunction : public TvqSQLExpressionPart {
   // The name's node: the bookmark's, or the one the owed bookmark will be made on.
   PdllNode NameNode() const;
 
-  mutable std::unique_ptr<TvqSQLTokenListBookmark> FFunctionNameToken;
+  // The bookmark on the name, kept by the root statement (Made()).
+  TvqSQLTokenListBookmark* NameMark() const {
+    const MadeParts* made = Made();
+    return made ? made->Bookmark.get() : nullptr;
+  }
+
   std::unique_ptr<TvqSQLFunctionParamsList> FFunctionParameters;
   // The flags, in the part's own byte. The bookmark on the name is made only when a change of the
   // statement's tokens could move it (kNameOwed): a function call is a few tokens of a long
@@ -339,11 +357,10 @@ class TvqSQLFunctionParamsList : public TvqSQLExpressionList {
  public:
   using TvqSQLExpressionList::TvqSQLExpressionList;
   std::string ClassName() const override { return "TvqSQLFunctionParamsList"; }
-  bool AllowAsterixParam() const { return FAllowAsterixParam; }
-  void SetAllowAsterixParam(bool Value) { FAllowAsterixParam = Value; }
+  bool AllowAsterixParam() const { return FAllowAsterisk; }
+  void SetAllowAsterixParam(bool Value) { FAllowAsterisk = Value; }
   void AcceptParserVisitor(TvqParserVisitorBase* Visitor) override;
   std::unique_ptr<TvqSQLStatementPart> CreatePart(TvqSQLTokenObj* AToken) override;
 
  private:
-  bool FAllowAsterixParam = false;
 };

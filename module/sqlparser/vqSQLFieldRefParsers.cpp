@@ -115,7 +115,7 @@ void TvqSQLFieldReference::DoParseStarted() {
     SetOwnFlag(kPrefixiesOwed, true);
     ExtendOwedBound(first);
   } else {
-    FFieldPrefixies = NewTokenListFromCursor(FOwnerStatement, this);
+    MakeMade().List = NewTokenListFromCursor(FOwnerStatement, this);
   }
   FOwnerStatement->AddFieldReference(this);
   SetOwnFlag(kRegistered, true);
@@ -142,12 +142,12 @@ void TvqSQLFieldReference::MakeOwedParts(PdllNode AChanging, int AOperation) con
   // The bookmark on the name, made as GetTokenBookmark would have made it there.
   if (OwnFlag(kNameOwed)) {
     SetOwnFlag(kNameOwed, false);
-    FFieldName = std::make_unique<TvqSQLTokenListBookmark>(self, end);
+    MakeMade().Bookmark = std::make_unique<TvqSQLTokenListBookmark>(self, end);
   }
   // Completed at a name, the list ends strictly there (the bookmark is still on it).
-  const bool atName = FFieldName != nullptr;
-  const Anchored window{head, atName ? FFieldName->Cursor() : end, atName, first};
-  FFieldPrefixies = std::make_unique<TvqSQLTokenList>(FOwnerStatement, self, window);
+  const TvqSQLTokenListBookmark* name = NameMark();
+  const Anchored window{head, name ? name->Cursor() : end, name != nullptr, first};
+  MakeMade().List = std::make_unique<TvqSQLTokenList>(FOwnerStatement, self, window);
 }
 
 void TvqSQLFieldReference::ExtendOwedBound(PdllNode ANode) {
@@ -158,7 +158,7 @@ void TvqSQLFieldReference::ExtendOwedBound(PdllNode ANode) {
 
 TvqSQLTokenList* TvqSQLFieldReference::FieldPrefixies() const {
   MakeOwedParts(nullptr, -1);
-  return FFieldPrefixies.get();
+  return PrefixList();
 }
 
 void TvqSQLFieldReference::DoParseComplete() {
@@ -172,10 +172,10 @@ void TvqSQLFieldReference::DoParseComplete() {
         FOwnerStatement->RootStatement()->SetOwedNode(FOwedIndex, CursorNode());
         ExtendOwedBound(CursorNode());
       } else {
-        FFieldName = GetTokenBookmark();
+        MakeMade().Bookmark = GetTokenBookmark();
       }
       Previous();
-      if (!OwnFlag(kPrefixiesOwed)) FFieldPrefixies->SetEndPos(this, true);
+      if (!OwnFlag(kPrefixiesOwed)) PrefixList()->SetEndPos(this, true);
       Next();
     } else if (token->TokenType() == stPeriod) {
       SetIsInvalid(true);
@@ -185,11 +185,11 @@ void TvqSQLFieldReference::DoParseComplete() {
 }
 
 void TvqSQLFieldReference::ReleaseOwn() {
-  FFieldName.reset();
+  if (MadeParts* made = Made()) made->Bookmark.reset();
   if (OwnFlag(kPrefixiesOwed)) FOwnerStatement->RootStatement()->PayParts(FOwedIndex);
   SetOwnFlag(kPrefixiesOwed, false);
   SetOwnFlag(kNameOwed, false);
-  FFieldPrefixies.reset();
+  DropMade();
   if (OwnFlag(kRegistered) && FOwnerStatement) FOwnerStatement->RemoveFieldReference(this);
   SetOwnFlag(kRegistered, false);
 }
@@ -205,9 +205,9 @@ TvqSQLTokenObj* TvqSQLFieldReference::FieldNameToken() const {
     const PdllNode name = FOwnerStatement->RootStatement()->OwedNode(FOwedIndex);
     return name == FHead || name == FTail ? nullptr : static_cast<TvqSQLTokenObj*>(name->dllnData);
   }
-  if (!FFieldName || !FFieldName->IsValid() || FFieldName->Bof() || FFieldName->Eof())
-    return nullptr;
-  return FFieldName->TokenObj();
+  const TvqSQLTokenListBookmark* name = NameMark();
+  if (!name || !name->IsValid() || name->Bof() || name->Eof()) return nullptr;
+  return name->TokenObj();
 }
 
 std::string TvqSQLFieldReference::FieldName() const {
@@ -229,7 +229,7 @@ void TvqSQLFieldReference::SetFieldName(const std::string& Value) {
   if (OwnFlag(kNameOwed))
     SetNodeData(FOwnerStatement->RootStatement()->OwedNode(FOwedIndex), token.release());
   else
-    FFieldName->SetTokenObj(token.release());
+    NameMark()->SetTokenObj(token.release());
 }
 
 void TvqSQLFieldReference::SetFieldPrefix(const std::string& Value) {
@@ -244,8 +244,9 @@ void TvqSQLFieldReference::SetFieldPrefix(const std::string& Value) {
     tokens.erase(tokens.begin());
   while (!tokens.empty() && tokens.back()->TokenType() == stDelimitier) tokens.pop_back();
   // The old prefix tokens leave the statement; the new ones go before the name, unparsed.
-  FFieldPrefixies->Clear();
-  for (auto& token : tokens) FFieldPrefixies->Add(token.release());
+  TvqSQLTokenList* prefixies = PrefixList();
+  prefixies->Clear();
+  for (auto& token : tokens) prefixies->Add(token.release());
 }
 
 void TvqSQLFieldReference::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {

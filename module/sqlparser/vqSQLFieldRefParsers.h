@@ -63,8 +63,16 @@ class TvqSQLFieldReference : public TvqSQLExpressionPart {
   // Moves the root statement's bound for insertions that reach no owed list up to ANode.
   void ExtendOwedBound(PdllNode ANode);
 
-  mutable std::unique_ptr<TvqSQLTokenListBookmark> FFieldName;
-  mutable std::unique_ptr<TvqSQLTokenList> FFieldPrefixies;
+  // The bookmark on the name and the prefix list, kept by the root statement (Made()).
+  TvqSQLTokenListBookmark* NameMark() const {
+    const MadeParts* made = Made();
+    return made ? made->Bookmark.get() : nullptr;
+  }
+  TvqSQLTokenList* PrefixList() const {
+    const MadeParts* made = Made();
+    return made ? made->List.get() : nullptr;
+  }
+
   // A reference is a few tokens of a long select list: its prefix list is made only when it is
   // asked for, or when a change of the statement's tokens could reach it (the root statement
   // keeps what its parts owe, TvqCustomSQLStatement::OweParts). Until then nothing can have moved

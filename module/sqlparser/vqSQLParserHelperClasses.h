@@ -58,6 +58,8 @@ class TvqSQLStatementPartList : public TvqListOfSQLTokenLists {
   bool FParenEnclosedList = false;
   bool FParseComplete = false;
   bool FParseStarted = false;
+  // A function's parameters may be "*" (TvqSQLFunctionParamsList), kept here too.
+  bool FAllowAsterisk = false;
   TvqCustomSQLStatement* FOwnerStatement;
   TvqSQLStatementPartClass FStatementPartType;
   std::unique_ptr<TvqSQLTokenList> FTokenList;

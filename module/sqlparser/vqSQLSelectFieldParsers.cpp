@@ -31,7 +31,7 @@ void TvqSQLSelectField::Release() {
   if (FOwnerStatement) FOwnerStatement->RemoveField(this);
   FValueIsRef = false;
   FValueExpression.reset();
-  FFieldAlias.reset();
+  DropMade();
   if (FAliasOwed) FOwnerStatement->RootStatement()->PayParts(FOwedIndex);
   FAliasOwed = false;
 }
@@ -43,7 +43,7 @@ void TvqSQLSelectField::MakeOwedParts(PdllNode /*AChanging*/, int /*AOperation*/
   root->PayParts(FOwedIndex);
   FAliasOwed = false;
   auto* self = const_cast<TvqSQLSelectField*>(this);
-  FFieldAlias = std::make_unique<TvqSQLTokenListBookmark>(self, alias);
+  MakeMade().Bookmark = std::make_unique<TvqSQLTokenListBookmark>(self, alias);
 }
 
 void TvqSQLSelectField::AcceptParserVisitor(TvqParserVisitorBase* Visitor) {
@@ -79,14 +79,14 @@ void TvqSQLSelectField::ExecuteTokenAdded(void* Sender, TvqSQLTokenObj* AToken) 
   if (FValueExpression->ParseComplete()) {
     // 4. The alias; AS and everything else is passed over.
     if (IsAliasToken(AToken) && !AToken->TokenSymbolIs("AS")) {
-      if (FFieldAlias || FAliasOwed) throw EAssertionFailed("Select field has an alias already");
+      if (AliasMark() || FAliasOwed) throw EAssertionFailed("Select field has an alias already");
       TvqCustomSQLStatement* root = FOwnerStatement->RootStatement();
       const PdllNode alias = CursorNode();
       if (alias && alias != FHead && alias != FTail && root->CanOweParts(DataOwner())) {
         FOwedIndex = root->OweParts(this, alias);
         FAliasOwed = true;
       } else {
-        FFieldAlias = GetTokenBookmark();
+        MakeMade().Bookmark = GetTokenBookmark();
       }
       SetParseComplete(true);
       // An owed bookmark may stay owed only on a node inside the window, where no insertion
@@ -146,9 +146,8 @@ TvqSQLTokenObj* TvqSQLSelectField::FieldAliasToken() const {
     return alias == FHead || alias == FTail ? nullptr
                                             : static_cast<TvqSQLTokenObj*>(alias->dllnData);
   }
-  return FFieldAlias && FFieldAlias->IsValid() && !FFieldAlias->Bof() && !FFieldAlias->Eof()
-             ? FFieldAlias->TokenObj()
-             : nullptr;
+  const TvqSQLTokenListBookmark* mark = AliasMark();
+  return mark && mark->IsValid() && !mark->Bof() && !mark->Eof() ? mark->TokenObj() : nullptr;
 }
 
 std::string TvqSQLSelectField::FieldAlias() const {
@@ -180,7 +179,7 @@ void TvqSQLSelectField::SetFieldAlias(const std::string& Value) {
     if (FAliasOwed)
       SetNodeData(FOwnerStatement->RootStatement()->OwedNode(FOwedIndex), tokens.front().get());
     else
-      FFieldAlias->SetTokenObj(tokens.front().get());
+      AliasMark()->SetTokenObj(tokens.front().get());
     tokens.front().release();
     return;
   }
@@ -193,7 +192,7 @@ void TvqSQLSelectField::SetFieldAlias(const std::string& Value) {
   tokens.front().release();
   // An owed bookmark (off the window) is made first and replaced as a made one would be.
   if (FAliasOwed) MakeOwedParts(nullptr, -1);
-  FFieldAlias = GetTokenBookmark();
+  MakeMade().Bookmark = GetTokenBookmark();
 }
 
 void TvqSQLSelectField::SetFieldName(const std::string& Value) {

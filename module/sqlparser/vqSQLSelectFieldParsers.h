@@ -61,7 +61,12 @@ class TvqSQLSelectField : public TvqSQLStatementPart {
   // The bookmark on the alias is made only when a change of the statement's tokens could move
   // it; until then it is where it was made, on the alias's node.
   mutable bool FAliasOwed : 1 = false;
-  mutable std::unique_ptr<TvqSQLTokenListBookmark> FFieldAlias;
+  // The bookmark on the alias, kept by the root statement (Made()).
+  TvqSQLTokenListBookmark* AliasMark() const {
+    const MadeParts* made = Made();
+    return made ? made->Bookmark.get() : nullptr;
+  }
+
   std::unique_ptr<TvqSQLExpressionBase> FValueExpression;
 };
 

@@ -49,6 +49,29 @@ TvqSQLStatementPart::TvqSQLStatementPart(TvqCustomSQLStatement* AOwnerStatement,
   InitParse();
 }
 
+TvqSQLStatementPart::MadeParts* TvqSQLStatementPart::Made() const {
+  return FHasMadeParts ? &FOwnerStatement->RootStatement()->MadePartsAt(FOwedIndex) : nullptr;
+}
+
+TvqSQLStatementPart::MadeParts& TvqSQLStatementPart::MakeMade() const {
+  TvqCustomSQLStatement* root = FOwnerStatement->RootStatement();
+  if (!FHasMadeParts) {
+    FOwedIndex = root->AddMadeParts(const_cast<TvqSQLStatementPart*>(this));
+    FHasMadeParts = true;
+  }
+  return root->MadePartsAt(FOwedIndex);
+}
+
+void TvqSQLStatementPart::DropMade() const {
+  if (!FHasMadeParts) return;
+  TvqCustomSQLStatement* root = FOwnerStatement->RootStatement();
+  MadeParts& made = root->MadePartsAt(FOwedIndex);
+  made.Bookmark.reset();
+  made.List.reset();
+  root->DropMadeParts(FOwedIndex);
+  FHasMadeParts = false;
+}
+
 TvqSQLStatementPart::~TvqSQLStatementPart() {
   if (FParseStarted && !FParseComplete && FOwnerStatement)
     FOwnerStatement->ReleaseStatementPart(this);

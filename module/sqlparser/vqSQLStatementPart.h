@@ -78,6 +78,14 @@ class TvqSQLStatementPart : public TvqSQLTokenList {
   // inserted or deleted just now (its neighbours already relinked), or none.
   virtual void MakeOwedParts(PdllNode /*AChanging*/, int /*AOperation*/) const {}
 
+  // A bookmark and a list a part makes seldom (once they are needed, see MakeOwedParts) are kept
+  // by its root statement, found by FOwedIndex, not in every part.
+  struct MadeParts {
+    TvqSQLStatementPart* Part = nullptr;
+    std::unique_ptr<TvqSQLTokenListBookmark> Bookmark;
+    std::unique_ptr<TvqSQLTokenList> List;
+  };
+
  protected:
   virtual bool GetCanParseEnd() const { return true; }
   static TvqCustomSQLStatement* RequireOwner(TvqCustomSQLStatement* AOwnerStatement);
@@ -86,13 +94,22 @@ class TvqSQLStatementPart : public TvqSQLTokenList {
   // leave every boundary, flag and the cursor as they are.
   bool StartsStrictlyAtCursor() const;
 
-  // Where the root statement keeps what the part owes, while it owes something.
+  // The part's made bookmark and list, none until one is made.
+  MadeParts* Made() const;
+  MadeParts& MakeMade() const;
+  // Frees the bookmark, then the list.
+  void DropMade() const;
+
+  // Where the root statement keeps what the part owes, while it owes something, and then what
+  // it made.
   mutable uint32_t FOwedIndex = 0;
   // A part is made for every few tokens: its flags share a byte, and the subclasses' flags take
   // the room the layout leaves after it.
   bool FIsInvalid : 1 = false;
   bool FParseComplete : 1 = false;
   bool FParseStarted : 1 = false;
+  // The part has bookmarks or lists kept for it by its root statement (MadeParts).
+  mutable bool FHasMadeParts : 1 = false;
   // The subclasses' own flags (each its own bits), there too.
   bool OwnFlag(uint8_t AFlag) const { return (FOwnFlags & AFlag) != 0; }
   void SetOwnFlag(uint8_t AFlag, bool AValue) const {
