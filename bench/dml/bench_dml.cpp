@@ -1,6 +1,7 @@
 // The module's INSERT, UPDATE and DELETE texts through the parser against sqlparse parsing the
 // same texts in the same run, and an INSERT's growth with the number of its values.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -78,8 +79,12 @@ int main() {
 
   const std::string small = InsertOf(1000), large = InsertOf(10000);
   sink += ParseStatement(small) + ParseStatement(large);
-  const double t1k = bench::BestOf(10, [&] { sink += ParseStatement(small); });
-  const double t10k = bench::BestOf(5, [&] { sink += ParseStatement(large); });
+  // The two sizes in alternating rounds, so that both see the same machine; the best round of
+  // each counts.
+  const bench::AlternatingBest growth = bench::BestOfAlternating(
+      [&] { sink += ParseStatement(small); }, [&] { sink += ParseStatement(large); }, 10, 100,
+      std::chrono::milliseconds(2000));
+  const double t1k = growth.first, t10k = growth.second;
   std::cout << "figure insert_values_growth_10x " << t10k / t1k << '\n';
   std::cerr << "INSERT of 1,000 values " << t1k * 1e3 << " ms, of 10,000 " << t10k * 1e3 << " ms ("
             << sink << ")\n";
