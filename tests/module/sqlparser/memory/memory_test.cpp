@@ -76,7 +76,9 @@ TEST(BlockPool, TheFirstBlocksLieInsideThePool) {
     blocks.push_back(b);
   }
   pool->Release(blocks[2]);
-  if (vqmem::kSanitized) EXPECT_TRUE(Poisoned(blocks[2]));
+  if (vqmem::kSanitized) {
+    EXPECT_TRUE(Poisoned(blocks[2]));
+  }
   EXPECT_EQ(pool->Allocate(), blocks[2]);
   for (void* b : blocks) pool->Release(b);
   pool.reset();
@@ -121,7 +123,9 @@ TEST(BlockPool, TheThreadKeepsChunksWithinItsBound) {
 // serves the next object of its class.
 TEST(CarvedBlocks, BlocksOfEverySizeHoldTheirSizeAndAreReused) {
   using Carved = vqmem::CarvedBlocks<8, 64>;
-  if (!Carved::Serves(8)) GTEST_SKIP() << "nothing is carved under the address sanitizer";
+  // The parser carves nothing under the address sanitizer; the blocks are carved here all the
+  // same, so that the carving is checked in that build too.
+  EXPECT_EQ(Carved::Serves(8), !vqmem::kSanitized);
   Carved carved;
   struct Made {
     void* p;
