@@ -104,16 +104,21 @@ size_t FixedDigitsTo(char* buf, double value, int decimals) {
   return std::strlen(buf);
 }
 
-// Where FormatFloat writes a number whose text it knows to fit, before making it a text once.
-struct FloatBuffer {
-  char text[160];
+// A text known to fit N bytes, written on the stack piece by piece before it is made a text once.
+template <size_t N>
+struct StackText {
+  char text[N];
   char* end = text;
   void push_back(char c) { *end++ = c; }
-  void append(std::string_view s) {
-    std::memcpy(end, s.data(), s.size());
-    end += s.size();
+  void append(const char* p, size_t n) {
+    std::memcpy(end, p, n);
+    end += n;
   }
+  void append(std::string_view s) { append(s.data(), s.size()); }
 };
+
+// Where FormatFloat writes a number whose text it knows to fit.
+using FloatBuffer = StackText<160>;
 
 // Appends the pattern text s without its quotes (out: a std::string or a FloatBuffer).
 template <class Out>
@@ -557,14 +562,7 @@ struct TextOut {
 // A pattern of at most kShortPattern bytes writes at most four bytes for each of its bytes: a
 // single 'z' up to three digits, a year of three letters or more up to eleven characters.
 constexpr size_t kShortPattern = 64;
-struct BufferOut {
-  char text[4 * kShortPattern];
-  char* end = text;
-  void push_back(char c) { *end++ = c; }
-  void append(const char* p, size_t n) {
-    std::memcpy(end, p, n);
-    end += n;
-  }
+struct BufferOut : StackText<4 * kShortPattern> {
   void number(int v, size_t width) { end = WriteNumber(end, v, width); }
 };
 
